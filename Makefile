@@ -1,0 +1,38 @@
+# The front door. Every target sets up what it lacks first, and is quick the second time.
+
+PRESETS := win64 win32 linux linux32
+JOBS ?= $(shell nproc)
+
+.PHONY: help test bench package format clean $(PRESETS)
+.NOTPARALLEL:
+
+help:
+	@echo "make test      build everything and run every test"
+	@echo "make bench     measure the hot paths against their yardsticks"
+	@echo "make package   collect the files to ship in dist/"
+	@echo "make format    format the sources"
+	@echo "make clean     remove build/ and dist/"
+
+$(PRESETS):
+	@scripts/configure.sh $@
+	@echo "==> building $@"
+	@cmake --build build/$@ -j $(JOBS) -- --quiet
+
+test: $(PRESETS)
+	@scripts/format.sh --check
+	@set -e; for preset in $(PRESETS); do echo "==> testing $$preset"; ctest --preset $$preset -j $(JOBS); done
+
+bench: win64 linux
+	@echo "name ours yardstick ratio goal"
+	@set -e; for preset in $^; do cmake --build build/$$preset --target bench -- --quiet; done
+
+package: win32 linux32
+	@rm -rf dist
+	@cmake --install build/win32 --strip --prefix dist/windows
+	@cmake --install build/linux32 --strip --prefix dist/linux
+
+format:
+	@scripts/format.sh
+
+clean:
+	rm -rf build dist compile_commands.json

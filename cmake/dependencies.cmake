@@ -1,0 +1,31 @@
+# The libraries that scripts/setup.sh built into the shared cache, as targets named deps::<name>.
+
+if(DEFINED ENV{OSTRIVAN_CACHE})
+    set(OSTRIVAN_CACHE $ENV{OSTRIVAN_CACHE})
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(OSTRIVAN_CACHE $ENV{XDG_CACHE_HOME}/ostrivan)
+else()
+    set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)
+endif()
+
+foreach(name jsoncpp sqlite crypto tinyxml gtest)
+    set(folder ${OSTRIVAN_CACHE}/${OSTRIVAN_PRESET}/${name})
+    add_library(deps::${name} STATIC IMPORTED)
+    set_target_properties(deps::${name} PROPERTIES
+        IMPORTED_LOCATION ${folder}/lib/lib${name}.a
+        INTERFACE_INCLUDE_DIRECTORIES ${folder}/include)
+endforeach()
+
+target_compile_definitions(deps::tinyxml INTERFACE TIXML_USE_STL)
+# The block-level SHA-256 and AES functions: the newer EVP layer does not survive its library being unloaded.
+target_compile_definitions(deps::crypto INTERFACE OPENSSL_API_COMPAT=0x10100000L)
+
+if(WIN32)
+    target_link_libraries(deps::crypto INTERFACE ws2_32 crypt32)
+
+    set(lock_file ${PROJECT_SOURCE_DIR}/napi_modules/package-lock.json)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lock_file})
+    file(SHA256 ${lock_file} lock_digest)
+    string(SUBSTRING ${lock_digest} 0 12 lock_digest)
+    set(OSTRIVAN_NODE_MODULES ${OSTRIVAN_CACHE}/node/${lock_digest}/node_modules)
+endif()

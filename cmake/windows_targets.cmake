@@ -1,0 +1,185 @@
+# One function for each kind of Windows target. They share these arguments:
+#
+#   SOURCES      files or patterns; by default every .cpp file of the calling folder
+#   LINK         further libraries; `common` and `Platform` are always there
+#   DEFINE       preprocessor definitions
+#   NEEDS        targets that are loaded or started at run time, and so must be built along with this one
+#   EXPORTS      the plain names that a library exports
+#   LOG_TAG      the module tag of its log lines; by default the target's name
+#   DESCRIPTION  the text of its version resource
+#   FOLDER       a subfolder of bin/ to put it in
+#   FILE_NAME    the file's name with its ending, where that is not <target>.dll or <target>.exe
+
+enable_language(RC)
+
+set(OSTRIVAN_BIN ${PROJECT_BINARY_DIR}/bin)
+set(OSTRIVAN_WINE_RUN ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${OSTRIVAN_BIN})
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+
+# Strings, vectors and streams cross library boundaries, so everything shares one C++ runtime, which ships too.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(unwinder libgcc_s_dw2-1.dll)
+else()
+    set(unwinder libgcc_s_seh-1.dll)
+endif()
+file(MAKE_DIRECTORY ${OSTRIVAN_BIN})
+foreach(runtime libstdc++-6.dll libwinpthread-1.dll ${unwinder})
+    if(NOT EXISTS ${OSTRIVAN_BIN}/${runtime})
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                        OUTPUT_VARIABLE original OUTPUT_STRIP_TRAILING_WHITESPACE)
+        execute_process(COMMAND ${CMAKE_STRIP} -o ${OSTRIVAN_BIN}/${runtime} ${original} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    install(FILES ${OSTRIVAN_BIN}/${runtime} DESTINATION .)
+endforeach()
+
+macro(_ostrivan_parse_arguments)
+    cmake_parse_arguments(arg "PROGRAM" "LOG_TAG;DESCRIPTION;FOLDER;FILE_NAME;TIMEOUT"
+                          "SOURCES;LINK;DEFINE;NEEDS;EXPORTS" ${ARGN})
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "${name}: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+endmacro()
+
+function(_ostrivan_write_def_file result name)
+    list(JOIN ARGN "\n    " exports)
+    set(${result} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def PARENT_SCOPE)
+    file(CONFIGURE OUTPUT ${name}.def CONTENT "EXPORTS\n    ${exports}\n")
+endfunction()
+
+# Creates a library or a program from the caller's arg_* variables.
+function(_ostrivan_add_binary name)
+    ostrivan_find_sources(sources ${arg_SOURCES})
+    if(NOT arg_LOG_TAG)
+        set(arg_LOG_TAG ${name})
+    endif()
+    file(CONFIGURE OUTPUT ${name}_log_tag.cpp CONTENT "extern const wchar_t* const kLogTag = L\"${arg_LOG_TAG}\";\n")
+    list(APPEND sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_log_tag.cpp)
+
+    if(arg_PROGRAM)
+        add_executable(${name} ${sources})
+    else()
+        _ostrivan_write_def_file(def_file ${name} ${arg_EXPORTS})
+        add_library(${name} SHARED ${sources} ${def_file})
+        target_link_options(${name} PRIVATE LINKER:--exclude-all-symbols)
+    endif()
+
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OSTRIVAN_BIN}/${arg_FOLDER})
+    if(arg_FILE_NAME)
+        cmake_path(GET arg_FILE_NAME STEM LAST_ONLY stem)
+        cmake_path(GET arg_FILE_NAME EXTENSION LAST_ONLY extension)
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_NAME ${stem} SUFFIX ${extension})
+    endif()
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINE})
+    target_link_libraries(${name} PRIVATE ${arg_LINK} common)
+    if(NOT name STREQUAL "Platform")
+        target_link_libraries(${name} PRIVATE Platform)
+    endif()
+    if(arg_NEEDS)
+        add_dependencies(${name} ${arg_NEEDS})
+    endif()
+endfunction()
+
+# `all_<top folder>`, such as `all_storage`, builds every binary of that folder: a short NEEDS for a test.
+function(_ostrivan_join_area name)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX MATCH "^[^/]+" area ${folder})
+    if(NOT TARGET all_${area})
+        add_custom_target(all_${area})
+    endif()
+    add_dependencies(all_${area} ${name})
+endfunction()
+
+function(_ostrivan_add_version_resource name)
+    if(arg_PROGRAM)
+        set(file_type VFT_APP)
+    else()
+        set(file_type VFT_DLL)
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${name}_version.rc @ONLY)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc)
+endfunction()
+
+# Code that several libraries compile in. Its log lines carry the tag of the library that holds it.
+function(ostrivan_add_static name)
+    _ostrivan_parse_arguments(${ARGN})
+    ostrivan_find_sources(sources ${arg_SOURCES})
+    add_library(${name} STATIC ${sources})
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINE})
+    target_link_libraries(${name} PUBLIC ${arg_LINK})
+    if(NOT name STREQUAL "common")
+        target_link_libraries(${name} PUBLIC common Platform)
+    endif()
+endfunction()
+
+# A shipped library or, with PROGRAM, a shipped program.
+function(ostrivan_add_deliverable name)
+    _ostrivan_parse_arguments(${ARGN})
+    _ostrivan_add_binary(${name})
+    _ostrivan_add_version_resource(${name})
+    _ostrivan_join_area(${name})
+    install(TARGETS ${name} RUNTIME DESTINATION .)
+    if(NOT OSTRIVAN_TESTED AND NOT arg_PROGRAM)
+        add_test(NAME exports_of_${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-exports.sh
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:${name}> ${arg_EXPORTS})
+    endif()
+endfunction()
+
+# Our small version of an outside library or, with PROGRAM, of an outside program; also a test's own helper binary.
+# The shipped build gets only the import library, through which a deliverable binds the real thing.
+function(ostrivan_add_standin name)
+    _ostrivan_parse_arguments(${ARGN})
+    if(OSTRIVAN_TESTED)
+        _ostrivan_add_binary(${name})
+        _ostrivan_add_version_resource(${name})
+        _ostrivan_join_area(${name})
+    elseif(arg_PROGRAM)
+        add_custom_target(${name})
+    else()
+        ostrivan_add_import_library(${name} ${name}.dll ${arg_EXPORTS})
+    endif()
+endfunction()
+
+# A target to link against for importing the given names from a file that is not built here.
+function(ostrivan_add_import_library name file_name)
+    _ostrivan_write_def_file(def_file ${name} ${ARGN})
+    set(archive ${CMAKE_CURRENT_BINARY_DIR}/lib${name}.a)
+    add_custom_command(OUTPUT ${archive} DEPENDS ${def_file}
+                       COMMAND ${MINGW_PREFIX}-dlltool -d ${def_file} -D ${file_name} -l ${archive})
+    add_library(${name} INTERFACE ${archive})
+    target_link_libraries(${name} INTERFACE ${archive})
+endfunction()
+
+macro(_ostrivan_add_simulated_program name)
+    set(arg_PROGRAM ON)
+    _ostrivan_add_binary(${name})
+    add_dependencies(${name} Logger)
+    # Outside bin/, so that a run sees no test program but its own.
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/programs)
+endmacro()
+
+# A GoogleTest program, named <something>_test, that runs in a Wine prefix of its own for at most TIMEOUT seconds.
+function(ostrivan_add_test name)
+    _ostrivan_parse_arguments(${ARGN})
+    list(APPEND arg_LINK test_support)
+    _ostrivan_add_simulated_program(${name})
+    target_compile_options(${name} PRIVATE -O0 -Wa,-mbig-obj) # optimising tests only costs build time
+    ostrivan_run_under_wine(${name} "${arg_TIMEOUT}" $<TARGET_FILE:${name}> --gtest_brief=1)
+endfunction()
+
+# Registers a test that runs a Windows program with arguments; an empty time limit means the usual one.
+function(ostrivan_run_under_wine name seconds)
+    if(NOT seconds)
+        set(seconds 240)
+    endif()
+    math(EXPR with_clean_up "${seconds} + 30")
+    add_test(NAME ${name} COMMAND ${OSTRIVAN_WINE_RUN} ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${with_clean_up} ENVIRONMENT OSTRIVAN_TIME_LIMIT=${seconds})
+endfunction()
+
+# A program, named <something>_bench, that prints its lines through bench/support/measure.h.
+function(ostrivan_add_benchmark name)
+    _ostrivan_parse_arguments(${ARGN})
+    list(APPEND arg_LINK bench_support)
+    _ostrivan_add_simulated_program(${name})
+    ostrivan_run_in_bench(${name} ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The quick loop while working on one area: builds the named targets and runs those that are tests.
+#
+#   scripts/check.sh logger_test           a test program, with the libraries that it needs
+#   scripts/check.sh Logger logger_test    a shipped library is built for 32 bits too
+#   GTEST_FILTER='*Rotat*' scripts/check.sh logger_test
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$root"
+(($#)) || die "name at least one target"
+
+shipped=() tests=()
+for target in "$@"; do
+    case $target in
+    *_test) tests+=("$target") ;;
+    *_bench) ;;
+    *) shipped+=("$target") ;;
+    esac
+done
+
+build() {
+    local preset=$1
+    shift
+    scripts/configure.sh "$preset"
+    cmake --build "build/$preset" --target "$@" -- --quiet -k 8
+}
+
+build win64 "$@"
+((${#shipped[@]} == 0)) || build win32 "${shipped[@]}"
+((${#tests[@]} == 0)) || ctest --preset win64 -j4 -R "^($(IFS='|' && echo "${tests[*]}"))\$"

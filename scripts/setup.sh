@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Installs what the given presets need and lack: Debian packages, then dependencies built into the shared cache.
+# Safe to run again after a failure, and from several checkouts at once.
+#
+#   scripts/setup.sh [win32] [win64] [linux] [linux32]
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+packages=(build-essential cmake ninja-build ccache clang-format dpkg-dev perl tcl libgtest-dev
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64)
+
+install_packages() {
+    local missing=() sudo=() package
+    for package in "${packages[@]}"; do
+        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+    done
+    command -v npm >/dev/null || missing+=(npm)
+    ((${#missing[@]})) || return 0
+
+    say "installing ${missing[*]}"
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq || say "some package lists could not be refreshed; trying with the others"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends "${missing[@]}" \
+        >"$cache/logs/packages.log" || die "could not install ${missing[*]}; see $cache/logs/packages.log"
+}
+
+# provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
+# name only once it is complete.
+provide() {
+    local name=$1 folder=$cache/$1 log=$cache/logs/${1//\//-}.log
+    shift
+    [[ ! -d $folder ]] || return 0
+
+    say "preparing $name"
+    rm -rf "$folder.partial"
+    mkdir -p "$folder.partial"
+    # A job of its own, because the shell ignores `set -e` in anything that stands left of `||`.
+    (cd "$folder.partial" && "$@") >"$log" 2>&1 9>&- &
+    wait $! || {
+        tail -n 20 "$log" | cut -c1-200 >&2
+        die "could not prepare $name; see $log, then run the same command again"
+    }
+    mv "$folder.partial" "$folder"
+}
+
+# apt, pointed at a private source-package list so that the machine's own configuration stays as it is.
+source_apt() {
+    local tool=$1 apt=$cache/apt
+    shift
+    "$tool" -o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$apt/sources" \
+        -o Dir::State::lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+refresh_source_lists() {
+    local file
+    rm -rf "$cache/apt/sources"
+    mkdir -p "$cache"/apt/{sources,lists/partial,cache/archives/partial}
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.{list,sources}; do
+        grep -qs debian "$file" || continue
+        sed -E '/^deb-src /d; s/^deb /deb-src /; s/^Types:.*/Types: deb-src/' "$file" \
+            >"$cache/apt/sources/$(basename "$file")"
+    done
+    source_apt apt-get update || true # one unreachable list must not hide the others
+}
+
+# A listed version may have left the mirror already, so older ones are tried too.
+fetch_source() {
+    local package=$1 version
+    refresh_source_lists
+    for version in $(source_apt apt-cache showsrc --only-source "$package" | sed -n 's/^Version: //p' | sort -urV); do
+        if source_apt apt-get source --download-only --only-source "$package=$version"; then
+            dpkg-source --no-check -x ./*"${version#*:}".dsc tree
+            return
+        fi
+    done
+    die "no version of the source package $package could be downloaded"
+}
+
+# The recipes below leave lib/ and include/ in the current folder, built with $cc and $cxx.
+archive() {
+    mkdir -p lib include
+    "${tools}ar" rcs "lib/lib$1.a" ./*.o
+    rm ./*.o
+}
+
+build_jsoncpp() {
+    local tree=$cache/sources/libjsoncpp/tree
+    $cxx -std=c++20 -O2 -w -I"$tree/include" -c "$tree"/src/lib_json/*.cpp
+    archive jsoncpp
+    cp -r "$tree/include/json" include/
+}
+
+build_sqlite() {
+    mkdir work
+    (cd work && "$cache/sources/sqlite3/tree/configure" && make sqlite3.c)
+    $cc -O2 -w -DSQLITE_OMIT_LOAD_EXTENSION -c work/sqlite3.c
+    archive sqlite
+    cp work/sqlite3.h include/
+    rm -r work
+}
+
+build_tinyxml() {
+    local tree=$cache/sources/tinyxml/tree
+    $cxx -O2 -w -DTIXML_USE_STL -I"$tree" -c "$tree"/tiny*.cpp
+    archive tinyxml
+    cp "$tree"/tiny*.h include/
+}
+
+build_gtest() {
+    local tree=/usr/src/googletest
+    $cxx -std=c++20 -O1 -w -I"$tree"/google{test,mock}{,/include} -c \
+        "$tree"/googletest/src/gtest-all.cc "$tree"/googlemock/src/gmock{-all,_main}.cc
+    archive gtest
+    cp -r "$tree"/google{test,mock}/include/* include/
+}
+
+build_crypto() {
+    local tree=$cache/sources/openssl/tree
+    mkdir work lib
+    (
+        cd work
+        CC=${cc#"$tools"} "$tree/Configure" $openssl_target --cross-compile-prefix="$tools" \
+            no-shared no-tests no-module no-engine no-dso
+        make build_generated
+        make -j"$(nproc)" libcrypto.a
+    )
+    cp work/libcrypto.a lib/
+    cp -r "$tree/include" .
+    cp work/include/openssl/*.h include/openssl/
+    rm -r work
+}
+
+fetch_node_packages() {
+    cp "$root"/napi_modules/package{,-lock}.json .
+    npm ci --force --ignore-scripts --no-audit --no-fund # --force: the Node.js in there is for Windows
+}
+
+make_wine_template() {
+    export WINEPREFIX=$PWD
+    wine wineboot --init
+    wine winecfg -v win10
+    wineserver -w
+    echo disable >.update-timestamp
+    # Nothing that runs in a clone can reach the host's files: no drive Z:, no links into the home folder.
+    find dosdevices drive_c/users -type l ! -name c: -printf '%p\0' | while IFS= read -rd '' link; do
+        rm "$link"
+        [[ $link == dosdevices/* ]] || mkdir "$link"
+    done
+}
+
+declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml)
+
+set_up_preset() {
+    local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job
+    case $preset in
+    # Debian's patches make OpenSSL's 32-bit assembly ELF-only.
+    win32) tools=i686-w64-mingw32- openssl_target='mingw no-asm' libraries=(jsoncpp sqlite crypto) ;;
+    win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 libraries=(jsoncpp sqlite crypto gtest) ;;
+    linux) openssl_target=linux-$(uname -m) libraries=(tinyxml crypto gtest) ;;
+    linux32) cxx='g++ -m32' libraries=(tinyxml) ;;
+    *) die "unknown preset '$preset'" ;;
+    esac
+
+    if [[ $preset == win* ]]; then
+        cc=${tools}gcc-posix cxx=${tools}g++-posix
+        provide "node/$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12)" fetch_node_packages
+    fi
+    for library in "${libraries[@]}"; do
+        local package=${source_package[$library]:-}
+        [[ -z $package ]] || provide "sources/$package" fetch_source "$package"
+        provide "$preset/$library" "build_$library" &
+        jobs+=($!)
+    done
+    for job in "${jobs[@]}"; do wait "$job"; done
+    [[ $preset != win64 ]] || provide wine/template make_wine_template
+}
+
+command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
+mkdir -p "$cache/logs"
+exec 9>"$cache/lock"
+flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
+
+install_packages
+for preset in "$@"; do set_up_preset "$preset"; done
