@@ -1,0 +1,63 @@
+// What every feature module has in common. The order in which a request meets the arbiter and is answered differs from
+// feature to feature, so ProcessCmd is each feature's own.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "common/guard.h"
+#include "interfaces/feature/feature.h"
+#include "interfaces/result.h"
+
+namespace ostrivan {
+
+class FeatCommonBaseObj : public IFeatCommonObj {
+public:
+    void SetCallback(FeatureCallback callback) override { callback_ = callback; }
+    // kFailure while no callback is set.
+    int InvokeCallback(const char* featureGuid, const char* text) override;
+    void Release() override { delete this; }
+    const char* GetFeatID() override { return featureGuid_; }
+    const char* GetResponse() override { return ""; }
+    bool IsFeatEnabled() override { return true; }
+    void SetFeatCommonObjs(IFeatCommonObjs* objects) override { objects_ = objects; }
+
+    // kSuccess when the arbiter lets the finished job complete.
+    virtual int RequestToCompleteJobToVintrel();
+    // Marks the feature idle. Despite its name it sends nothing.
+    virtual int SendResponseToPentrak();
+    // kSuccess, with the feature marked busy, when the arbiter lets it start a job.
+    virtual int AskToVintrel();
+
+protected:
+    explicit FeatCommonBaseObj(const char* featureGuid) : featureGuid_(featureGuid) {}
+
+    // Null until the manager has handed them over; a feature's own threads may poll for that.
+    IFeatCommonObjs* CommonObjs() const { return objects_; }
+
+    // To the user interface, under the feature's GUID.
+    int SendToUi(const std::string& text) { return InvokeCallback(featureGuid_, text.c_str()); }
+    // To whom the text's "to" names, under the sender id.
+    int SendToService(const std::string& text) { return InvokeCallback(kServiceSenderId, text.c_str()); }
+
+private:
+    IFeatBehaviorManager* Arbiter() const;
+
+    const char* const featureGuid_;
+    std::atomic<IFeatCommonObjs*> objects_ = nullptr;
+    std::atomic<FeatureCallback> callback_ = nullptr;
+};
+
+// The body of a feature module's export:
+//
+//     extern "C" int CreateNewObject(IFeatCommonObj** out) { return CreateFeature<Delvor>(LOG_SITE, out); }
+template <class Feature>
+int CreateFeature(const LogSite& site, IFeatCommonObj** out, const ExceptionWording& wording = kUnexpected) {
+    const auto create = [&] {
+        *out = new Feature;
+        return kSuccess;
+    };
+    return Guard(site, kFeatureNotCreated, create, wording);
+}
+
+}  // namespace ostrivan

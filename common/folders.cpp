@@ -1,0 +1,121 @@
+#include "common/folders.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <array>
+
+namespace ostrivan {
+namespace {
+
+using PathBuffer = std::array<wchar_t, MAX_PATH>;
+
+PathBuffer FindModuleFolder() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<const wchar_t*>(&FindModuleFolder), &module);
+    PathBuffer path{};
+    GetModuleFileNameW(module, path.data(), MAX_PATH);
+    PathRemoveFileSpecW(path.data());
+    return path;
+}
+
+}  // namespace
+
+const wchar_t* GetModuleFolder() {
+    static const PathBuffer folder = FindModuleFolder();
+    return folder.data();
+}
+
+std::wstring InModuleFolder(std::wstring_view name) {
+    return std::wstring(GetModuleFolder()).append(L"\\").append(name);
+}
+
+std::wstring GetCommonAppDataFolder() {
+    PathBuffer path{};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path.data()))) return {};
+    return path.data();
+}
+
+std::wstring GetDataFolder() {
+    const std::wstring common = GetCommonAppDataFolder();
+    return common.empty() ? common : common + L"\\Velmora\\Velmora Ostrivan";
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::wstring& path) {
+    return PathFileExistsW(path.c_str()) == TRUE;
+}
+
+bool CreateFolder(const std::wstring& path) {
+    return CreateDirectoryW(path.c_str(), nullptr);
+}
+
+bool CreateFolders(const std::wstring& path) {
+    if (IsFolder(path)) return true;
+    const size_t parentEnd = path.rfind(L'\\');
+    if (parentEnd != path.npos) CreateFolders(path.substr(0, parentEnd));
+    return CreateFolder(path) || IsFolder(path);
+}
+
+bool RemoveFolder(const std::wstring& path) {
+    return RemoveDirectoryW(path.c_str());
+}
+
+bool RemoveTree(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    }
+    const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && !isLink) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str());
+
+    if (!isLink) {
+        for (const auto& entry : FindFiles(path + L"\\*")) RemoveTree(path + L"\\" + entry.cFileName);
+    }
+    return RemoveFolder(path);
+}
+
+bool IsPlainFileName(std::wstring_view name) {
+    // Windows drops trailing dots and blanks, which would turn ".. " into "..".
+    return !name.empty() && name.back() != L'.' && name.back() != L' ' &&
+           name.find_first_of(L"\\/:*?\"<>|") == name.npos &&
+           std::ranges::none_of(name, [](wchar_t c) { return c < L' '; });
+}
+
+std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern) {
+    std::vector<WIN32_FIND_DATAW> entries;
+    WIN32_FIND_DATAW entry;
+    const FindHandle search(FindFirstFileW(pattern.c_str(), &entry));
+    if (!search) return entries;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") entries.push_back(entry);
+    } while (FindNextFileW(search.get(), &entry));
+    return entries;
+}
+
+const FindHandle* FileFinder::First(const std::wstring& folder) {
+    if (folder.size() > MAX_PATH) return nullptr;
+    current_ = {};
+    search_.reset(FindFirstFileW((folder + L"\\*").c_str(), &current_));
+    return search_ ? &search_ : nullptr;
+}
+
+const FileFinder::Entry* FileFinder::Next(const FindHandle* search) {
+    entry_ = {};
+    if (!search || current_.cFileName[0] == L'\0') return nullptr;
+    std::ranges::copy(current_.cFileName, entry_.name);
+    entry_.sizeHigh = current_.nFileSizeHigh;
+    entry_.sizeLow = current_.nFileSizeLow;
+    if (!FindNextFileW(search->get(), &current_)) current_ = {};
+    return &entry_;
+}
+
+}  // namespace ostrivan

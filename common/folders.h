@@ -1,0 +1,61 @@
+// The product's folders, and creating, listing and removing folders. Paths carry no trailing backslash.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/handle.h"
+
+namespace ostrivan {
+
+// The folder of the library or program that holds the calling code.
+const wchar_t* GetModuleFolder();
+std::wstring InModuleFolder(std::wstring_view name);
+
+// The machine's common application-data folder, and the product's own folder in it. Neither call creates anything;
+// both give an empty text when Windows cannot name the folder.
+std::wstring GetCommonAppDataFolder();
+std::wstring GetDataFolder();
+
+bool IsFolder(const std::wstring& path);
+bool PathExists(const std::wstring& path);
+
+// One level only; false for a folder that exists.
+bool CreateFolder(const std::wstring& path);
+// Every missing level; true when the folder exists afterwards.
+bool CreateFolders(const std::wstring& path);
+
+// An empty folder only.
+bool RemoveFolder(const std::wstring& path);
+// A file, or a folder with all that it holds. A link or junction is removed itself and never entered. Removes what it
+// can; true when nothing is left at `path`.
+bool RemoveTree(const std::wstring& path);
+
+// A name that stays inside the folder that it is appended to: no separator, drive, stream, wildcard or dot name.
+bool IsPlainFileName(std::wstring_view name);
+
+// The entries that match a path with wildcards, such as L"C:\\Log\\*.log", without "." and "..".
+std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern);
+
+// Walks one folder entry by entry, "." and ".." included.
+class FileFinder {
+public:
+    struct Entry {
+        wchar_t name[MAX_PATH];
+        DWORD sizeHigh;
+        DWORD sizeLow;
+    };
+
+    // The search, which the finder owns; null when the path is too long or cannot be listed.
+    const FindHandle* First(const std::wstring& folder);
+    // Valid until the next call; null after the last entry.
+    const Entry* Next(const FindHandle* search);
+
+private:
+    WIN32_FIND_DATAW current_{};
+    Entry entry_{};
+    FindHandle search_;
+};
+
+}  // namespace ostrivan

@@ -1,0 +1,19 @@
+// The one way to read and write JSON. Json::Value's accessors throw on a wrong type, for the boundary guard to catch.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <json/value.h>
+
+namespace ostrivan {
+
+// Any value may be the root, and comments are allowed. Nothing for a text that is not JSON or is nested too deeply;
+// `error` then says why, and may quote the text.
+std::optional<Json::Value> ParseJson(std::string_view text, std::string* error = nullptr);
+
+// Compact, with members sorted by name and a line feed at the end.
+std::string WriteJson(const Json::Value& value);
+
+}  // namespace ostrivan

@@ -1,0 +1,95 @@
+#include "common/log.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <sstream>
+
+#include "common/text.h"
+
+namespace ostrivan {
+namespace {
+
+// This library's reference to Logger.dll. It takes no lock, because the logger's own creation passes through here.
+class LoggerDll {
+public:
+    ~LoggerDll() {
+        getLogger_ = nullptr;
+        if (const HMODULE module = module_.exchange(nullptr)) FreeLibrary(module);
+    }
+
+    ILogMsg* CallGetLogger() {
+        if (!getLogger_) Bind();
+        ILogMsg* logger = nullptr;
+        if (const auto getLogger = getLogger_.load()) getLogger(&logger);
+        return logger;
+    }
+
+private:
+    void Bind() {
+        const HMODULE module = LoadLibraryA("Logger.dll");
+        if (!module) return;
+        getLogger_ =
+            reinterpret_cast<decltype(&GetLogger)>(reinterpret_cast<void*>(GetProcAddress(module, "GetLogger")));
+        if (module_.exchange(module)) FreeLibrary(module);  // another thread was first: keep one reference
+    }
+
+    std::atomic<HMODULE> module_;
+    std::atomic<decltype(&GetLogger)> getLogger_;
+};
+
+constinit LoggerDll loggerDll;
+
+// "int ostrivan::{anonymous}::Reader<T>::Read(int)::<lambda()>" gives "Reader::Read". Namespaces are told from
+// classes by their lower-case first letter.
+std::string ClassAndMethod(std::string_view signature) {
+    std::string name;
+    int templateDepth = 0;
+    for (const char c : signature) {
+        if (c == '<') ++templateDepth;
+        if (templateDepth == 0 && c == '(') break;
+        if (templateDepth == 0) name += c;
+        if (c == '>') --templateDepth;
+    }
+    name.erase(0, name.find_last_of(" *&") + 1);
+    while (Contains(name, "::") && !(name[0] >= 'A' && name[0] <= 'Z')) name.erase(0, name.find("::") + 2);
+    return name;
+}
+
+}  // namespace
+
+ILogMsg* GetLoggerInstance() noexcept {
+    try {
+        return loggerDll.CallGetLogger();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+LogLine::LogLine() : lastError_(GetLastError()), stream_(std::make_unique<std::wostringstream>()) {
+    SetLastError(lastError_);
+}
+
+LogLine::~LogLine() {
+    stream_.reset();
+    SetLastError(lastError_);
+}
+
+void LogLine::AppendUtf8(const char* text) {
+    if (text) AppendUtf8(std::string_view(text));
+}
+
+void LogLine::AppendUtf8(std::string_view text) {
+    *stream_ << Utf8ToWide(text);
+    SetLastError(lastError_);
+}
+
+void LogLine::Write(const LogSite& site, unsigned level) const {
+    ILogMsg* logger = GetLoggerInstance();
+    if (!logger) return;
+    const std::string_view function = site.function;
+    const std::wstring name = Utf8ToWide(Contains(function, "(") ? ClassAndMethod(function) : function);
+    logger->Log(site.line, name.c_str(), site.tag, level, static_cast<std::wostringstream&>(*stream_).str().c_str());
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,83 @@
+// Logging in one line:
+//
+//     LOG_ERROR(L"Failed to open device, path: " << path << L", err: " << GetLastError());
+//
+// The statement finds the logger and supplies source line, "Class::Method" and module tag. It never throws, and it
+// leaves the thread's last error alone. Narrow texts are taken as UTF-8; bytes and enums print as numbers.
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "interfaces/log/logger.h"
+
+// The tag of the library that holds the code (LOG_TAG in its CMakeLists.txt). The macros look the name up where they
+// stand, so a class or a namespace that logs under another tag declares a kLogTag of its own.
+extern const wchar_t* const kLogTag;
+
+// Where a line comes from. LOG_SITE_AS is for shared code that logs in the name of another function.
+#define LOG_SITE LOG_SITE_AS(__PRETTY_FUNCTION__)
+#define LOG_SITE_AS(function) (::ostrivan::LogSite{__LINE__, function, kLogTag})
+
+#define LOG_AT(site, level, message)        \
+    do {                                    \
+        try {                               \
+            ::ostrivan::LogLine logLine;    \
+            logLine << message;             \
+            logLine.Write((site), (level)); \
+        } catch (...) {                     \
+        }                                   \
+    } while (false)
+
+#define LOG_VERBOSE(message) LOG_AT(LOG_SITE, ::ostrivan::kLogVerbose, message)
+#define LOG_DEBUG(message) LOG_AT(LOG_SITE, ::ostrivan::kLogDebug, message)
+#define LOG_INFO(message) LOG_AT(LOG_SITE, ::ostrivan::kLogInfo, message)
+#define LOG_ERROR(message) LOG_AT(LOG_SITE, ::ostrivan::kLogError, message)
+#define LOG_CRITICAL(message) LOG_AT(LOG_SITE, ::ostrivan::kLogCritical, message)
+
+namespace ostrivan {
+
+struct LogSite {
+    int line;
+    const char* function;  // "Class::Method", or the compiler's full signature, which is cut down to that
+    const wchar_t* tag;
+};
+
+// The process's logger, or null when Logger.dll or its logger is missing.
+ILogMsg* GetLoggerInstance() noexcept;
+
+// The text of one log statement while it is being put together.
+class LogLine {
+public:
+    LogLine();
+    ~LogLine();
+
+    template <class Value>
+    LogLine& operator<<(const Value& value) {
+        if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+            AppendUtf8(value);
+        } else if constexpr (std::is_enum_v<Value>) {
+            *stream_ << +static_cast<std::underlying_type_t<Value>>(value);
+        } else if constexpr (std::same_as<Value, unsigned char> || std::same_as<Value, signed char>) {
+            *stream_ << +value;
+        } else {
+            *stream_ << value;
+        }
+        return *this;
+    }
+
+    void Write(const LogSite& site, unsigned level) const;
+
+private:
+    void AppendUtf8(const char* text);
+    void AppendUtf8(std::string_view text);
+
+    unsigned long lastError_;
+    std::unique_ptr<std::wostream> stream_;
+};
+
+}  // namespace ostrivan

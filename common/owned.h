@@ -1,0 +1,56 @@
+// Owners for interfaces and for anything else that must be undone on every path.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+namespace ostrivan {
+
+struct CallRelease {
+    template <class Interface>
+    void operator()(Interface* object) const {
+        object->Release();
+    }
+};
+
+// An object that ends with Release: one of ours, or a COM object. Declare it after the Library that made it.
+template <class Interface>
+using Owned = std::unique_ptr<Interface, CallRelease>;
+
+// Lets a factory fill an owner through its out-parameter: `CreateScanner(Out(scanner))`. The owner has the object
+// from the end of the full expression on, so test it in the next statement, not in the same condition.
+template <class Owner>
+class Out {
+public:
+    using Pointer = typename Owner::pointer;
+
+    explicit Out(Owner& owner) : owner_(owner) {}
+    Out(const Out&) = delete;
+    ~Out() { owner_.reset(pointer_); }
+
+    operator Pointer*() { return &pointer_; }
+    operator void**() { return reinterpret_cast<void**>(&pointer_); }
+
+private:
+    Owner& owner_;
+    Pointer pointer_ = nullptr;
+};
+
+// Runs an action, which must not throw, when the scope ends.
+template <class Action>
+class [[nodiscard]] ScopeExit {
+public:
+    explicit ScopeExit(Action action) : action_(std::move(action)) {}
+    ScopeExit(const ScopeExit&) = delete;
+    ~ScopeExit() {
+        if (armed_) action_();
+    }
+
+    void Dismiss() { armed_ = false; }
+
+private:
+    Action action_;
+    bool armed_ = true;
+};
+
+}  // namespace ostrivan

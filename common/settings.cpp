@@ -1,0 +1,36 @@
+#include "common/settings.h"
+
+#include <stdexcept>
+
+#include "common/registry.h"
+#include "common/text.h"
+
+namespace ostrivan {
+
+std::string ReadSetting(const Setting& setting) {
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_READ | KEY_WOW64_32KEY);
+    const auto value = key.ReadText(setting.name);
+    return value ? WideToUtf8(*value) : setting.defaultValue;
+}
+
+Secret<Bytes> ReadKeySetting(const Setting& setting) {
+    const Secret<Bytes> fallback = FromHex(setting.defaultValue);
+    try {
+        const Secret<Bytes> value = FromHex(Secret<std::string>(ReadSetting(setting)));
+        return value.size() == fallback.size() ? value : fallback;
+    } catch (const std::invalid_argument&) {
+        return fallback;
+    }
+}
+
+bool WriteSetting(const Setting& setting, const std::string& value) {
+    const auto key = RegistryKey::Create(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_WRITE | KEY_WOW64_32KEY);
+    return key && key.WriteText(setting.name, Utf8ToWide(value));
+}
+
+bool RemoveSetting(const Setting& setting) {
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_WRITE | KEY_WOW64_32KEY);
+    return key && key.Remove(setting.name);
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,46 @@
+// Machine settings: text values under the product's registry key, each with its one default. docs/SETTINGS.md lists
+// them. Keys and passwords are settings too; never log their values.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/bytes.h"
+#include "common/secret.h"
+
+namespace ostrivan {
+
+// Under HKEY_LOCAL_MACHINE, always in the 32-bit view.
+inline constexpr wchar_t kProductRegistryKey[] = L"SOFTWARE\\Velmora Ostrivan";
+
+struct Setting {
+    const wchar_t* name;
+    const char* defaultValue;
+};
+
+// UTF-8; the default when the value is missing or is no text.
+std::string ReadSetting(const Setting& setting);
+// A setting written as hexadecimal digits; the default also when the value is not exactly as many bytes as that.
+Secret<Bytes> ReadKeySetting(const Setting& setting);
+
+// Creates the product's key when it is missing.
+bool WriteSetting(const Setting& setting, const std::string& value);
+// Back to the default.
+bool RemoveSetting(const Setting& setting);
+
+namespace settings {
+
+inline constexpr Setting kLocale{L"Locale", "Eng"};
+
+// What BuildConfigFileKey makes the key of the encrypted configuration files from.
+inline constexpr Setting kConfigKeyMaterial{L"ConfigKeyMaterial",
+                                            "12d15ef532392a1bdae3a8f3148d0c0cd23a5a181a7e909c9013ce0ae8d1"
+                                            "cad0a0ccce6df8e1f28faec8146a8c44faff205b226b562cd6fa6665e290"
+                                            "aecd54eb5eeb2a8ca801d0d3a8daf8ad3222d2256c9532995ca484cc"};
+
+// The key with which a genuine drive answers an authentication challenge.
+inline constexpr Setting kDriveAuthenticationKey{L"DriveAuthenticationKey",
+                                                 "8fde71e4690ef851edf3e4c2e9017f66eaf38fedd46ae61d0bfdcace801bddb5"};
+
+}  // namespace settings
+}  // namespace ostrivan
