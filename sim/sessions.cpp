@@ -1,0 +1,108 @@
+#include "sim/sessions.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/owned.h"
+
+namespace ostrivan::sim {
+namespace {
+
+std::nullptr_t Fail(DWORD error) {
+    SetLastError(error);
+    return nullptr;
+}
+
+std::wstring EnvironmentBlockFor(const std::wstring& user) {
+    wchar_t* const own = GetEnvironmentStringsW();
+    const ScopeExit free([&] { FreeEnvironmentStringsW(own); });
+    const wchar_t* end = own;
+    while (*end) end += wcslen(end) + 1;
+    return std::wstring(own, end - own) + L"OSTRIVAN_SIM_USER=" + user + L'\0' + L'\0';
+}
+
+}  // namespace
+
+std::vector<Sessions::Start> Sessions::Starts() const {
+    const std::lock_guard lock(mutex_);
+    return starts_;
+}
+
+std::optional<std::vector<DWORD>> Sessions::Enumerate() {
+    if (enumerationError != ERROR_SUCCESS) {
+        SetLastError(enumerationError);
+        return std::nullopt;
+    }
+    std::vector<DWORD> ids(sessions.size());
+    std::iota(ids.begin(), ids.end(), 0);
+    return ids;
+}
+
+bool Sessions::IsActive(DWORD sessionId) {
+    return sessionId < sessions.size() && sessions[sessionId].active;
+}
+
+HANDLE Sessions::OpenUserToken(DWORD sessionId) {
+    if (sessionId >= sessions.size() || sessions[sessionId].user.empty()) return Fail(ERROR_NO_TOKEN);
+    return Issue({sessions[sessionId]});
+}
+
+HANDLE Sessions::OpenLinkedToken(HANDLE token) {
+    const Session& session = static_cast<Token*>(token)->session;
+    if (!session.hasLinkedToken) return Fail(ERROR_NO_SUCH_LOGON_SESSION);
+    return Issue({{.user = session.user + L" (elevated)"}});
+}
+
+HANDLE Sessions::DuplicateAsPrimary(HANDLE token) {
+    return Issue({static_cast<Token*>(token)->session, /*primary=*/true});
+}
+
+void Sessions::CloseToken(HANDLE token) {
+    delete static_cast<Token*>(token);
+    computer_.HandleClosed();
+}
+
+void* Sessions::CreateEnvironment(HANDLE token) {
+    if (environmentError != ERROR_SUCCESS) return Fail(environmentError);
+    const std::wstring block = EnvironmentBlockFor(static_cast<Token*>(token)->session.user);
+    auto* environment = new wchar_t[block.size()];
+    std::ranges::copy(block, environment);
+    computer_.HandleOpened();
+    return environment;
+}
+
+void Sessions::DestroyEnvironment(void* environment) {
+    delete[] static_cast<wchar_t*>(environment);
+    computer_.HandleClosed();
+}
+
+HANDLE Sessions::StartProcess(HANDLE token, const wchar_t* application, wchar_t* commandLine, DWORD creationFlags,
+                              void* environment, const wchar_t* folder) {
+    const Token& given = *static_cast<Token*>(token);
+    const auto text = [](const wchar_t* maybe) { return maybe ? maybe : L""; };
+    {
+        const std::lock_guard lock(mutex_);
+        starts_.push_back({given.session.user, text(application), text(commandLine), text(folder), creationFlags});
+    }
+    if (!given.primary) return Fail(ERROR_BAD_TOKEN_TYPE);
+
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, creationFlags, environment, folder, &startup,
+                        &started)) {
+        return nullptr;
+    }
+    const Handle thread(started.hThread);
+    return started.hProcess;
+}
+
+HANDLE Sessions::Issue(Token token) {
+    computer_.HandleOpened();
+    return new Token(std::move(token));
+}
+
+extern "C" platform::ISessions* GetPlatformSessions() {
+    return &Computer::Current().Component<Sessions>();
+}
+
+}  // namespace ostrivan::sim

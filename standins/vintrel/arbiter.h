@@ -1,0 +1,42 @@
+// The stand-in job arbiter. It allows everything until a test tells it otherwise. In particular it never refuses a
+// feature because of its busy mark, which features leave set on some error paths.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "interfaces/outside/feature_behavior.h"
+
+namespace ostrivan::standins {
+
+// A test reaches this by a static_cast of what GetFeatBehaviorManager gave.
+class Arbiter final : public IFeatBehaviorManager {
+public:
+    std::atomic<bool> allowsStart = true;
+    std::atomic<bool> allowsCompletion = true;
+
+    bool IsBusy(const std::string& featureGuid) const {
+        const std::lock_guard lock(mutex_);
+        return busy_.contains(featureGuid);
+    }
+
+    void SetBusy(const char* featureGuid, bool busy) override {
+        const std::lock_guard lock(mutex_);
+        if (busy) {
+            busy_.insert(featureGuid);
+        } else {
+            busy_.erase(featureGuid);
+        }
+    }
+
+    bool CanStart(const char*) override { return allowsStart; }
+    bool CanCompleteJob() override { return allowsCompletion; }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string> busy_;
+};
+
+}  // namespace ostrivan::standins

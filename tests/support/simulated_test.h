@@ -1,0 +1,66 @@
+// The base of every test fixture: a fresh simulated computer, and the log lines written during the test.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "sim/computer.h"
+
+namespace ostrivan::test {
+
+// What the service's log files gain from now on.
+class LogTail {
+public:
+    LogTail();
+
+    // UTF-8, a line feed after each line, with the padding between the fields cut to one blank:
+    // "<time> ERROR KivM KivManager::Scan 42 text".
+    std::string Text() const;
+
+private:
+    std::map<std::wstring, size_t> knownSizes_;
+};
+
+class SimulatedTest : public testing::Test {
+protected:
+    // Runs after a derived fixture's members are gone, so their handles do not count as leaks.
+    ~SimulatedTest() override;
+
+    std::string Logged() const { return log_.Text(); }
+
+    sim::Computer computer;
+
+private:
+    LogTail log_;
+};
+
+// A new empty folder on the prefix's own drive, removed with its content at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(std::wstring_view name) const { return std::wstring(path_).append(L"\\").append(name); }
+
+private:
+    std::wstring path_;
+};
+
+// Polls in real time. The limit only ends a test that has failed, so it is generous.
+[[nodiscard]] bool Eventually(const std::function<bool()>& condition,
+                              std::chrono::seconds limit = std::chrono::seconds(60));
+
+// The same bytes for the same seed.
+Bytes RandomBytes(size_t count, uint32_t seed = 1);
+
+// Creates the file's folder too; throws on failure.
+void PutFile(const std::wstring& path, ByteView content);
+void PutFile(const std::wstring& path, std::string_view content);
+
+}  // namespace ostrivan::test
