@@ -1,5 +1,8 @@
-// Starts a program on the desktop of the logged-on user, from a service that runs in the system's own session.
+// Starts a program on the desktop of the logged-on user, from a service that runs in the system's own session, and
+// tells which Windows that is.
 #pragma once
+
+#include <cstdint>
 
 namespace ostrivan {
 
@@ -11,6 +14,12 @@ public:
     static bool ExecuteProcessAsUser(const wchar_t* application, wchar_t* commandLine, unsigned* exitCode, bool wait);
 
     static constexpr unsigned kNoExitCode = 0xFFFFFFFF;
+
+    // The first success is remembered for as long as the library is loaded. A failure leaves the outputs untouched,
+    // and makes both questions below answer false.
+    static bool GetWindowsVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision);
+    static bool IsWindows10();
+    static bool IsWindowsVersion10RS2OrGreater();
 
 private:
     static constexpr const wchar_t* kLogTag = L"MPSystem";
