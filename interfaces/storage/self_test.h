@@ -14,6 +14,9 @@ inline constexpr int32_t kSelfTestShort = 0;
 inline constexpr int32_t kSelfTestExtended = 1;
 inline constexpr int32_t kSelfTestOther = 2;
 
+// From `GetProgPercentage` of an NVMe drive: it cannot tell just now, so ask again later.
+inline constexpr int kSelfTestNotReady = 9;
+
 struct SelfTestLogEntry {
     int32_t type = kSelfTestShort;
     uint8_t status = 0;  // the drive's own result code; 0 is "completed without error"

@@ -1,0 +1,22 @@
+// SCSI READ(16) and WRITE(16) to an NVMe drive.
+#pragma once
+
+#include "storage/commands/nvme/snt_command.h"
+
+namespace ostrivan {
+
+// Both throw std::length_error, with nothing sent, for a range that one command cannot carry.
+class SNTReadWrite : SNTCommandBase {
+public:
+    using SNTCommandBase::SNTCommandBase;
+
+    // Drops the data: what counts is whether the drive delivers it.
+    void ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
+    // Writes zeros.
+    void WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
+
+private:
+    static constexpr const wchar_t* kLogTag = L"Kiv";
+};
+
+}  // namespace ostrivan
