@@ -1,0 +1,21 @@
+#include "sim/device_restart.h"
+
+#include "sim/computer.h"
+
+namespace ostrivan::sim {
+
+std::optional<bool> DeviceRestart::IsWow64() {
+    if (!wow64) SetLastError(ERROR_ACCESS_DENIED);
+    return wow64;
+}
+
+platform::RestartResult DeviceRestart::RestartStoragePort(uint32_t instance) {
+    restarted.push_back(instance);
+    return result;
+}
+
+extern "C" platform::IDeviceRestart* GetPlatformDeviceRestart() {
+    return &Computer::Current().Component<DeviceRestart>();
+}
+
+}  // namespace ostrivan::sim
