@@ -42,5 +42,9 @@ inline constexpr Setting kConfigKeyMaterial{L"ConfigKeyMaterial",
 inline constexpr Setting kDriveAuthenticationKey{L"DriveAuthenticationKey",
                                                  "8fde71e4690ef851edf3e4c2e9017f66eaf38fedd46ae61d0bfdcace801bddb5"};
 
+// The key with which a portable drive's bridge authenticates writes to its shadow area.
+inline constexpr Setting kShadowAreaKey{L"ShadowAreaKey",
+                                        "2194201edeec93af6c47fd8af8bde427a3754946ec7d58460e27cec20fd20747"};
+
 }  // namespace settings
 }  // namespace ostrivan

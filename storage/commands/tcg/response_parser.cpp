@@ -1,0 +1,148 @@
+#include "storage/commands/tcg/response_parser.h"
+
+#include "common/log.h"
+#include "storage/commands/tcg/wire_format.h"
+
+namespace ostrivan::tcg {
+namespace {
+
+constexpr size_t kStatusListSize = 5;
+
+// An atom's header is a big-endian number whose low bits hold the length of the data.
+struct AtomForm {
+    uint8_t lowestHeader;
+    TcgToken::Kind kind;
+    size_t headerSize;
+    size_t lengthMask;
+    uint8_t byteStringBit;
+};
+
+constexpr AtomForm kAtomForms[] = {
+    {kLongAtom, TcgToken::kLong, 4, kMaxLongLength, kLongAtomIsBytes},
+    {kMediumAtom, TcgToken::kMedium, 2, kMaxMediumLength, kMediumAtomIsBytes},
+    {kShortAtom, TcgToken::kShort, 1, kMaxShortLength, kShortAtomIsBytes},
+};
+
+// Null for the one-byte tokens.
+const AtomForm* FormOf(uint8_t header) {
+    if (header >= kStartList) return nullptr;
+    for (const AtomForm& form : kAtomForms) {
+        if (header >= form.lowestHeader) return &form;
+    }
+    return nullptr;
+}
+
+bool HasValidLengths(ByteView reply) {
+    if (reply.size() < kPayloadOffset) return false;
+    const auto fits = [&](size_t lengthOffset, size_t contentOffset) {
+        const uint32_t length = reply.Be32(lengthOffset);
+        return length != 0 && length <= reply.size() - contentOffset;
+    };
+    return fits(kComPacketLengthOffset, kPacketOffset) && fits(kPacketLengthOffset, kSubPacketOffset) &&
+           fits(kSubPacketLengthOffset, kPayloadOffset);
+}
+
+}  // namespace
+
+int ResponseParser::Parse(ByteView reply) {
+    tokens_.clear();
+    if (!HasValidLengths(reply)) {
+        LOG_ERROR(L"Invalid packet length");
+        return kStatusFail;
+    }
+
+    const ByteView payload = reply.Sub(kPayloadOffset, reply.Be32(kSubPacketLengthOffset));
+    if (payload.size() >= kStatusListSize) return ParseMethodReply(payload);
+
+    const bool endsSession = payload.size() == 1 && payload[0] == kEndOfSession;
+    const bool answersTransaction =
+        payload.size() == 2 && (payload[0] == kStartTransaction || payload[0] == kEndTransaction);
+    if (!endsSession && !answersTransaction) {
+        LOG_ERROR(L"Unexpected payload size: " << payload.size());
+        return kStatusFail;
+    }
+    Tokenise(payload.first(1));
+    return answersTransaction ? payload[1] : kStatusSuccess;
+}
+
+int ResponseParser::ParseMethodReply(ByteView payload) {
+    const ByteView statusList = payload.last(kStatusListSize);
+    if (!Tokenise(payload.first(payload.size() - kStatusListSize)) || statusList.front() != kStartList ||
+        statusList.back() != kEndList) {
+        LOG_AT(LOG_SITE_AS("ResponseParser::Parse"), kLogError, L"Failed to find status");
+        return kStatusFail;
+    }
+    return statusList[1];
+}
+
+bool ResponseParser::Tokenise(ByteView stream) {
+    while (!stream.empty()) {
+        const uint8_t header = stream[0];
+        const AtomForm* form = FormOf(header);
+        if (!form) {
+            tokens_.push_back({Bytes{header}, header < kShortAtom ? TcgToken::kTiny : TcgToken::kControl, false});
+            stream = stream.From(1);
+            continue;
+        }
+        if (stream.size() < form->headerSize) return false;
+        const auto length = static_cast<size_t>(stream.Be(0, form->headerSize) & form->lengthMask);
+        if (stream.size() - form->headerSize < length) return false;
+        tokens_.push_back(
+            {stream.Sub(form->headerSize, length).ToBytes(), form->kind, (header & form->byteStringBit) != 0});
+        stream = stream.From(form->headerSize + length);
+    }
+    return true;
+}
+
+const TcgToken* ResponseParser::Find(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < tokens_.size() ? &tokens_[static_cast<size_t>(index)] : nullptr;
+}
+
+const TcgToken* ResponseParser::FindAtom(int index) const {
+    const TcgToken* token = Find(index);
+    return token && token->kind != TcgToken::kControl ? token : nullptr;
+}
+
+bool ResponseParser::StartsWith(uint8_t controlToken) const {
+    const TcgToken* token = Find(0);
+    return token && token->kind == TcgToken::kControl && token->bytes[0] == controlToken;
+}
+
+bool ResponseParser::IsByteString(int index) const {
+    const TcgToken* token = Find(index);
+    return token && token->isByteString;
+}
+
+uint64_t ResponseParser::GetUint64(int index) const {
+    const TcgToken* token = Find(index);
+    switch (token ? token->kind : TcgToken::kControl) {
+        case TcgToken::kTiny: return token->bytes[0] & kMaxTinyValue;
+        case TcgToken::kShort:
+            if (token->bytes.size() > sizeof(uint64_t)) {
+                LOG_ERROR(L"Unexpected Parameter Length: " << token->bytes.size());
+            } else if (token->isByteString) {
+                LOG_ERROR(L"Unexpected Token Type, Bytes");
+            } else {
+                return ByteView(token->bytes).Be(0, token->bytes.size());
+            }
+            break;
+        case TcgToken::kMedium: LOG_ERROR(L"Unexpected Token Type, Medium"); break;
+        case TcgToken::kLong: LOG_ERROR(L"Unexpected Token Type, Long"); break;
+        case TcgToken::kControl: LOG_ERROR(L"Unexpected Token Type, Unknown"); break;
+    }
+    return kNotAnInteger;
+}
+
+std::string ResponseParser::GetString(int index) const {
+    if (const TcgToken* atom = FindAtom(index)) return ByteView(atom->bytes).Text();
+    LOG_ERROR(L"Invalid index");
+    return {};
+}
+
+Bytes ResponseParser::GetBytes(int index) const {
+    if (const TcgToken* atom = FindAtom(index)) return atom->bytes;
+    LOG_ERROR(L"Invalid index");
+    return {};
+}
+
+}  // namespace ostrivan::tcg
