@@ -1,0 +1,25 @@
+// The transport to the update server (Nordask.dll), which is not part of this product.
+//
+// The caller owns the object, ends it with Release and uses it from one thread at a time.
+#pragma once
+
+namespace ostrivan {
+
+struct IServerComm {
+    virtual ~IServerComm() = default;
+    virtual void Release() = 0;
+
+    // Returns when the exchange has ended. Whatever the result, `*reply` may then be a text for the caller to free().
+    virtual bool Send(const char* request, char** reply) = 0;
+    virtual void SetOption(int value) = 0;
+    // Two texts of the transport's own that describe the last exchange.
+    virtual const char* GetText1() = 0;
+    virtual const char* GetText2() = 0;
+    // After a failed Send: 1 or 2 for the two kinds of error that the user is told apart, or anything else.
+    virtual int GetErrorKind() = 0;
+};
+
+// May give null.
+extern "C" IServerComm* CreateNew_COM();
+
+}  // namespace ostrivan
