@@ -46,5 +46,8 @@ inline constexpr Setting kDriveAuthenticationKey{L"DriveAuthenticationKey",
 inline constexpr Setting kShadowAreaKey{L"ShadowAreaKey",
                                         "2194201edeec93af6c47fd8af8bde427a3754946ec7d58460e27cec20fd20747"};
 
+// The 16 bytes with which a SATA drive is put into vendor mode.
+inline constexpr Setting kVendorModePattern{L"VendorModePattern", "5483ad168b16052d5656a86477913289"};
+
 }  // namespace settings
 }  // namespace ostrivan

@@ -51,12 +51,7 @@ void ParseTexts(NVMeIdentifyInfo& info, ByteView data) {
     TrimRight(info.vendorText);
 
     info.model = TextField(data, kModel, kModelSize);
-    if (TrimRight(info.model).empty()) {
-        info.model = "UNKNOWN DRIVE";
-        info.modelFamily = "UNKNOWN";
-    } else if (const std::size_t end = info.model.find_first_of("0123456789 "); end != std::string::npos && end > 0) {
-        info.modelFamily = info.model.substr(0, end);
-    }
+    SettleModel(info.model, info.modelFamily);
 }
 
 void ParseCapabilities(NVMeIdentifyInfo& info, ByteView data) {

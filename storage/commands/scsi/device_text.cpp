@@ -19,6 +19,15 @@ std::string& TrimRight(std::string& text) {
     return text;
 }
 
+void SettleModel(std::string& model, std::string& family) {
+    if (TrimRight(model).empty()) {
+        model = "UNKNOWN DRIVE";
+        family = "UNKNOWN";
+    } else if (const std::size_t end = model.find_first_of("0123456789 "); end != std::string::npos && end > 0) {
+        family = model.substr(0, end);
+    }
+}
+
 void StringToCharVector(std::vector<char>& buffer, const std::string& text) {
     buffer.assign(text.begin(), text.end());
     if (!buffer.empty()) {

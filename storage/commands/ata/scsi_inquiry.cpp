@@ -1,0 +1,138 @@
+#include "storage/commands/ata/scsi_inquiry.h"
+
+#include <windows.h>
+
+#include <ntddscsi.h>
+#include <winioctl.h>
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "platform/devices.h"
+#include "storage/commands/scsi/device_text.h"
+#include "storage/commands/scsi/sense.h"
+
+namespace ostrivan {
+namespace {
+
+constexpr uint32_t kTimeoutSeconds = 15;
+constexpr uint8_t kStatusGood = 0;
+
+constexpr uint8_t kInquiry = 0x12;
+constexpr uint8_t kVitalProductData = 0x01;
+enum VpdPage : uint8_t { kSupportedPages = 0x00, kUnitSerialNumber = 0x80, kBlockDeviceCharacteristics = 0xB1 };
+constexpr uint8_t kLongAnswerSize = 96;
+constexpr uint8_t kShortAnswerSize = 64;
+constexpr uint16_t kNonRotating = 1;
+
+struct PassThroughRequest {
+    SCSI_PASS_THROUGH_DIRECT header;
+    uint8_t sense[kSenseBufferSize];
+};
+static_assert(sizeof(void*) != 4 || (sizeof(PassThroughRequest) == 76 && offsetof(PassThroughRequest, sense) == 44));
+
+platform::Device Open(const std::string& path) {
+    return platform::Device(AnsiToWide(path), platform::kReadWrite);
+}
+
+// False when the system refuses the request.
+bool ReadData(const platform::Device& device, ByteView cdb, Bytes& data, PassThroughRequest& request) {
+    request = {};
+    request.header.Length = sizeof request.header;
+    request.header.CdbLength = static_cast<UCHAR>(cdb.size());
+    request.header.SenseInfoLength = sizeof request.sense;
+    request.header.DataIn = SCSI_IOCTL_DATA_IN;
+    request.header.DataTransferLength = static_cast<ULONG>(data.size());
+    request.header.TimeOutValue = kTimeoutSeconds;
+    request.header.DataBuffer = data.data();
+    request.header.SenseInfoOffset = offsetof(PassThroughRequest, sense);
+    ByteWriter(request.header.Cdb).Copy(0, cdb);
+    return device.Control(IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request, sizeof request);
+}
+
+Bytes ReadOrThrow(const LogSite& site, const std::string& path, ByteView cdb, size_t length,
+                  const wchar_t* failure = L"Get scsi address failed") {
+    const platform::Device device = Open(path);
+    if (!device) {
+        const DWORD error = GetLastError();
+        LOG_AT(site, kLogError, L"CreateFile failed, invalid handle");
+        throw KivCommandsLExcept(KivCommandsLExcept::kRefused, error);
+    }
+
+    Bytes data(length);
+    PassThroughRequest request;
+    if (!ReadData(device, cdb, data, request)) {
+        const DWORD error = GetLastError();
+        LOG_AT(site, kLogError, failure);
+        throw KivCommandsLExcept(KivCommandsLExcept::kRequestFailed, error);
+    }
+    return data;
+}
+
+Bytes ReadVpdPage(const LogSite& site, const std::string& path, VpdPage page, uint8_t length, const wchar_t* failure) {
+    const uint8_t cdb[6] = {kInquiry, kVitalProductData, page, 0, length};
+    return ReadOrThrow(site, path, cdb, length, failure);
+}
+
+// What follows the page's header, as far as it was received.
+ByteView BodyOf(ByteView page) {
+    const ByteView received = page.From(4);
+    return received.Sub(0, std::min<size_t>(page.U8(3), received.size()));
+}
+
+}  // namespace
+
+void SCSIInquiryDevice::Inquiry() {
+    constexpr uint8_t kCdb[6] = {kInquiry, 0, 0, 0, kLongAnswerSize};
+    const Bytes answer = ReadOrThrow(LOG_SITE, path_, kCdb, kLongAnswerSize);
+    const ByteView data(answer);
+    vendorIdentification = data.Text(8, 8);
+    productIdentification = data.Text(16, 16);
+    TrimRight(productIdentification);
+    productRevisionLevel = data.Text(32, 4);
+}
+
+void SCSIInquiryDevice::InquirySupportedVPD() {
+    const Bytes page =
+        ReadVpdPage(LOG_SITE, path_, kSupportedPages, kLongAnswerSize, L"Get scsi address failed(page00h)");
+    supportedPages_ = BodyOf(page).ToBytes();
+}
+
+void SCSIInquiryDevice::InquiryUnitSerialNumber() {
+    if (!Supports(kUnitSerialNumber)) return;
+    const Bytes page =
+        ReadVpdPage(LOG_SITE, path_, kUnitSerialNumber, kShortAnswerSize, L"Get scsi address failed(page80h)");
+    unitSerialNumber = BodyOf(page).Text();
+}
+
+void SCSIInquiryDevice::InquiryBlockDeviceCharacteristics() {
+    if (!Supports(kBlockDeviceCharacteristics)) return;
+    const Bytes page = ReadVpdPage(LOG_SITE, path_, kBlockDeviceCharacteristics, kShortAnswerSize,
+                                   L"Get scsi address failed(pageB1h)");
+    if (ByteView(page).Be16(4) == kNonRotating) solidState = true;
+}
+
+bool SCSIInquiryDevice::Supports(uint8_t page) const {
+    return std::ranges::count(supportedPages_, page) != 0;
+}
+
+void SCSIReadCapacity::ReadCapacity() {
+    constexpr uint8_t kCdb[10] = {0x25};
+    const Bytes answer = ReadOrThrow(LOG_SITE, path_, kCdb, 8);
+    lastLogicalBlock = ByteView(answer).Be32(0);
+    blockLength = ByteView(answer).Be32(4);
+}
+
+bool ProbeVendorBridge(const std::string& path) {
+    // The bridge's own command for a tunnelled NVMe Identify (06h) of the controller (01h).
+    constexpr uint8_t kCdb[16] = {0xE6, 0x06, 0x00, 0x01};
+    constexpr size_t kIdentifySize = 4096;
+
+    const platform::Device device = Open(path);
+    Bytes discarded(kIdentifySize);
+    PassThroughRequest request;
+    return device && ReadData(device, kCdb, discarded, request) && request.header.ScsiStatus == kStatusGood &&
+           SCSICommandBase::_ParseSense(request.sense).senseKey != kSenseKeyIllegalRequest;
+}
+
+}  // namespace ostrivan
