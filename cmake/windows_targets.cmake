@@ -1,7 +1,7 @@
 # One function for each kind of Windows target. They share these arguments:
 #
 #   SOURCES      files or patterns; by default every .cpp file of the calling folder
-#   LINK         further libraries; `common` and `Platform` are always there
+#   LINK         further libraries; `common` and the platform layer are always there
 #   DEFINE       preprocessor definitions
 #   NEEDS        targets that are loaded or started at run time, and so must be built along with this one
 #   EXPORTS      the plain names that a library exports
@@ -46,8 +46,9 @@ function(_ostrivan_write_def_file result name)
     file(CONFIGURE OUTPUT ${name}.def CONTENT "EXPORTS\n    ${exports}\n")
 endfunction()
 
-# Creates a library or a program from the caller's arg_* variables.
-function(_ostrivan_add_binary name)
+# Creates a library or a program from the caller's arg_* variables. It imports Platform.dll through `Platform` or through
+# `simulator`, never both: two import libraries for one file name leave some imports unbound.
+function(_ostrivan_add_binary name platform)
     ostrivan_find_sources(sources ${arg_SOURCES})
     if(NOT arg_LOG_TAG)
         set(arg_LOG_TAG ${name})
@@ -71,8 +72,8 @@ function(_ostrivan_add_binary name)
     endif()
     target_compile_definitions(${name} PRIVATE ${arg_DEFINE})
     target_link_libraries(${name} PRIVATE ${arg_LINK} common)
-    if(NOT name STREQUAL "Platform")
-        target_link_libraries(${name} PRIVATE Platform)
+    if(NOT name STREQUAL platform)
+        set_target_properties(${name} PROPERTIES OSTRIVAN_PLATFORM ${platform}) # read by `common`
     endif()
     if(arg_NEEDS)
         add_dependencies(${name} ${arg_NEEDS})
@@ -107,14 +108,14 @@ function(ostrivan_add_static name)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINE})
     target_link_libraries(${name} PUBLIC ${arg_LINK})
     if(NOT name STREQUAL "common")
-        target_link_libraries(${name} PUBLIC common Platform)
+        target_link_libraries(${name} PUBLIC common)
     endif()
 endfunction()
 
 # A shipped library or, with PROGRAM, a shipped program.
 function(ostrivan_add_deliverable name)
     _ostrivan_parse_arguments(${ARGN})
-    _ostrivan_add_binary(${name})
+    _ostrivan_add_binary(${name} Platform)
     _ostrivan_add_version_resource(${name})
     _ostrivan_join_area(${name})
     install(TARGETS ${name} RUNTIME DESTINATION .)
@@ -129,7 +130,7 @@ endfunction()
 function(ostrivan_add_standin name)
     _ostrivan_parse_arguments(${ARGN})
     if(OSTRIVAN_TESTED)
-        _ostrivan_add_binary(${name})
+        _ostrivan_add_binary(${name} simulator)
         _ostrivan_add_version_resource(${name})
         _ostrivan_join_area(${name})
     elseif(arg_PROGRAM)
@@ -151,7 +152,7 @@ endfunction()
 
 macro(_ostrivan_add_simulated_program name)
     set(arg_PROGRAM ON)
-    _ostrivan_add_binary(${name})
+    _ostrivan_add_binary(${name} simulator)
     add_dependencies(${name} Logger)
     # Outside bin/, so that a run sees no test program but its own.
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/programs)
