@@ -1,0 +1,63 @@
+#include <gmock/gmock.h>
+
+#include "common/base64.h"
+#include "common/bytes.h"
+#include "common/json.h"
+#include "common/sha256.h"
+#include "common/text.h"
+
+namespace ostrivan {
+namespace {
+
+TEST(ByteAccess, ReadsAndWritesBothByteOrdersAndNeverLeavesItsBytes) {
+    Bytes bytes(12);
+    ByteWriter(bytes).Le32(0, 0x04030201).Be(4, 3, 0xAA050607).Text(7, 5, "ab", ' ');
+    EXPECT_EQ(ToHex(bytes), "010203040506076162202020");
+
+    const ByteView view = bytes;
+    EXPECT_EQ(view.Le64(0), 0x6107060504030201u);
+    EXPECT_EQ(view.Be16(1), 0x0203);
+    EXPECT_TRUE(view.From(12).empty());
+    EXPECT_THROW(view.Le32(9), std::out_of_range);
+    EXPECT_THROW(view.Sub(4, SIZE_MAX - 1), std::out_of_range);
+    EXPECT_THROW(ByteWriter(bytes).Be16(11, 0), std::out_of_range);
+    EXPECT_THROW(ByteWriter(bytes).Text(0, 2, "abc"), std::out_of_range);
+    EXPECT_THROW(FromHex("0g"), std::invalid_argument);
+}
+
+TEST(Base64, DecodesUpToTheFirstForeignCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"TWFu", "Man"},  {"TWE=", "Ma"},        {"TWE", "Ma"}, {"TQ", "M"},
+        {"TWFuT", "Man"}, {"TWFu\nTWFu", "Man"}, {"", ""},      {"+/+/", "\xFB\xFF\xBF"}};
+    for (const auto& [text, plain] : cases) EXPECT_EQ(ByteView(Base64Decode(text)).Text(), plain) << text;
+}
+
+TEST(Text, ConvertsSurrogatePairsAndEndsAtAnEmbeddedNul) {
+    EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80"), L"\xD83D\xDE00");
+    EXPECT_EQ(WideToUtf8(L"\xD83D\xDE00"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToWide(std::string_view("a\0b", 3)), L"a");
+    EXPECT_EQ(WideToAnsi(std::wstring_view(L"a\0b", 3)), "a");
+    EXPECT_EQ(WideToUtf8(L""), "");
+}
+
+TEST(JsonText, IsWrittenCompactlyAndBadInputGivesNothing) {
+    EXPECT_EQ(WriteJson(ParseJson(R"({"b": [1, true], /* note */ "a": "x\\y"})").value()),
+              "{\"a\":\"x\\\\y\",\"b\":[1,true]}\n");
+    EXPECT_FALSE(ParseJson(""));
+    EXPECT_FALSE(ParseJson(R"({"a":)"));
+    EXPECT_FALSE(ParseJson(std::string(100'000, '[')));
+}
+
+TEST(Digests, MatchThePublishedVectors) {
+    EXPECT_EQ(ToHex(Sha256::Of(ByteView::Of("abc"))),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // RFC 4231, cases 1 and 6.
+    EXPECT_EQ(ToHex(HmacSha256(Bytes(20, 0x0B), ByteView::Of("Hi There"))),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+    EXPECT_EQ(
+        ToHex(HmacSha256(Bytes(131, 0xAA), ByteView::Of("Test Using Larger Than Block-Size Key - Hash Key First"))),
+        "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,84 @@
+#include "common/files.h"
+
+#include "common/folders.h"
+#include "common/library.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan {
+namespace {
+
+class Files : public test::SimulatedTest {
+protected:
+    test::ScratchFolder folder;
+    const std::wstring file = folder / L"file";
+};
+
+TEST_F(Files, EachLibraryHasItsOwnModuleFolder) {
+    const Library probe(InModuleFolder(L"probe\\FolderProbe.dll"));
+    EXPECT_STREQ(probe.Find<const wchar_t*()>("ProbeModuleFolder")(), L"C:\\Ostrivan\\probe");
+    EXPECT_STREQ(GetModuleFolder(), L"C:\\Ostrivan");
+    EXPECT_FALSE(Library(L"version.dll")) << "a bare name must not reach the search path";
+}
+
+TEST_F(Files, TheFinderListsDotEntriesAndSizes) {
+    test::PutFile(file, "12345");
+    FileFinder finder;
+    const auto* search = finder.First(folder.Path());
+    std::vector<std::wstring> listed;
+    while (const auto* entry = finder.Next(search)) listed.push_back(entry->name + std::to_wstring(entry->sizeLow));
+    EXPECT_THAT(listed, testing::ElementsAre(L".0", L"..0", L"file5"));
+    EXPECT_EQ(finder.First(std::wstring(261, L'a')), nullptr);
+}
+
+TEST_F(Files, OpeningAnewTruncatesAndShutsOthersOut) {
+    test::PutFile(file, "12345");
+    EXPECT_FALSE(OpenFileForMode(file, {FileAccess::kRead, FileDisposition{3}}));
+    const Handle handle = OpenFileForMode(file, {FileAccess{1}, FileDisposition{2}});
+    EXPECT_EQ(FileSize(handle.get()), 0u);
+    EXPECT_FALSE(OpenFileForMode(file, kReadExisting));
+    EXPECT_EQ(WriteToFile(handle.get(), "abc", 3), 3);
+    EXPECT_EQ(WriteToFile(nullptr, "abc", 3), -1);
+}
+
+TEST_F(Files, AFailedReplacementKeepsTheOldContentAndLeavesNoDraft) {
+    ASSERT_TRUE(ReplaceFileContent(file, "first"));
+    ASSERT_TRUE(ReplaceFileContent(file, "second"));
+    {
+        const Handle inUse = OpenFileForMode(file, kReadExisting);
+        EXPECT_FALSE(ReplaceFileContent(file, "third"));
+    }
+    EXPECT_EQ(ReadTextFile(file), "second");
+    EXPECT_EQ(FindFiles(folder / L"*").size(), 1u);
+}
+
+TEST_F(Files, RemovingATreeTakesReadOnlyFilesAndReportsWhatStays) {
+    test::PutFile(folder / L"tree\\a\\read-only", "x");
+    SetFileAttributesW((folder / L"tree\\a\\read-only").c_str(), FILE_ATTRIBUTE_READONLY);
+    test::PutFile(folder / L"tree\\b\\in use", "x");
+    {
+        const Handle inUse = OpenFileForMode(folder / L"tree\\b\\in use", kReadExisting);
+        EXPECT_FALSE(RemoveTree(folder / L"tree"));
+        EXPECT_FALSE(PathExists(folder / L"tree\\a"));
+    }
+    EXPECT_TRUE(RemoveTree(folder / L"tree"));
+    EXPECT_FALSE(PathExists(folder / L"tree"));
+}
+
+TEST_F(Files, RemovingATreeDoesNotEnterALink) {
+    // Wine cannot make a link, but shows the host's as a reparse point; the build puts this one beside the test.
+    const std::wstring tree = InModuleFolder(L"linked\\tree");
+    ASSERT_TRUE(GetFileAttributesW((tree + L"\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    test::PutFile(tree + L"\\link\\precious", "x");
+    RemoveTree(tree);
+    EXPECT_TRUE(PathExists(InModuleFolder(L"linked\\target\\precious")));
+}
+
+TEST_F(Files, OnlyANameThatStaysInItsFolderIsPlain) {
+    EXPECT_TRUE(IsPlainFileName(L"Pallux 1.2.dll"));
+    for (const wchar_t* name : {L"", L".", L"..", L".. ", L"a\\b", L"a/b", L"C:x", L"*.dll", L"a\nb"}) {
+        EXPECT_FALSE(IsPlainFileName(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace ostrivan

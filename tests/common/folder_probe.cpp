@@ -1,0 +1,5 @@
+#include "common/folders.h"
+
+extern "C" const wchar_t* ProbeModuleFolder() {
+    return ostrivan::GetModuleFolder();
+}

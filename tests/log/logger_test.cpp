@@ -1,0 +1,177 @@
+#include "interfaces/log/logger.h"
+
+#include <algorithm>
+#include <latch>
+#include <thread>
+
+#include "common/base64.h"
+#include "common/encryptor.h"
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/library.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+// What the default key material stands for. Files in the field depend on it.
+const Bytes kConfigKey = Base64Decode("VpFJrkuyv2Rww8Kzo8CfHu9b/Nt4lnHUpJkWkCFvIFQ=");
+constexpr std::time_t kNow = 1'646'488'931;  // 5 March 2022, 14:02:11 UTC
+constexpr wchar_t kNewFile[] = L"VOSVC_1646488931.log";
+constexpr size_t kMiB = 0x100000;
+
+// A process creates its logger once, so each case loads a copy of the library from a folder of its own.
+class Logger : public test::SimulatedTest {
+protected:
+    Logger() {
+        computer.clock.Stop();
+        computer.clock.Set(kNow);
+        CopyFileW(InModuleFolder(L"Logger.dll").c_str(), (folder / L"Logger.dll").c_str(), TRUE);
+        library = Library(folder / L"Logger.dll");
+    }
+
+    ILogMsg* Get() const {
+        ILogMsg* logger = nullptr;
+        library.Find<decltype(GetLogger)>("GetLogger")(&logger);
+        return logger;
+    }
+
+    void Restart() {
+        library = {};
+        library = Library(folder / L"Logger.dll");
+    }
+
+    void Configure(std::string_view json, const Bytes& key = kConfigKey) const {
+        CreateFolder(folder / L"Config");
+        const auto length = static_cast<unsigned>(json.size());
+        ASSERT_EQ(Encryptor()->EncryptBufferToFileNoLog(configFile.c_str(), ByteView::Of(json).data(), &length,
+                                                        key.data(), 32),
+                  0);
+    }
+
+    std::wstring Content(const std::wstring& name = kNewFile) const {
+        const Bytes bytes = ReadWholeFile(folder / (L"Log\\" + name)).value_or(Bytes());
+        return {reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2};
+    }
+
+    std::vector<std::wstring> Files() const {
+        std::vector<std::wstring> names;
+        for (const auto& file : FindFiles(folder / L"Log\\*")) names.push_back(file.cFileName);
+        std::ranges::sort(names);
+        return names;
+    }
+
+    test::ScratchFolder folder;
+    const std::wstring configFile = folder / L"Config\\LCG";
+    Library library;
+};
+
+TEST_F(Logger, WritesPaddedUtf16LinesInLocalTimeFromLevelInfoUp) {
+    computer.clock.SetZoneOffset(std::chrono::hours(1));
+    Get()->Log(42, L"A::B", L"Tag", 2, L"dropped");
+    Get()->Log(42, L"A::B", L"Tag", 3, L"x");
+    Get()->Log(1234567, L"f", L"Nineteen characters", 7, L"\U0001F600");
+
+    EXPECT_THAT(Files(), ElementsAre(kNewFile));
+    EXPECT_EQ(Content(),
+              L"\xFEFF"
+              L"05-03-2022 15:02:11 INFO     Tag               A::B                                         42    x\r\n"
+              L"05-03-2022 15:02:11 UNKNOWN  Nineteen charactersf                                            "
+              L"1234567\U0001F600\r\n");
+}
+
+TEST_F(Logger, TakesItsMinimumLevelFromTheEncryptedConfiguration) {
+    const std::pair<const char*, size_t> linesOfLevels0To5[] = {
+        {R"({"LOG_LEVEL":1})", 5}, {R"({"LOG_LEVEL":261})", 1}, {"{}", 6}, {"not JSON", 3}};
+    for (const auto& [json, lines] : linesOfLevels0To5) {
+        SCOPED_TRACE(json);
+        Restart();
+        ASSERT_TRUE(RemoveTree(folder / L"Log"));
+        Configure(json);
+        for (unsigned level = 0; level <= 5; ++level) Get()->Log(1, L"f", L"t", level, L"x");
+        EXPECT_EQ(std::ranges::count(Content(), L'\n'), lines);
+        EXPECT_TRUE(PathExists(configFile));
+    }
+}
+
+TEST_F(Logger, DeletesAConfigurationThatItsKeySettingDoesNotOpen) {
+    Configure(R"({"LOG_LEVEL":1})");
+    ASSERT_TRUE(WriteSetting(settings::kConfigKeyMaterial, ToHex(test::RandomBytes(88))));
+    Get()->Log(1, L"f", L"t", 1, L"x");
+    RemoveSetting(settings::kConfigKeyMaterial);
+
+    EXPECT_EQ(Content(), L"");
+    EXPECT_FALSE(PathExists(configFile));
+}
+
+TEST_F(Logger, KeepsTheNewestTwoFilesAndReusesOneThatHasRoom) {
+    test::PutFile(folder / L"Log\\VOSVC_1000000001.log", "old");
+    test::PutFile(folder / L"Log\\VOSVC_1000000000.log", "older");
+    test::PutFile(folder / L"Log\\VOSVC_1000000002.log", Bytes(kMiB - 2));
+    Get()->Log(1, L"f", L"t", 3, L"appended");
+    EXPECT_EQ(Files().size(), 3u);
+    EXPECT_EQ(Content(L"VOSVC_1000000002.log").substr(kMiB / 2 - 1, 3),
+              L"\xFEFF"
+              L"05");
+
+    Restart();
+    test::PutFile(folder / L"Log\\VOSVC_1000000002.log", Bytes(kMiB));
+    ASSERT_NE(Get(), nullptr);
+    EXPECT_THAT(Files(), ElementsAre(L"VOSVC_1000000002.log", kNewFile));
+}
+
+TEST_F(Logger, RotatesOnlyOnceTheFileIsPastOneMiBAndTheSecondHasChanged) {
+    constexpr size_t kOverhead = 1 + 98 + 2;  // byte-order mark, fields, line end
+    Get()->Log(1, L"f", L"t", 3, std::wstring(kMiB / 2 - kOverhead, L'x').c_str());
+    ASSERT_EQ(Content().size(), kMiB / 2);
+    Get()->Log(1, L"f", L"t", 3, L"at the limit");
+    EXPECT_EQ(std::ranges::count(Content(), L'\xFEFF'), 1);
+    Get()->Log(1, L"f", L"t", 3, L"same second");
+    EXPECT_EQ(std::ranges::count(Content(), L'\xFEFF'), 2);
+
+    computer.clock.Advance(std::chrono::seconds(1));
+    Get()->Log(1, L"f", L"t", 3, L"next second");
+    EXPECT_THAT(Files(), ElementsAre(kNewFile, L"VOSVC_1646488932.log"));
+    EXPECT_THAT(Content(L"VOSVC_1646488932.log"), HasSubstr(L"next second"));
+    EXPECT_THAT(Content(), Not(HasSubstr(L"next second")));
+}
+
+TEST_F(Logger, GivesRacingThreadsOneLoggerAndKeepsTheirLinesWhole) {
+    constexpr int kThreads = 8;
+    constexpr int kLines = 100;
+    std::vector<ILogMsg*> loggers(kThreads);
+    std::latch start(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                loggers[i] = Get();
+                for (int n = 0; n < kLines; ++n) loggers[i]->Log(1, L"f", L"t", 3, std::wstring(50, L'a' + i).c_str());
+            });
+        }
+    }
+    EXPECT_THAT(loggers, testing::Each(loggers[0]));
+    std::map<std::wstring, int> counts;
+    for (const auto& line : Split(Content().substr(1), L'\n')) counts[line] += 1;
+    counts.erase(L"");
+    EXPECT_EQ(counts.size(), size_t{kThreads});
+    EXPECT_THAT(counts, testing::Each(testing::Pair(testing::SizeIs(98 + 50 + 1), kLines)));
+}
+
+// Last, because reporting the failure makes this copy of the library hold itself for the rest of the process.
+TEST_F(Logger, YieldsNoLoggerForAnUnusableLevelAndTriesAgainLater) {
+    Configure(R"({"LOG_LEVEL":"x"})");
+    EXPECT_EQ(Get(), nullptr);
+    Configure(R"({"LOG_LEVEL":4})");
+    EXPECT_NE(Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,70 @@
+// The shipped Platform.dll, as far as Wine can show it without a drive.
+#include "common/folders.h"
+#include "common/library.h"
+#include "platform/clock.h"
+#include "platform/device_tree.h"
+#include "platform/devices.h"
+#include "platform/sessions.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RealPlatform : public test::SimulatedTest {
+protected:
+    template <class Interface>
+    Interface& Get(const char* name) const {
+        return *library.Find<Interface*()>(name)();
+    }
+
+    Library library{InModuleFolder(L"real\\Platform.dll")};
+};
+
+TEST_F(RealPlatform, ReadsAtAnOffsetThroughPlainAndOverlappedHandles) {
+    auto& devices = Get<IDevices>("GetPlatformDevices");
+    const test::ScratchFolder folder;
+    test::PutFile(folder / L"medium", "0123456789");
+    for (const DWORD flags : {0, FILE_FLAG_OVERLAPPED}) {
+        const HANDLE medium = devices.Open((folder / L"medium").c_str(), kReadWrite, 0, flags);
+        std::string text(4, ' ');
+        DWORD count = 0;
+        EXPECT_TRUE(devices.Read(medium, 3, text.data(), 4, &count));
+        EXPECT_EQ(text.substr(0, count), "3456");
+        EXPECT_FALSE(devices.Control(medium, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, nullptr, 0, &count));
+        devices.Close(medium);
+    }
+    EXPECT_EQ(devices.Open((folder / L"missing").c_str(), kQueryOnly, 0, 0), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Get<IDeviceTree>("GetPlatformDeviceTree").List(InterfaceClass::kStoragePort));
+}
+
+TEST_F(RealPlatform, TellsAPauseThatRanOutFromOneThatWasStopped) {
+    auto& clock = Get<IClock>("GetPlatformClock");
+    const Event stop;
+    EXPECT_TRUE(clock.Pause(1ms, stop.get()));
+    EXPECT_FALSE(clock.WaitFor(stop.get(), -1ms));
+    stop.Set();
+    EXPECT_FALSE(clock.Pause(1h, stop.get()));
+    EXPECT_TRUE(clock.WaitFor(stop.get(), 1h));
+    EXPECT_EQ(clock.FromLocal(clock.ToLocal(1'646'488'931)), 1'646'488'931);
+}
+
+TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
+    auto& sessions = Get<ISessions>("GetPlatformSessions");
+    DWORD id = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &id);
+    const Handle user(sessions.OpenUserToken(id));
+    const Handle primary(sessions.DuplicateAsPrimary(user.get()));
+    void* environment = sessions.CreateEnvironment(primary.get());
+    ASSERT_NE(environment, nullptr);
+    const Handle process(sessions.StartProcess(primary.get(), InModuleFolder(L"UserProbe.exe").c_str(), nullptr,
+                                               CREATE_UNICODE_ENVIRONMENT, environment, GetModuleFolder()));
+    sessions.DestroyEnvironment(environment);
+
+    ASSERT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(PathExists(InModuleFolder(L"user.txt")));
+}
+
+}  // namespace
+}  // namespace ostrivan::platform
