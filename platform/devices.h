@@ -47,6 +47,11 @@ public:
                                              static_cast<DWORD>(outputSize), returned ? returned : &ignored);
     }
 
+    // A request whose answer replaces it in the same buffer.
+    bool Exchange(DWORD code, std::span<uint8_t> buffer) const {
+        return Control(code, buffer.data(), buffer.size(), buffer.data(), buffer.size());
+    }
+
     // A request without input whose answer is one record.
     template <class Record>
     bool Query(DWORD code, Record& answer) const {

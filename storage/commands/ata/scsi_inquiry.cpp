@@ -1,22 +1,17 @@
 #include "storage/commands/ata/scsi_inquiry.h"
 
-#include <windows.h>
-
-#include <ntddscsi.h>
-#include <winioctl.h>
-
 #include <algorithm>
 
 #include "common/text.h"
 #include "platform/devices.h"
 #include "storage/commands/scsi/device_text.h"
+#include "storage/commands/scsi/pass_through.h"
 #include "storage/commands/scsi/sense.h"
 
 namespace ostrivan {
 namespace {
 
 constexpr uint32_t kTimeoutSeconds = 15;
-constexpr uint8_t kStatusGood = 0;
 
 constexpr uint8_t kInquiry = 0x12;
 constexpr uint8_t kVitalProductData = 0x01;
@@ -25,29 +20,16 @@ constexpr uint8_t kLongAnswerSize = 96;
 constexpr uint8_t kShortAnswerSize = 64;
 constexpr uint16_t kNonRotating = 1;
 
-struct PassThroughRequest {
-    SCSI_PASS_THROUGH_DIRECT header;
-    uint8_t sense[kSenseBufferSize];
-};
-static_assert(sizeof(void*) != 4 || (sizeof(PassThroughRequest) == 76 && offsetof(PassThroughRequest, sense) == 44));
-
 platform::Device Open(const std::string& path) {
     return platform::Device(AnsiToWide(path), platform::kReadWrite);
 }
 
-// False when the system refuses the request.
-bool ReadData(const platform::Device& device, ByteView cdb, Bytes& data, PassThroughRequest& request) {
-    request = {};
-    request.header.Length = sizeof request.header;
-    request.header.CdbLength = static_cast<UCHAR>(cdb.size());
-    request.header.SenseInfoLength = sizeof request.sense;
-    request.header.DataIn = SCSI_IOCTL_DATA_IN;
-    request.header.DataTransferLength = static_cast<ULONG>(data.size());
-    request.header.TimeOutValue = kTimeoutSeconds;
-    request.header.DataBuffer = data.data();
-    request.header.SenseInfoOffset = offsetof(PassThroughRequest, sense);
-    ByteWriter(request.header.Cdb).Copy(0, cdb);
-    return device.Control(IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request, sizeof request);
+ScsiPassThrough RequestToRead(ByteView cdb, Bytes& data) {
+    return ScsiPassThrough({.cdb = cdb,
+                            .direction = ScsiPassThrough::Direction::In,
+                            .data = data.data(),
+                            .length = static_cast<uint32_t>(data.size()),
+                            .timeout = kTimeoutSeconds});
 }
 
 Bytes ReadOrThrow(const LogSite& site, const std::string& path, ByteView cdb, size_t length,
@@ -60,8 +42,7 @@ Bytes ReadOrThrow(const LogSite& site, const std::string& path, ByteView cdb, si
     }
 
     Bytes data(length);
-    PassThroughRequest request;
-    if (!ReadData(device, cdb, data, request)) {
+    if (!RequestToRead(cdb, data).Send(device)) {
         const DWORD error = GetLastError();
         LOG_AT(site, kLogError, failure);
         throw KivCommandsLExcept(KivCommandsLExcept::kRequestFailed, error);
@@ -130,9 +111,9 @@ bool ProbeVendorBridge(const std::string& path) {
 
     const platform::Device device = Open(path);
     Bytes discarded(kIdentifySize);
-    PassThroughRequest request;
-    return device && ReadData(device, kCdb, discarded, request) && request.header.ScsiStatus == kStatusGood &&
-           SCSICommandBase::_ParseSense(request.sense).senseKey != kSenseKeyIllegalRequest;
+    ScsiPassThrough request = RequestToRead(kCdb, discarded);
+    return device && request.Send(device) && request.Status() == ScsiPassThrough::kStatusGood &&
+           SCSICommandBase::_ParseSense(request.Sense().data()).senseKey != kSenseKeyIllegalRequest;
 }
 
 }  // namespace ostrivan
