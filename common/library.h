@@ -18,6 +18,8 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(module_); }
     HMODULE get() const { return module_.get(); }
+    // Gives up the ownership without freeing, for a library whose objects outlive their maker.
+    void LeaveLoaded() { module_.release(); }
 
     // Null when the library or the export is missing: `library.Find<decltype(GetNewDIM)>("GetNewDIM")`.
     template <class Function>
