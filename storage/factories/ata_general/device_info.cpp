@@ -1,0 +1,71 @@
+#include "storage/factories/ata_general/device_info.h"
+
+#include <utility>
+
+#include "storage/commands/ata/read_buffer.h"
+
+namespace ostrivan {
+namespace {
+
+// The bridge's vendor read of its own memory, in which three bytes hold the version.
+constexpr uint8_t kReadBridgeVersion[] = {0xE4, 0x07, 0x00, 0x07, 0xF0, 0x00};
+constexpr size_t kBridgeAnswerSize = 512;
+constexpr size_t kBridgeVersionOffset = 3;
+constexpr size_t kBridgeVersionSize = 3;
+constexpr uint32_t kBridgeTimeoutSeconds = 15;
+
+std::string PathOf(const IKivCDevIndex& device) {
+    return device.GetPath() ? device.GetPath() : "";
+}
+
+}  // namespace
+
+KivDevInfoAta::KivDevInfoAta(Owned<IAtaXfer> ata, Owned<IScsiXfer> scsi)
+    : scsi_(std::move(scsi)), identifyXfer_(std::move(ata)), readBufferXfer_(identifyXfer_->Clone()) {}
+
+int KivDevInfoAta::Execute() {
+    return GuardAtaCommand(LOG_SITE, [&] {
+        ATAIdentifyInfo identity;
+        ATAIdentifyDevice(*identifyXfer_).IdentifyDevice(identity);
+        identity_ = std::move(identity);
+        ATAReadBuffer(*readBufferXfer_).ReadBuffer(bufferCode_);
+    });
+}
+
+const char* KivDevInfoAta::GetBBVersion() {
+    if (!scsi_) return nullptr;
+
+    const auto read = [&]() -> const char* {
+        Bytes answer(kBridgeAnswerSize);
+        if (scsi_->DataIn(kReadBridgeVersion, sizeof kReadBridgeVersion, answer, kBridgeTimeoutSeconds) != kSuccess) {
+            LOG_ERROR(L"Failed to get version");
+            return nullptr;
+        }
+        bridgeVersion_ = ToHex(ByteView(answer).Sub(kBridgeVersionOffset, kBridgeVersionSize));
+        return bridgeVersion_.c_str();
+    };
+    return Guard(LOG_SITE, nullptr, read, {.before = L"std exception, what: "});
+}
+
+KivDevInfoScsi::KivDevInfoScsi(const IKivCDevIndex& device) : inquiry_(PathOf(device)), capacity_(PathOf(device)) {}
+
+int KivDevInfoScsi::Execute() {
+    return GuardAtaCommand(LOG_SITE, [&] {
+        inquiry_.Inquiry();
+        identity_.model = inquiry_.productIdentification;
+        identity_.firmwareRevision = inquiry_.productRevisionLevel;
+        identity_.vendorText = inquiry_.vendorIdentification;
+
+        inquiry_.InquirySupportedVPD();
+        inquiry_.InquiryBlockDeviceCharacteristics();
+        inquiry_.InquiryUnitSerialNumber();
+        identity_.solidState = inquiry_.solidState;
+        identity_.serialNumber = inquiry_.unitSerialNumber;
+
+        capacity_.ReadCapacity();
+        identity_.logicalSectorSize = capacity_.blockLength;
+        identity_.totalSectors = capacity_.lastLogicalBlock + 1;
+    });
+}
+
+}  // namespace ostrivan
