@@ -1,10 +1,24 @@
 // The maker's product data: model names, patterns and bus tokens. The simulated drives report the same.
+// The long tables of rules and firmware versions by model are in product_models.h.
 #pragma once
 
 namespace ostrivan::product {
 
 inline constexpr char kSataModel[] = "Velmora SSD S410 500GB";
 inline constexpr char kNvmeModel[] = "Velmora SSD N720 1TB";
+
+// A portable drive's model name begins with one of these; an OEM drive's with the prefix. Case matters in both.
+inline constexpr const char* kPortableModels[] = {
+    "Velmora Portable SSD R10", "Velmora Portable SSD R20", "Velmora Portable SSD R30", "Velmora Portable SSD R40",
+    "Velmora Portable SSD R45", "Velmora Portable SSD R60", "Velmora Portable SSD R80",
+};
+inline constexpr char kOemModelPrefix[] = "VELMORA VQ";
+
+// Patterns for a whole model name, matched without regard to case. A model number is a series letter and three
+// digits: S for SATA, N7 for the NVMe family. A SCSI-translating driver reports the name without anything behind it.
+inline constexpr const char* kMakerModelPatterns[] = {"velmora ssd [a-z]?[0-9]{3}.*", "velmora n7[0-9]{2}.*"};
+inline constexpr const char* kTranslatedNvmeModelPatterns[] = {"velmora ssd n7[0-9]{2}", "velmora n7[0-9]{2}"};
+inline constexpr const char* kNvmeDriverModelPatterns[] = {"velmora ssd n7[0-4][0-9]"};
 
 // Byte 1 of the commands in which the portable drive's bridge takes an NVMe admin command.
 inline constexpr unsigned char kBridgeSignature = 0x56;
