@@ -39,6 +39,7 @@ public:
         : handle_(GetPlatformDevices()->Open(path.c_str(), access, share, flags)) {}
 
     explicit operator bool() const { return static_cast<bool>(handle_); }
+    HANDLE get() const { return handle_.get(); }  // only for other calls of the platform layer
 
     bool Control(DWORD code, const void* input, size_t inputSize, void* output, size_t outputSize,
                  DWORD* returned = nullptr) const {

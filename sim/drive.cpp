@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "platform/devices.h"
 #include "sim/computer.h"
+#include "sim/partitions.h"
 
 namespace ostrivan::sim {
 namespace {
@@ -43,6 +44,7 @@ Drive::Drive(Computer& computer, const DriveSetup& setup, const Kind& kind)
         ServeScsiPassThrough(request, [this](ScsiCommand& command) { Execute(command); });
         return true;
     });
+    PartitionsOf(*this);  // answers the disk driver's requests from now on
 }
 
 bool Drive::AnswersTo(const std::wstring& path) const {
