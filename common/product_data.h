@@ -28,4 +28,10 @@ inline constexpr unsigned char kBridgeSignature = 0x56;
 inline constexpr char kMakerToken[] = "velmora";
 inline constexpr char kPortableInquiryToken[] = "portabl";
 
+// Pairs that mark a portable drive's lower-cased device path: on USB, and as an NVMe controller on a PCIe tunnel.
+inline constexpr char kUsbVendorToken[] = "ven_velmora";
+inline constexpr char kPortableProductToken[] = "prod_portable";
+inline constexpr char kPciVendorToken[] = "ven_7e1a";
+inline constexpr char kPortablePciDeviceToken[] = "dev_c880";
+
 }  // namespace ostrivan::product

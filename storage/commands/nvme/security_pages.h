@@ -15,8 +15,10 @@ enum class SecurityProtocol : std::uint8_t {
     TcgManagement = 0x02,
     Ieee1667 = 0xEE,
     AtaPassword = 0xEF,
+    Fingerprint = 0xF0,
     VendorSettings = 0xF1,
     Class0Revert = 0xF2,
+    PortableBridge = 0xFD,
     VendorTunnel = 0xFE,
 };
 

@@ -1,0 +1,61 @@
+#include "storage/factories/nvme_portable/drive_information.h"
+
+#include "common/guard.h"
+#include "storage/commands/nvme/bridge_commands.h"
+#include "storage/commands/nvme/nvme_exception.h"
+
+namespace ostrivan {
+namespace {
+
+// The body's result; kCommandDriveError after a failed command, `onStdException` after anything else.
+template <class Body>
+int GuardCommands(const LogSite& site, const wchar_t* heading, int onStdException, Body body) {
+    try {
+        return body();
+    } catch (const NVMeCmdException& failure) {
+        LOG_AT(site, kLogError,
+               heading << L", code: " << failure.code << L", err: " << failure.err << L", system err: "
+                       << failure.systemErr);
+        return kCommandDriveError;
+    } catch (...) {
+        LogCurrentException(site, {.before = L"std exception, what: "});
+        return onStdException;
+    }
+}
+
+}  // namespace
+
+int KivDevInfoSNTVU::Execute() {
+    return GuardCommands(LOG_SITE, L"NVMe Command exception", kCommandStdException, [&] {
+        SNTIdentify(*xfer_).GetCtrlData(identity_);
+        SNTIdentify(*xfer_).GetNsData(namespace_);
+        return kSuccess;
+    });
+}
+
+const char* KivDevInfoSNTVU::GetBBVersion() {
+    const int result = GuardCommands(LOG_SITE, L"NVMe Command exception", kCommandStdException, [&] {
+        SNTIdentify(*xfer_).GetBBVersion(bridgeVersion_);
+        return kSuccess;
+    });
+    return result == kSuccess ? bridgeVersion_.c_str() : nullptr;
+}
+
+int KivDevSmartSNTVU::Execute() {
+    return GuardCommands(LOG_SITE, L"command exception", kCommandDriveError, [&] { return _Execute(); });
+}
+
+int KivDevSmartSNTVU::_Execute() {
+    NVMeIdentifyInfo identity;
+    SNTIdentify(*xfer_).GetCtrlData(identity);
+    const SmartHealthFieldTable fields = SNTGetLogPage(*xfer_).GetSmartAndHealthInfo(identity.HasTemperatureFields());
+    if (fields.empty()) {
+        LOG_ERROR(L"Failed to get smart data");
+        return kFailure;
+    }
+    setter_._SetAttrs(fields, setter_.rows);
+    RebuildJson();
+    return kSuccess;
+}
+
+}  // namespace ostrivan
