@@ -50,15 +50,22 @@ public:
     }
 
 private:
-    static std::wstring TimeStamp() {
-        const std::tm local = platform::Clock().ToLocal(platform::Clock().Seconds());
-        wchar_t stamp[32];
-        return {stamp, std::wcsftime(stamp, std::size(stamp), L"%d-%m-%Y %H:%M:%S ", &local)};
+    // Formatting the time costs more than writing the line, so it is done once a second.
+    const std::wstring& TimeStamp() {
+        const std::time_t now = platform::Clock().Seconds();
+        if (std::exchange(stampedAt_, now) != now) {
+            const std::tm local = platform::Clock().ToLocal(now);
+            wchar_t text[32];
+            stamp_.assign(text, std::wcsftime(text, std::size(text), L"%d-%m-%Y %H:%M:%S ", &local));
+        }
+        return stamp_;
     }
 
     const uint8_t minimumLevel_ = ReadConfiguredLogLevel().value_or(kLogInfo);
     LogFile file_;
     std::mutex mutex_;
+    std::time_t stampedAt_ = -1;
+    std::wstring stamp_;
     std::wstring line_;  // kept for its storage
 };
 
