@@ -31,6 +31,11 @@ bool RemoveSetting(const Setting& setting);
 namespace settings {
 
 inline constexpr Setting kLocale{L"Locale", "Eng"};
+inline constexpr Setting kDashHistOn{L"DashHistOn", "off"};
+inline constexpr Setting kTemperatureUnit{L"TemperatureUnit", "C"};
+inline constexpr Setting kAppScale{L"AppScale", "100"};
+inline constexpr Setting kAutoRefresh{L"AutoRefresh", "0"};
+inline constexpr Setting kDisabledNotices{L"DisabledNotices", ""};
 
 // What BuildConfigFileKey makes the key of the encrypted configuration files from.
 inline constexpr Setting kConfigKeyMaterial{L"ConfigKeyMaterial",

@@ -1,0 +1,50 @@
+// The feature-module manager (Pentrak.dll): owns the storage stack and the shared managers, loads the feature modules
+// and gives each its requests on a thread of its own.
+//
+// The UI manager owns the one manager of the process. PostRequest and IsFeatureLoaded may be called from any thread;
+// the other operations must not overlap, and must not be called from a feature's thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "interfaces/feature/feature.h"
+#include "interfaces/result.h"
+
+namespace ostrivan {
+
+inline constexpr int kOutsideManagerMissing = 3;
+
+struct IFeatureManager {
+    // Takes what the features send, on their threads. It must only queue: both texts live just for the call.
+    using ResponseSink = std::function<void(const char* featureGuid, const char* text)>;
+
+    virtual ~IFeatureManager() = default;
+    // Unloads the features, waiting for what each is doing.
+    virtual void Release() = 0;
+
+    // kOutsideManagerMissing without the arbiter or the system-information manager; nothing else works then.
+    virtual int Init(ResponseSink sink) = 0;
+
+    // Scans the drives and reads their information anew. Every device list handed out stays valid until Release.
+    virtual int Scan() = 0;
+    // Whether the drive at that position of the latest scan proves to be genuine.
+    virtual bool Authenticate(uint32_t diskIndex) = 0;
+    virtual IFeatCommonObjs* GetCommonObjs() = 0;
+
+    // `name` is that of a library in the manager's folder, without ".dll". Loading a loaded feature succeeds.
+    virtual int LoadFeature(const char* name) = 0;
+    // Requests that the feature has not begun are answered with an empty text. `lastRequest`, unless null, is then
+    // passed to it, to end a run that its release would wait for.
+    virtual void UnloadFeature(const char* name, const char* lastRequest) = 0;
+    virtual bool IsFeatureLoaded(const char* name) = 0;
+
+    // Copies both texts and returns at once. A feature gets its requests one at a time, in the order of posting; a
+    // request for a GUID that no loaded feature has is answered with an empty text.
+    virtual void PostRequest(const char* featureGuid, const char* json) = 0;
+};
+
+// kSuccess with a new manager, or kFailure.
+extern "C" int GetNewPentrak(IFeatureManager** out);
+
+}  // namespace ostrivan

@@ -1,0 +1,55 @@
+// The UI manager (Trovane.dll): all that the service host sees of the system. docs/PROTOCOL.md lists the requests.
+//
+// The host owns the manager: SetCallbacks, GetRequestHandlers, Initialize; then requests and events from any thread,
+// also before the start-up is done; and when it has stopped making those, PrepareExit and Release.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace ostrivan {
+
+// Called on the manager's threads, until PrepareExit returns. Neither may block.
+struct IUIHost {
+    // The first scan is over and the features are loaded, or the start-up has failed.
+    virtual void OnInitDone(int result) = 0;
+    // For the user interface: from a feature, or under kServiceSenderId from the service itself.
+    virtual void OnMessage(const char* guid, const char* text) = 0;
+
+protected:
+    ~IUIHost() = default;
+};
+
+struct IUIManager {
+    // Takes a request's JSON text and gives the reply, empty for a mere acknowledgement. Returns at once, never throws.
+    using RequestHandler = std::function<std::string(const char* request)>;
+
+    virtual ~IUIManager() = default;
+    virtual void Release() = 0;
+
+    virtual void SetCallbacks(IUIHost* host) = 0;
+    // By the requests' "cmd". They are valid until Release.
+    virtual std::map<std::string, RequestHandler> GetRequestHandlers() = 0;
+    // Starts the start-up and returns. `commOption` is for the transport to the update server.
+    virtual int Initialize(int commOption) = 0;
+
+    // A request for a feature. During the start-up it waits its turn.
+    virtual void PushMessage(const char* featureGuid, const char* json) = 0;
+
+    // What Windows tells the host. The path is a disk's device interface path.
+    virtual void NotifyDeviceChange(const char* devicePath, bool arrived) = 0;
+    virtual void SetSystemTimeChangedEvent() = 0;
+    // The computer has woken up.
+    virtual void NotifyFIT() = 0;
+
+    // Waits for a scan or an update under way, drops those not begun, and unloads the features.
+    virtual void PrepareExit(bool uninstall) = 0;
+};
+
+inline constexpr wchar_t kUiManagerLibrary[] = L"Trovane.dll";
+
+// Null when the manager could not be made.
+extern "C" IUIManager* CreateNew_UI_Manager();
+
+}  // namespace ostrivan
