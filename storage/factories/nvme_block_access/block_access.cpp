@@ -1,0 +1,52 @@
+#include "storage/factories/nvme_block_access/block_access.h"
+
+#include "storage/commands/nvme/snt_read_write.h"
+#include "storage/commands/nvme/snt_security.h"
+
+namespace ostrivan {
+namespace {
+
+// 0 when the drive names no limit, or one beyond 32 bits.
+uint32_t MaxTransferSize(uint8_t mdts) {
+    constexpr uint8_t kLargestMdts = 19;
+    return mdts == 0 || mdts > kLargestMdts ? 0 : nvme::kPageSize << mdts;
+}
+
+}  // namespace
+
+int KivDevReadSNT::ExecDMARead(uint64_t lba, uint64_t count, uint64_t blockSize) {
+    return GuardNVMeCommand(LOG_SITE, [&] {
+        try {
+            SNTReadWrite(Xfer()).ReadExecute(lba, count, blockSize);
+            return kSuccess;
+        } catch (const NVMeCmdException& failure) {
+            LogNVMeException(LOG_SITE, failure);
+            // A single block that fails is taken for bad and later overwritten, so it must have been the drive that
+            // failed it. A longer read that the driver refuses just makes the scan ask for less.
+            const bool neverTried = count == 1 && failure.code == NVMeCmdException::kNotCarriedOut;
+            return neverTried ? kFailure : kCommandDriveError;
+        }
+    });
+}
+
+int KivDevReadSNT::ExecIdentifyDisk(int /*unused*/) {
+    return GuardNVMeCommand(LOG_SITE, [&] {
+        SNTSecurityProtocolIn in(Xfer());
+        SNTSecurityProtocolOut out(Xfer());
+        in.ReceiveVendorInfo();
+
+        out.SendIdentifyRequest();
+        maxTransferSize_ = MaxTransferSize(in.ReceiveIdentifyController().mdts);
+
+        out.SendNamespaceRequest();
+        const NVMeNamespaceInfo space = in.ReceiveIdentifyNamespace();
+        totalSectors_ = space.capacity;
+        sectorSize_ = space.BlockSize();
+    });
+}
+
+int KivDevWriteSNT::ExecDMAWrite(uint64_t lba, uint64_t count, uint64_t blockSize) {
+    return GuardNVMeCommand(LOG_SITE, [&] { SNTReadWrite(Xfer()).WriteExecute(lba, count, blockSize); });
+}
+
+}  // namespace ostrivan
