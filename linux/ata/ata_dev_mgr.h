@@ -1,0 +1,13 @@
+#pragma once
+
+#include "linux/dev_mgr.h"
+
+namespace ostrivan {
+
+// Finds the supported SATA drives among the SCSI disks.
+class ATADevMgr : public DevMgrBase {
+    std::vector<std::string> DevicePaths() const override;
+    void Identify(DevInfo& info) const override;
+};
+
+}  // namespace ostrivan

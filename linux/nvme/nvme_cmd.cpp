@@ -1,0 +1,99 @@
+#include "linux/nvme/nvme_cmd.h"
+
+#include <algorithm>
+
+#include "linux/byte_order.h"
+#include "linux/exceptions.h"
+
+namespace ostrivan {
+namespace {
+
+constexpr uint32_t kQueryTimeoutSeconds = 15;
+constexpr uint32_t kFormatTimeoutSeconds = 300;
+
+// Fields of the Identify Controller data structure.
+constexpr size_t kOptionalAdminCommandsOffset = 256;  // OACS
+constexpr uint16_t kFormatSupported = 1 << 1;
+constexpr size_t kNamespaceCountOffset = 516;    // NN
+constexpr size_t kFormatAttributesOffset = 524;  // FNA
+constexpr uint8_t kFormatAppliesToAll = 1 << 0;
+
+constexpr uint8_t kProtocolInformation = 0x00;
+constexpr uint8_t kProtocolTcg = 0x01;
+constexpr uint8_t kProtocolIeee1667 = 0xEE;
+constexpr uint16_t kSupportedProtocolList = 0x0000;
+constexpr uint16_t kLevel0Discovery = 0x0001;
+constexpr uint32_t kProtocolListSize = 4096;
+constexpr uint32_t kDiscoverySize = 512;
+
+// A generic status (type 0) does not count as a failure, and the answer is then all zeros. That is how a drive without
+// the security commands, which rejects their opcode, passes as being no eDrive.
+std::vector<uint8_t> Query(NVMeDevXfer& xfer, NVMeCommand&& command, uint32_t size, const char* operation,
+                           const char* failureText) {
+    const ScopedOpen open(xfer);
+    std::vector<uint8_t> answer(size);
+    xfer.AdminDataIn(&command, answer, kQueryTimeoutSeconds);
+    if (command.statusCodeType != 0 && command.statusCode != 0) {
+        Logger::LogErr(operation, failureText);
+        throw CmdException(CmdException::eAdminCmdFailed, command.GetStatusStr().c_str());
+    }
+    return answer;
+}
+
+}  // namespace
+
+void NVMeCmd_Identify::GetIdentifyController() {
+    identifyData =
+        Query(*xfer, NVMeIdentifyCommand(), kIdentifySize, __func__, "Failed to get identify controller data.");
+}
+
+void NVMeCmd_Identify::ParseIdentifyControllerData(DevInfo& info) const {
+    info.serialNumber = GetString(4, 20);
+    info.modelName = WithoutTrailingBlanks(GetString(24, 40));
+    info.firmwareRevision = GetString(64, 8);
+    info.namespaceCount = GetNamespaceCount();
+    info.formatSupported |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kFormatSupported) != 0;
+    info.formatAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kFormatAppliesToAll) != 0;
+}
+
+std::string NVMeCmd_Identify::GetString(uint32_t offset, uint32_t length) const {
+    std::string text;
+    for (size_t i = offset; text.size() < length && IsPrintable(ByteAt(identifyData, i)); ++i) {
+        text += static_cast<char>(identifyData[i]);
+    }
+    return text;
+}
+
+uint32_t NVMeCmd_Identify::GetNamespaceCount() const {
+    return Le32At(identifyData, kNamespaceCountOffset);
+}
+
+void NVMeCmd_Format::FormatNVM(uint32_t nsid) {
+    const ScopedOpen open(*xfer);
+    NVMeFormatCommand command(nsid);
+    xfer->AdminNonData(&command, kFormatTimeoutSeconds);
+    if (command.statusCodeType != 0 || command.statusCode != 0) {
+        LogAndThrow<CmdException>(__func__, CmdException::eFormatFailed, command.GetStatusStr());
+    }
+}
+
+bool NVMeCmd_eDriveCheck::GetEDriveStatus() {
+    const std::vector<uint8_t> protocols = _GetSecProtInfoSupportedList().supportedProtocols;
+    return std::ranges::count(protocols, kProtocolIeee1667) != 0 && _GetEDriveLockStatus();
+}
+
+SCSISecurityProtocol::ProtocolList NVMeCmd_eDriveCheck::_GetSecProtInfoSupportedList() {
+    const std::vector<uint8_t> answer =
+        Query(*xfer, NVMeSecurityReceive(kProtocolInformation, kSupportedProtocolList, kProtocolListSize),
+              kProtocolListSize, __func__, "Failed to get supported list.");
+    return SCSISecurityProtocol::ProtocolList::ParseSupportedProtocolIn(answer.data(), kProtocolListSize);
+}
+
+bool NVMeCmd_eDriveCheck::_GetEDriveLockStatus() {
+    const std::vector<uint8_t> answer =
+        Query(*xfer, NVMeSecurityReceive(kProtocolTcg, kLevel0Discovery, kDiscoverySize), kDiscoverySize, __func__,
+              "Failed to get edrive lock status.");
+    return SCSISecurityProtocol::Discovery::ParseLevel_0_Discovery(answer.data(), kDiscoverySize).eDriveLocked;
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,59 @@
+// The admin commands that the scan and the erase need. Each opens the node for itself and throws XferException or
+// CmdException.
+#pragma once
+
+#include <memory>
+
+#include "linux/nvme/nvme_dev_xfer.h"
+#include "linux/nvme/security_protocol.h"
+#include "linux/records.h"
+
+namespace ostrivan {
+
+class NVMeCmd_Identify {
+public:
+    explicit NVMeCmd_Identify(std::unique_ptr<NVMeDevXfer> transport) : xfer(std::move(transport)) {}
+    virtual ~NVMeCmd_Identify() = default;
+
+    void GetIdentifyController();
+    void ParseIdentifyControllerData(DevInfo& info) const;
+
+    // Keeps the padding and ends before the first byte that is no character.
+    std::string GetString(uint32_t offset, uint32_t length) const;
+    uint32_t GetNamespaceCount() const;
+
+private:
+    static constexpr uint32_t kIdentifySize = 4096;
+
+    std::unique_ptr<NVMeDevXfer> xfer;
+    std::vector<uint8_t> identifyData = std::vector<uint8_t>(kIdentifySize);
+};
+
+class NVMeCmd_Format {
+public:
+    explicit NVMeCmd_Format(std::unique_ptr<NVMeDevXfer> transport) : xfer(std::move(transport)) {}
+    virtual ~NVMeCmd_Format() = default;
+
+    // Returns when the namespace has been erased.
+    void FormatNVM(uint32_t nsid);
+
+private:
+    std::unique_ptr<NVMeDevXfer> xfer;
+};
+
+class NVMeCmd_eDriveCheck {
+public:
+    explicit NVMeCmd_eDriveCheck(std::unique_ptr<NVMeDevXfer> transport) : xfer(std::move(transport)) {}
+    virtual ~NVMeCmd_eDriveCheck() = default;
+
+    // Whether an operating system's hardware encryption has locked the drive.
+    bool GetEDriveStatus();
+
+private:
+    SCSISecurityProtocol::ProtocolList _GetSecProtInfoSupportedList();
+    bool _GetEDriveLockStatus();
+
+    std::unique_ptr<NVMeDevXfer> xfer;
+};
+
+}  // namespace ostrivan

@@ -1,0 +1,55 @@
+// NVMe admin commands, as the first 64 bytes of the kernel's nvme_admin_cmd, and the status of their last exchange.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ostrivan {
+
+struct NVMeCommand {
+    virtual ~NVMeCommand() = default;
+
+    std::string GetStatusStr() const;
+
+    std::array<uint32_t, 16> commandDwords{};
+    uint32_t statusCodeType = 0;
+    uint32_t statusCode = 0;
+
+protected:
+    static constexpr size_t kOpcodeDword = 0;
+    static constexpr size_t kNamespaceDword = 1;
+};
+
+// Identify Controller.
+struct NVMeIdentifyCommand : NVMeCommand {
+    NVMeIdentifyCommand() {
+        constexpr uint32_t kOpcode = 0x06;
+        constexpr uint32_t kControllerStructure = 0x01;
+        commandDwords[kOpcodeDword] = kOpcode;
+        commandDwords[10] = kControllerStructure;
+    }
+};
+
+struct NVMeSecurityReceive : NVMeCommand {
+    NVMeSecurityReceive(uint8_t protocol, uint16_t protocolSpecific, uint32_t allocationLength) {
+        constexpr uint32_t kOpcode = 0x82;
+        commandDwords[kOpcodeDword] = kOpcode;
+        commandDwords[10] = uint32_t{protocol} << 24 | uint32_t{protocolSpecific} << 8;
+        commandDwords[11] = allocationLength;
+    }
+};
+
+// Format NVM with User Data Erase, to LBA format 0 and without protection information.
+struct NVMeFormatCommand : NVMeCommand {
+    explicit NVMeFormatCommand(uint32_t nsid) {
+        constexpr uint32_t kOpcode = 0x80;
+        constexpr uint32_t kProtectionInformationFirst = 1 << 8;
+        constexpr uint32_t kUserDataErase = 1 << 9;
+        commandDwords[kOpcodeDword] = kOpcode;
+        commandDwords[kNamespaceDword] = nsid;
+        commandDwords[10] = kUserDataErase | kProtectionInformationFirst;
+    }
+};
+
+}  // namespace ostrivan

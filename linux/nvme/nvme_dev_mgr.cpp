@@ -1,0 +1,21 @@
+#include "linux/nvme/nvme_dev_mgr.h"
+
+#include "linux/nvme/nvme_cmd.h"
+#include "linux/system/system_info.h"
+
+namespace ostrivan {
+
+std::vector<std::string> NVMeDevMgr::DevicePaths() const {
+    std::vector<std::string> paths;
+    SystemInfo::GetNVMeDiskPathList(paths);
+    return paths;
+}
+
+void NVMeDevMgr::Identify(DevInfo& info) const {
+    NVMeCmd_Identify command(std::make_unique<NVMeDevXfer>(info.devicePath));
+    command.GetIdentifyController();
+    command.ParseIdentifyControllerData(info);
+    info.isAta = false;
+}
+
+}  // namespace ostrivan

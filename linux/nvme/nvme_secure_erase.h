@@ -1,0 +1,24 @@
+#pragma once
+
+#include "linux/feature.h"
+#include "linux/records.h"
+
+namespace ostrivan {
+
+struct NVMeFeat_SecureErase_Data {
+    DevInfo devInfo;
+};
+
+// Erases an NVMe drive by formatting every namespace with User Data Erase.
+class NVMeFeat_SecureErase : public EraseFeature {
+public:
+    // The input must outlive the feature.
+    explicit NVMeFeat_SecureErase(const NVMeFeat_SecureErase_Data* input) : data(input) {}
+
+private:
+    void ExecuteImp() override;
+
+    const NVMeFeat_SecureErase_Data* data;
+};
+
+}  // namespace ostrivan

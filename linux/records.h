@@ -1,0 +1,57 @@
+// The records that the parts of the tool pass to each other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ostrivan {
+
+// One drive, as its identify data describes it. Only the model name has lost its padding blanks.
+struct DevInfo {
+    virtual ~DevInfo() = default;
+
+    std::string devicePath;
+    std::string serialNumber;
+    std::string modelName;
+    std::string firmwareRevision;
+
+    // SATA only.
+    bool securitySupported = false;
+    bool securityLocked = false;
+    bool securityFrozen = false;
+    uint32_t eraseTimeSeconds = 0;
+
+    // NVMe only.
+    uint32_t namespaceCount = 0;
+    bool formatSupported = false;
+    bool formatAllNamespaces = false;
+
+    bool isAta = true;
+};
+
+// One entry of the model list, named after its elements. Only MOD is compared with a drive.
+struct SSDInfo {
+    std::string SN;
+    std::string MOD;
+    std::string CURFW;
+    std::string PWR;
+    std::string RBUF;
+};
+
+// One row of the disk table.
+struct DevSimpleInfo {
+    std::string modelName;
+    std::string serialNumber;
+    std::string firmwareRevision;
+};
+
+// Identify data pads its texts with blanks.
+inline std::string WithoutTrailingBlanks(const std::string& text) {
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+inline bool IsPrintable(uint8_t character) {
+    return character >= ' ' && character <= '~';
+}
+
+}  // namespace ostrivan
