@@ -1,0 +1,140 @@
+#include "tests/linux/support/tool_fixture.h"
+
+namespace ostrivan {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+constexpr char kEraseFailed[] = "  Secure Erase failed. Try again.";
+
+class NvmeErase : public ToolFixture {
+protected:
+    sim::NvmeDrive& NewDrive(uint32_t namespaces = 3) {
+        auto& drive = computer.AddNvme("nvme0", "N9 PRO 1TB", "A");
+        drive.namespaceCount = namespaces;
+        return drive;
+    }
+};
+
+MATCHER_P6(IsCommand, opcode, nsid, cdw10, cdw11, dataLength, timeoutMs, "") {
+    using Fields = std::vector<int64_t>;
+    const Fields actual{arg.opcode, arg.nsid, arg.cdw10, arg.cdw11, arg.data_len, arg.timeout_ms};
+    *result_listener << testing::PrintToString(actual);
+    return actual == Fields{opcode, nsid, cdw10, cdw11, dataLength, timeoutMs} && (arg.addr == 0) == (dataLength == 0);
+}
+
+TEST_F(NvmeErase, FormatsEveryNamespaceInTurn) {
+    auto& drive = NewDrive();
+
+    EXPECT_EQ(Run(kEraseFirstDrive), 0);
+    EXPECT_THAT(drive.received,
+                ElementsAre(IsCommand(0x06, 0, 1, 0, 4096, 15'000), IsCommand(0x82, 0, 0, 0x1000, 4096, 15'000),
+                            IsCommand(0x80, 1, 0x300, 0, 0, 300'000), IsCommand(0x80, 2, 0x300, 0, 0, 300'000),
+                            IsCommand(0x80, 3, 0x300, 0, 0, 300'000)));
+    EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 2, 3));
+}
+
+TEST_F(NvmeErase, FormatsOnceWhenTheNamespacesAreFormattedTogether) {
+    auto& drive = NewDrive();
+    drive.formatsAllNamespaces = true;
+    drive.faults[1] = 0x4001;  // it has no security commands either
+
+    EXPECT_EQ(Run(kEraseFirstDrive), 0);
+    EXPECT_EQ(drive.opcodes, FromHex("06 82 80"));
+    EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 2, 3));
+}
+
+TEST_F(NvmeErase, RefusesOnlyALockedEDrive) {
+    const Bytes other = FromHex("0001 10 04 02020202");
+    const auto locking = [](const std::string& flags) { return FromHex("0002 10 04" + flags + "000000"); };
+    const auto singleUser = [](const std::string& flags) { return FromHex("0201 10 08 00000009" + flags + "000000"); };
+    const Bytes upToTheLastHeader = FromHex("0001 10 FC") + Bytes(0xFC) + FromHex("0001 10 C8") + Bytes(0xC8);
+    const struct {
+        const char* protocols;
+        Bytes features;
+        bool locked;
+    } cases[] = {
+        {"00 01 EE", other + locking("03") + singleUser("01"), true},
+        {"EE", locking("02") + singleUser("02"), true},
+        {"00 01 EE", other + locking("01") + singleUser("01"), false},
+        {"00 01 EE", locking("03") + singleUser("04"), false},
+        {"00 01", locking("03") + singleUser("01"), false},
+        {"EE", upToTheLastHeader + singleUser("01"), false},
+    };
+    for (const auto& test : cases) {
+        auto& drive = NewDrive();
+        drive.securityProtocols = FromHex(test.protocols);
+        drive.discoveryFeatures = test.features;
+
+        EXPECT_EQ(Run(kEraseFirstDrive), test.locked ? kFailed : 0) << &test - cases;
+        if (test.locked) {
+            ExpectErrorScreen(30, "  The selected drive is encrypted.");
+            EXPECT_EQ(drive.opcodes, FromHex("06 82 82"));
+        }
+    }
+}
+
+TEST_F(NvmeErase, RefusesADriveWithoutFormatOrWithoutNamespaces) {
+    auto& drive = NewDrive(0);
+    EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+    ExpectErrorScreen(29, kEraseFailed);
+
+    drive.formatSupported = false;
+    EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+    ExpectErrorScreen(23, "  Secure Erase not supported on selected SSD.");
+    EXPECT_EQ(drive.opcodes, FromHex("06 82 06"));
+}
+
+TEST_F(NvmeErase, StopsAtTheFirstFailedFormatAndNamesItsStatus) {
+    const std::pair<int, std::string> cases[] = {
+        {0x000A, "Command aborted due to missing fused command"},
+        {0x6286, "Access denied"},
+        {0x0100, "Completion queue invalid"},
+        {0x07CE, "Erase fail"},
+        {0x0104, "Invalid status: 4"},
+        {0x0305, "Invalid status type: 3, status: 5"},
+    };
+    for (const auto& [status, text] : cases) {
+        auto& drive = NewDrive();
+        drive.faults[3] = status;
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+        ExpectErrorScreen(29, kEraseFailed);
+        EXPECT_EQ(log, "[FormatNVM] " + text + "\n[ExecuteImp] Commands exception.\n[Execute] " + text + "\n");
+        EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1));
+    }
+}
+
+TEST_F(NvmeErase, FormatsNothingWhenTheLockCheckFails) {
+    const struct {
+        size_t command;
+        int result;
+        const char* log;
+    } cases[] = {
+        {1, 0x0286, "[_GetSecProtInfoSupportedList] Failed to get supported list.\n[ExecuteImp] Commands exception."},
+        {2, 0x0286, "[_GetEDriveLockStatus] Failed to get edrive lock status.\n[ExecuteImp] Commands exception."},
+        {1, -1, "[SendAdminImp] ioctl failed.\n[ExecuteImp] Transport exception.\n[Execute] ioctl failed."},
+    };
+    for (const auto& test : cases) {
+        auto& drive = NewDrive();
+        drive.securityProtocols = {0xEE};
+        drive.faults[test.command] = test.result;
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+        EXPECT_THAT(log, StartsWith(test.log));
+        EXPECT_THAT(drive.erasedNamespaces, IsEmpty());
+    }
+}
+
+TEST_F(NvmeErase, FailsWhenTheDriveHasGoneSinceTheScan) {
+    NewDrive().opensAllowed = 1;
+
+    EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+    ExpectErrorScreen(29, kEraseFailed);
+    EXPECT_EQ(log, "[Open] Failed to open the device.\n[ExecuteImp] Transport exception.\n[Execute] \n");
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,70 @@
+#include "linux/ata/ata_dev_mgr.h"
+#include "linux/nvme/nvme_dev_mgr.h"
+#include "tests/linux/support/tool_fixture.h"
+
+namespace ostrivan {
+namespace {
+
+using testing::ElementsAre;
+
+class Scan : public ToolFixture {
+protected:
+    static std::vector<std::string> PathsFoundBy(IDevMgr&& manager) {
+        manager.ScanDevices({{.MOD = "X1"}, {.MOD = ""}});
+        std::vector<std::string> paths;
+        for (const DevInfo& drive : manager.GetDevInfoList()) {
+            paths.push_back(drive.devicePath);
+        }
+        return paths;
+    }
+};
+
+TEST_F(Scan, TakesWholeDisksAndControllersInTextOrder) {
+    for (const char* node : {"sdb", "sda", "sda1", "sdaa", "sdaaa", "sd", "xsda"}) {
+        computer.AddSata(node, "X1", node);
+    }
+    for (const char* node : {"nvme2", "nvme10", "nvme0", "nvme0n1", "nvme", "nvme-fabrics"}) {
+        computer.AddNvme(node, "X1", node);
+    }
+    EXPECT_THAT(PathsFoundBy(ATADevMgr()), ElementsAre("/dev/sda", "/dev/sdaa", "/dev/sdb"));
+    EXPECT_THAT(PathsFoundBy(NVMeDevMgr()), ElementsAre("/dev/nvme0", "/dev/nvme10", "/dev/nvme2"));
+}
+
+TEST_F(Scan, SkipsWhatFailsOrRepeatsTheLastDriveAndGoesOn) {
+    computer.AddSata("sda", "X1", "A").opensAllowed = 0;
+    computer.AddSata("sdb", "X1", "B").faults[0xEC] = sim::SataDrive::Sense(true, 0x0B, 0x51, 0x04);
+    computer.AddSata("sdc", "", "C");
+    computer.AddSata("sdd", "X1", "D");
+    computer.AddSata("sde", "X1", "D");
+    computer.AddSata("sdf", "X1\x01", "F");
+    computer.AddSata("sdg", "X1", "D");
+    computer.AddSata("sdh", "x1", "H");
+    computer.AddNvme("nvme0", "X1", "A").faults[0] = -1;
+    computer.AddNvme("nvme1", "X1", "B").faults[0] = 0x0286;
+    computer.AddNvme("nvme2", "X1", "C").faults[0] = 0x4002;
+    computer.AddNvme("nvme3", "X1\x01 PRO", "D");
+
+    testing::internal::CaptureStderr();
+    EXPECT_THAT(PathsFoundBy(ATADevMgr()), ElementsAre("/dev/sdd", "/dev/sdf", "/dev/sdg"));
+    EXPECT_THAT(PathsFoundBy(NVMeDevMgr()), ElementsAre("/dev/nvme3"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[Open] Failed to open the device.\n[GetIdentifyData] Transport exception\n"
+              "[CheckFisAndThrow] Abort bit is set.\n[GetIdentifyData] Commands exception\n"
+              "[SendAdminImp] ioctl failed.\n"
+              "[GetIdentifyController] Failed to get identify controller data.\n");
+}
+
+TEST(ModelKey, DropsTheWordsThatNameACapacity) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"X1 500GB", "X1"}, {"X1 2TB PRO", "X1 PRO"}, {"500GB", ""},        {"X1  PRO", "X1  PRO"},
+        {"X1 TBW", "X1"},   {"X1  1TB", "X1 "},       {"X1 1tb", "X1 1tb"},
+    };
+    for (const auto& [model, expected] : cases) {
+        std::string key = "stale";
+        ATADevMgr().ExtractModel(model, key);
+        EXPECT_EQ(key, expected) << model;
+    }
+}
+
+}  // namespace
+}  // namespace ostrivan

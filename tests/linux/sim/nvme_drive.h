@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "tests/linux/sim/drive.h"
+
+namespace ostrivan::sim {
+
+// An NVMe controller behind the kernel's admin passthrough.
+class NvmeDrive : public Drive {
+public:
+    int Admin(nvme_admin_cmd& request) override;
+
+    uint32_t namespaceCount = 1;
+    bool formatSupported = true;
+    bool formatsAllNamespaces = false;
+    Bytes securityProtocols = {0x00};
+    Bytes discoveryFeatures;
+    std::set<uint32_t> erasedNamespaces;
+
+    std::map<size_t, int> faults;  // ioctl results, by position among the commands, that take the place of the command
+    std::vector<nvme_admin_cmd> received;
+
+private:
+    int SecurityReceive(const nvme_admin_cmd& request) const;
+    int Format(const nvme_admin_cmd& request);
+    Bytes IdentifyData() const;
+};
+
+}  // namespace ostrivan::sim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+
+#include "tests/linux/sim/drive.h"
+
+namespace ostrivan::sim {
+
+// A SATA drive with the security feature set, behind the kernel's SCSI/ATA translation.
+class SataDrive : public Drive {
+public:
+    struct Command {
+        Bytes cdb;
+        Bytes dataOut;
+        uint32_t timeoutMs;
+    };
+
+    struct Reply {
+        int ioctlResult = 0;
+        uint16_t hostStatus = 0;
+        uint16_t driverStatus = 0x08;
+        uint8_t scsiStatus = 0x02;
+        Bytes sense;
+    };
+
+    static Reply Sense(bool fixedFormat, uint8_t key, uint8_t status, uint8_t error);
+
+    int Scsi(sg_io_hdr& request) override;
+
+    uint16_t eraseTimeWord = 1;
+    bool securitySupported = true;
+    bool locked = false;
+    bool frozen = false;
+    bool fixedSense = false;
+    Bytes masterPassword = Bytes(32);
+    Bytes userPassword;  // security is enabled while there is one
+    bool hasData = true;
+
+    std::map<uint8_t, Reply> faults;  // answers, by opcode, that take the place of the command
+    std::vector<Command> received;
+
+private:
+    Reply Run(const Command& command, sg_io_hdr& request);
+    bool RunSecurityCommand(uint8_t opcode, const Bytes& block);
+    Bytes IdentifyData() const;
+};
+
+}  // namespace ostrivan::sim
