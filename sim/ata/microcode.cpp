@@ -24,6 +24,7 @@ void AtaMicrocode::Download(AtaCommand& command) {
 
     image.resize(offset);
     Append(image, command.dataOut);
+    if (image.size() == completeSize) drive_.firmware = revisionAfterUpdate;
 }
 
 }  // namespace ostrivan::sim

@@ -47,7 +47,6 @@ Bytes ScsiDrive::StandardInquiry() const {
     constexpr uint8_t kResponseFormat = 0x02;
 
     Bytes data(36);
-    Append(data, inquiryVendorSpecific);
     ByteWriter(data)
         .U8(2, kSpc4)
         .U8(3, kResponseFormat)

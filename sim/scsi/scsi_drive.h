@@ -26,7 +26,6 @@ public:
     // INQUIRY has room for 8 characters of the vendor, 16 of the product and 4 of the firmware.
     std::string inquiryVendor;
     std::string inquiryProduct;
-    Bytes inquiryVendorSpecific;  // from byte 36 on
     std::set<uint8_t> vpdPages{kSupportedPagesPage, kSerialNumberPage, kCharacteristicsPage};
     uint16_t rotationRate = kNonRotating;  // otherwise revolutions per minute
 
