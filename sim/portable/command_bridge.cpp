@@ -38,12 +38,14 @@ std::string UpToZero(ByteView field) {
 
 }  // namespace
 
-CommandBridge::CommandBridge(Drive& drive)
-    : modulus(FromHex(kBridgeModulus)), shadowKey(FromHex(settings::kShadowAreaKey.defaultValue)), drive_(drive) {
-    OnSecurityProtocol(drive, kBridgeProtocol, [this](const SecurityCommand& command) {
-        return command.toDrive ? Accept(command.specific, command.dataOut) : Answer(command.specific, command.dataIn);
+CommandBridge::CommandBridge(NvmeController& controller)
+    : modulus(FromHex(kBridgeModulus)),
+      shadowKey(FromHex(settings::kShadowAreaKey.defaultValue)),
+      drive_(controller.drive) {
+    OnVendorProtocol(controller, kBridgeProtocol, [this](const SecurityCommand& command) {
+        return command.isSend ? Accept(command.specific, command.dataOut) : Answer(command.specific, command.dataIn);
     });
-    drive.OnPowerCycle([this] {
+    drive_.OnPowerCycle([this] {
         if (mode == kUnlocked) mode = kLocked;
         nonce.reset();
         shadow.PowerCycle();

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "sim/portable/security_command.h"
 #include "sim/portable/shadow_area.h"
+#include "sim/portable/vendor_protocol.h"
 
 namespace ostrivan::sim::portable {
 
@@ -30,8 +30,8 @@ public:
     };
     enum Mode : uint8_t { kUninitialised, kNothingSet, kNoPassword, kUnlocked, kLocked };
 
-    // Adds the commands to the drive, whose identity the bridge reports.
-    explicit CommandBridge(Drive& drive);
+    // Adds the commands to the controller, whose drive's identity the bridge reports.
+    explicit CommandBridge(NvmeController& controller);
     CommandBridge(const CommandBridge&) = delete;
 
     uint8_t mode = kNothingSet;

@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "sim/portable/security_command.h"
+#include "sim/portable/vendor_protocol.h"
 
 namespace ostrivan::sim::portable {
 
