@@ -8,8 +8,8 @@
 // `CheckStatus`, test `GetMode`, the operation, `Release`. Objects for the same drive are not coordinated.
 //
 // Results are kSuccess or kFailure; the SAT object also gives kCommandDriveError, so test for kSuccess.
-// Passwords, PSIDs and names travel as the caller's bytes. Input that is empty where a credential is needed, or too
-// long for its field, is refused before anything is sent.
+// Passwords, PSIDs and names travel as the caller's bytes. Input that is too long for its field is refused before
+// anything is sent; the KivN07 objects also refuse an empty credential.
 #pragma once
 
 #include <cstddef>

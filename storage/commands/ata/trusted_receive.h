@@ -2,19 +2,11 @@
 #pragma once
 
 #include "storage/commands/ata/ata_command_base.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 
-struct TcgLockingStatus {
-    static constexpr uint16_t kNoComId = 0xFFFF;
-
-    bool lockingSupported = false;
-    bool lockingEnabled = false;
-    bool locked = false;
-    bool mbrEnabled = false;
-    bool mbrDone = false;
-    uint16_t baseComId = kNoComId;
-};
+using TcgLockingStatus = TcgStatusInfo;
 
 class ATATrustedReceive : public ATACommandBase {
 public:

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 
 #include "common/guard.h"
-#include "common/json.h"
+#include "storage/commands/scsi/smart_table.h"
 
 namespace ostrivan {
 namespace {
@@ -15,10 +14,6 @@ constexpr const wchar_t* kLogTag = L"KivCommands";
 
 enum Column : std::uint8_t { kByteColumn, kDescriptionColumn, kRawDataColumn, kStatusColumn };
 constexpr const char* kColumnTitles[kSmartColumnCount] = {"Byte", "Description", "Raw Data", "Status"};
-
-constexpr const char* kStatusOk = "OK";
-constexpr const char* kStatusFair = "FAIR";
-constexpr const char* kStatusCritical = "CRITICAL";
 
 // Of the five warnings, only spare, reliability and read-only make the whole drive critical: a temperature passes.
 constexpr std::uint8_t kAnyWarning = 0x1F;
@@ -38,16 +33,16 @@ std::optional<std::uint8_t> ByteField(const SmartHealthFieldTable& table, std::i
     return field == table.end() ? std::nullopt : std::optional(field->value[0]);
 }
 
-const char* StatusOf(const SmartHealthField& field, std::uint8_t spareThreshold) {
+int32_t HealthOf(const SmartHealthField& field, uint8_t spareThreshold) {
     if (IsField(field, nvme::kCriticalWarning, 1)) {
-        return field.value[0] & kAnyWarning ? kStatusCritical : kStatusOk;
+        return field.value[0] & kAnyWarning ? kHealthCritical : kHealthGood;
     }
     if (IsField(field, nvme::kAvailableSpare, 1)) {
-        const std::uint8_t spare = field.value[0];
-        if (spare < kCriticalSpareBelow || spare < spareThreshold) return kStatusCritical;
-        if (spare < kFairSpareBelow) return kStatusFair;
+        const uint8_t spare = field.value[0];
+        if (spare < kCriticalSpareBelow || spare < spareThreshold) return kHealthCritical;
+        if (spare < kFairSpareBelow) return kHealthFair;
     }
-    return kStatusOk;
+    return kHealthGood;
 }
 
 std::string RangeText(const SmartHealthField& field) {
@@ -74,16 +69,15 @@ void WriteCell(const NVMeSmartHealthAttrSetter::Rows& rows, std::int8_t row, std
                std::uint8_t size) {
     if (column >= kSmartColumnCount) return;
     if (row < 0 || row >= std::ssize(rows)) throw std::out_of_range("invalid vector subscript");
-    if (size == 0) return;
-    buffer[CellText(rows[row], column).copy(buffer, size - 1)] = '\0';
+    CopyCell(CellText(rows[row], column), buffer, size);
 }
 
-std::string RowJson(const NVMeSmartHealthData& row) {
+Json::Value RowJson(const NVMeSmartHealthData& row) {
     Json::Value object;
     for (std::uint8_t column = 0; column < kSmartColumnCount; ++column) {
         object[kColumnTitles[column]] = CellText(row, column);
     }
-    return WriteJson(object);
+    return object;
 }
 
 }  // namespace
@@ -98,7 +92,7 @@ void NVMeSmartHealthAttrSetter::_SetAttrs(const SmartHealthFieldTable& table, Ro
     TakeSummary(table);
     target.clear();
     for (const SmartHealthField& field : table) {
-        target.push_back({field, StatusOf(field, spareThreshold)});
+        target.push_back({field, StatusWord(HealthOf(field, spareThreshold))});
     }
 }
 
@@ -145,15 +139,11 @@ void NVMeSmartHealthAttrSetter::GetExtSmartStr(std::int8_t row, std::uint8_t col
 }
 
 void NVMeSmartHealthAttrSetter::_ToJson(std::string& text) const {
-    text += '{';
-    const char* separator = "";
+    std::vector<Json::Value> objects;
     for (const Rows* table : {&rows, &extRows}) {
-        for (const NVMeSmartHealthData& row : *table) {
-            text += std::exchange(separator, ",");
-            text += R"("":)" + RowJson(row);
-        }
+        for (const NVMeSmartHealthData& row : *table) objects.push_back(RowJson(row));
     }
-    text += '}';
+    text += WriteSmartRows(objects);
 }
 
 }  // namespace ostrivan

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "storage/commands/nvme/native_command.h"
-#include "storage/commands/nvme/security_pages.h"
 #include "storage/commands/nvme/vendor_tunnel.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "common/bytes.h"
-#include "storage/commands/nvme/security_pages.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 

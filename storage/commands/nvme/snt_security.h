@@ -3,11 +3,11 @@
 #pragma once
 
 #include "storage/commands/nvme/identify_data.h"
-#include "storage/commands/nvme/security_pages.h"
 #include "storage/commands/nvme/self_test_log.h"
 #include "storage/commands/nvme/snt_command.h"
 #include "storage/commands/nvme/vendor_info.h"
 #include "storage/commands/nvme/vendor_tunnel.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 

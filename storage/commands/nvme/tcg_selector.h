@@ -5,7 +5,7 @@
 
 #include "common/log.h"
 #include "storage/commands/nvme/nvme_exception.h"
-#include "storage/commands/nvme/security_pages.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 

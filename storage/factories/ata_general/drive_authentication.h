@@ -9,7 +9,7 @@ namespace ostrivan {
 
 class KivDevSSDAuthAta final : public AtaObject<IKivDevSSDAuth> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
     const Bytes* GetAuthData() override { return &data_; }

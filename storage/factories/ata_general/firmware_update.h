@@ -9,7 +9,7 @@ namespace ostrivan {
 
 class KivDevFWUpdateAta final : public AtaObject<IKivDevFWUpdate> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
     void SetFWImage(const uint8_t* image) override { image_ = image; }

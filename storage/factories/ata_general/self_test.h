@@ -11,7 +11,7 @@ namespace ostrivan {
 
 class KivATADevSmartExeOffLine final : public AtaObject<IKivDevSmartSelfTest> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute(int32_t extended) override;
     int AbortTest() override;
@@ -34,7 +34,7 @@ private:
 
 class KivDevSmartDisableOffLineAta final : public AtaObject<IKivDevSmartDisableOffline> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
 };

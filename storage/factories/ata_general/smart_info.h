@@ -12,7 +12,7 @@ namespace ostrivan {
 
 class KivDevSmartInfoAta final : public AtaObject<IKivDevSMARTInfo> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
     const char* GetSmartJson() override { return json_.c_str(); }

@@ -10,7 +10,7 @@ namespace ostrivan {
 
 class KivDevSFRReadAta final : public AtaObject<IKivDevSFRRead> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override {
         return GuardAtaCommand(LOG_SITE, [&] {
@@ -29,7 +29,7 @@ private:
 
 class KivDevSFRWriteAta final : public AtaObject<IKivDevSFRWrite> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override {
         return GuardAtaCommand(LOG_SITE, [&] { write_._DoSFRWriteDevice(); });
@@ -45,7 +45,7 @@ private:
 
 class KivDevSTDBImmAta final : public AtaObject<IKivDevSTDBImm> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override {
         return GuardAtaCommand(LOG_SITE, [&] { ATAStandByImmediateDevice(Xfer())._DoStandByImm(); });
@@ -54,7 +54,7 @@ public:
 
 class KivDevVUEnableAta final : public AtaObject<IKivDevVUEnable> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override {
         return GuardAtaCommand(LOG_SITE, [&] { ATAVuEnableDevice(Xfer()).EnableVUE(); });
@@ -63,7 +63,7 @@ public:
 
 class KivDevVUDisableAta final : public AtaObject<IKivDevVUDisable> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override {
         return GuardAtaCommand(LOG_SITE, [&] { ATAVuDisableDevice(Xfer())._DoDisableVUE(); });

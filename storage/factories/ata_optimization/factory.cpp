@@ -9,7 +9,7 @@ namespace {
 
 class KivDevInfo4PoATA final : public AtaObject<IKivDevInfo4PO> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int RetrieveInfo() override {
         return GuardAtaCommand(LOG_SITE, [&] {

@@ -29,7 +29,7 @@ constexpr int kPlainTransferSize = 0x10000;
 }  // namespace
 
 Kiv_PortableWithSAT::Kiv_PortableWithSAT(Owned<IAtaXfer> ata, Owned<IScsiXfer> scsi)
-    : AtaObject(std::move(ata)), scsi_(std::move(scsi)) {}
+    : CommandObjectOver(std::move(ata)), scsi_(std::move(scsi)) {}
 
 Bytes Kiv_PortableWithSAT::ReadPage(ata::LogAddress address, size_t size) const {
     Bytes page(size);

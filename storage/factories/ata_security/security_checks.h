@@ -10,7 +10,7 @@ namespace ostrivan {
 
 class KivDevIdentifyBufferAta final : public AtaObject<IKivDevIdentifyBuffer> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
     const uint8_t* GetBuffer() override { return buffer_.data(); }
@@ -21,14 +21,14 @@ private:
 
 class KivDevClass0CheckATA final : public AtaObject<IKivClass0Check> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int GetClass0Status(__IClass0Status** out) override;
 };
 
 class KiveDriveCheckATA final : public AtaObject<IKiveDriveCheck> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int GetEDriveStatus(__IEDriveStatus** out) override;
     int SetEDriveSupported(bool on) override;
@@ -39,7 +39,7 @@ private:
 
 class KivTcgCheckATA final : public AtaObject<IKivTcgCheck> {
 public:
-    using AtaObject::AtaObject;
+    using CommandObjectOver::CommandObjectOver;
 
     int GetTCGStatus(__ITCGStatus** out) override;
 };

@@ -7,7 +7,7 @@
 #include "interfaces/storage/psid_revert.h"
 #include "interfaces/storage/snt_transfer.h"
 #include "storage/commands/nvme/command_object_base.h"
-#include "storage/commands/nvme/security_pages.h"
+#include "storage/commands/scsi/security_pages.h"
 
 namespace ostrivan {
 

@@ -114,6 +114,20 @@ TEST_P(AtaSmartInfo, ToleratesBadRegistersOnlyWhenDataArrived) {
     }
 }
 
+TEST_P(AtaSmartInfo, SurvivesGarbageInEveryPage) {
+    const auto smart = Create<IKivDevSMARTInfo>();
+    const auto test = Create<IKivDevSmartSelfTest>();
+    drive.Inject({.effect = sim::Effect::kGarbage, .times = sim::kForever});
+
+    for (int round = 0; round < 100; ++round) {
+        std::vector<SelfTestLogEntry> log;
+        ASSERT_EQ(smart->Execute(), 1);
+        ASSERT_LE(smart->GetRowCount(), 30);
+        ASSERT_EQ(test->GetLogList(&log), 1);
+        ASSERT_LE(log.size(), test->GetMaxLogCount());
+    }
+}
+
 using AtaSelfTest = SataTest;
 ON_BOTH_ROADS(AtaSelfTest);
 

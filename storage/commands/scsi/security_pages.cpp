@@ -1,4 +1,4 @@
-#include "storage/commands/nvme/security_pages.h"
+#include "storage/commands/scsi/security_pages.h"
 
 #include <algorithm>
 
