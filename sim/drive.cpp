@@ -24,6 +24,18 @@ TreeEntry DiskEntry(uint32_t instance, const std::wstring& deviceId, uint32_t nu
              .interfacePaths = {L"\\\\?\\" + place + L"#" + kDiskInterface}}};
 }
 
+// Every open asks every drive, so this must cost next to nothing, or it would show in the benchmarks as the product's
+// time. Paths of one length mostly differ in the instance number, just before the interface class.
+bool IsSamePath(std::wstring_view lowerCase, std::wstring_view anyCase) {
+    if (lowerCase.size() != anyCase.size()) return false;
+    const auto same = [](wchar_t lower, wchar_t any) {
+        return lower == (any >= L'A' && any <= L'Z' ? any | 0x20 : any);
+    };
+    const size_t telling = lowerCase.size() - std::min(lowerCase.size(), std::size(kDiskInterface) + 1);
+    return (lowerCase.empty() || same(lowerCase[telling], anyCase[telling])) &&
+           std::ranges::equal(lowerCase, anyCase, same);
+}
+
 }  // namespace
 
 Drive::Drive(Computer& computer, const DriveSetup& setup, const Kind& kind)
@@ -50,10 +62,10 @@ Drive::Drive(Computer& computer, const DriveSetup& setup, const Kind& kind)
 bool Drive::AnswersTo(const std::wstring& path) const {
     for (const TreeEntry& entry : tree) {
         for (const std::wstring& own : entry.node.interfacePaths) {
-            if (path == ToLower(own)) return true;
+            if (IsSamePath(path, own)) return true;
         }
     }
-    return path == ToLower(platform::PhysicalDrivePath(number));
+    return IsSamePath(path, physicalDrivePath_);
 }
 
 void Drive::OnScsi(uint8_t opcode, ScsiHandler handler) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/device_tree.h"
+#include "platform/devices.h"
 #include "sim/device.h"
 #include "sim/scsi_command.h"
 #include "sim/sectors.h"
@@ -79,6 +80,7 @@ private:
     bool AnswerAdapterQuery(ControlRequest& request) const;
     void Execute(ScsiCommand& command);
 
+    const std::wstring physicalDrivePath_ = platform::PhysicalDrivePath(number);
     std::map<uint8_t, std::vector<ScsiHandler>> scsiHandlers_;
 };
 
