@@ -15,10 +15,11 @@ constexpr uint32_t kChunkSize = 32768;
 constexpr uint32_t kBlockSize = 512;
 constexpr uint64_t kBytesPerSecond = 500'000'000;
 
-// A new chunk each time, as the caller that reads the image file has it.
+// One buffer, as in the yardstick; each write lengthens it.
 void WriteThroughObject(IKiv_PortableSSD& ssd) {
+    Bytes chunk;
     for (uint32_t offset = 0; offset < kImageSize; offset += kChunkSize) {
-        Bytes chunk(kChunkSize);
+        chunk.assign(kChunkSize, 0);
         Require(ssd.ShadowAreaWrite(offset, chunk) == kSuccess, "a write");
     }
 }

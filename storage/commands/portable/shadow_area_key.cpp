@@ -71,6 +71,7 @@ void AppendShadowAuthentication(Bytes& chunk, ByteView challenge) {
     const Sha256Digest digest = Sha256().Add(key).Add(challenge.Sub(0, kNonceSize)).Finish();
 
     const size_t blockOffset = chunk.size();
+    chunk.reserve(blockOffset + kBlockSize);  // resize alone would double the allocation
     chunk.resize(blockOffset + kBlockSize);
     ByteWriter(chunk).Copy(blockOffset, digest);
 }
