@@ -1,6 +1,5 @@
 #include "storage/commands/nvme/snt_read_write.h"
 
-#include <memory>
 #include <stdexcept>
 
 namespace ostrivan {
@@ -27,11 +26,10 @@ std::array<std::uint8_t, 16> BlockCdb(std::uint8_t opcode, std::uint64_t lba, st
 
 }  // namespace
 
-void SNTReadWrite::ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize) {
+void SNTReadWrite::ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize, Bytes& buffer) {
     const std::size_t size = TransferSize(count, blockSize);
-    // Nobody looks at the data, and a scan reads the whole drive: the buffer is not cleared first.
-    const auto buffer = size != 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(size) : nullptr;
-    const int result = DataIn(BlockCdb(kRead16, lba, count), {buffer.get(), size});
+    if (buffer.size() < size) buffer.resize(size);
+    const int result = DataIn(BlockCdb(kRead16, lba, count), {buffer.data(), size});
     RequireGoodStatus(LOG_SITE, result, L"ReadCap failed err[", L"]");
 }
 

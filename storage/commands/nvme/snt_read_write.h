@@ -10,8 +10,8 @@ class SNTReadWrite : SNTCommandBase {
 public:
     using SNTCommandBase::SNTCommandBase;
 
-    // Drops the data: what counts is whether the drive delivers it.
-    void ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
+    // Reads into the start of `buffer`, which grows when it is too small.
+    void ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize, Bytes& buffer);
     // Writes zeros.
     void WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
 

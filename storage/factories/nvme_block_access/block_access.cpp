@@ -17,7 +17,7 @@ uint32_t MaxTransferSize(uint8_t mdts) {
 int KivDevReadSNT::ExecDMARead(uint64_t lba, uint64_t count, uint64_t blockSize) {
     return GuardNVMeCommand(LOG_SITE, [&] {
         try {
-            SNTReadWrite(Xfer()).ReadExecute(lba, count, blockSize);
+            SNTReadWrite(Xfer()).ReadExecute(lba, count, blockSize, scratch_);
             return kSuccess;
         } catch (const NVMeCmdException& failure) {
             LogNVMeException(LOG_SITE, failure);

@@ -1,9 +1,11 @@
 // The surface scan's reads and the repair's writes, as SCSI commands on every driver. These objects take no lock.
 #pragma once
 
+#include "common/bytes.h"
 #include "interfaces/storage/block_access.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 
 namespace ostrivan {
 
@@ -22,6 +24,8 @@ private:
     uint64_t sectorSize_ = 512;
     uint64_t totalSectors_ = 0;
     uint32_t maxTransferSize_ = 4096;
+    // Kept from read to read: fresh memory for each would cost about as much as the read itself.
+    Bytes scratch_;
 };
 
 class KivDevWriteSNT final : public CommandObjectOver<IKivDevDMAWrite, ISNTXfer> {
