@@ -5,6 +5,7 @@
 #include "platform/device_tree.h"
 #include "platform/devices.h"
 #include "platform/sessions.h"
+#include "platform/version_command.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan::platform {
@@ -48,6 +49,10 @@ TEST_F(RealPlatform, TellsAPauseThatRanOutFromOneThatWasStopped) {
     EXPECT_FALSE(clock.Pause(1h, stop.get()));
     EXPECT_TRUE(clock.WaitFor(stop.get(), 1h));
     EXPECT_EQ(clock.FromLocal(clock.ToLocal(1'646'488'931)), 1'646'488'931);
+}
+
+TEST_F(RealPlatform, RunsTheVersionCommand) {
+    EXPECT_THAT(Get<IVersionCommand>("GetPlatformVersionCommand").Run().value_or(""), testing::HasSubstr(" 10.0."));
 }
 
 TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
