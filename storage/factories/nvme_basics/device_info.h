@@ -5,7 +5,8 @@
 
 #include "interfaces/storage/device_info.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 #include "storage/commands/nvme/identify_data.h"
 #include "storage/commands/scsi/device_text.h"
 

@@ -4,7 +4,8 @@
 #include "common/bytes.h"
 #include "interfaces/storage/drive_authentication.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 
 namespace ostrivan {
 

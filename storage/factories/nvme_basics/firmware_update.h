@@ -6,7 +6,8 @@
 #include "interfaces/storage/firmware_update.h"
 #include "interfaces/storage/nvme_transfer.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 
 namespace ostrivan {
 

@@ -5,7 +5,8 @@
 #include "interfaces/storage/low_power_mode.h"
 #include "interfaces/storage/optimization_info.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 
 namespace ostrivan {
 

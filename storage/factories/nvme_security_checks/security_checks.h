@@ -3,7 +3,8 @@
 
 #include "interfaces/storage/security_checks.h"
 #include "interfaces/storage/snt_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 
 namespace ostrivan {
 

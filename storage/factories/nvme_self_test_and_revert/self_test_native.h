@@ -2,7 +2,8 @@
 #pragma once
 
 #include "interfaces/storage/nvme_transfer.h"
-#include "storage/commands/nvme/command_object_base.h"
+#include "storage/commands/factory/command_object_over.h"
+#include "storage/commands/nvme/command_guard.h"
 #include "storage/factories/nvme_self_test_and_revert/self_test_base.h"
 
 namespace ostrivan {
