@@ -1,0 +1,68 @@
+// What the service gives its features, without the service: the real storage manager and disk-information manager over
+// the simulated computer, and the stand-ins of the job arbiter and the system-information manager.
+//
+// Declare it after the computer. A program that uses it NEEDS scanned_computer_libraries. Failures throw.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/library.h"
+#include "common/owned.h"
+#include "interfaces/disk_info/disk_info_manager.h"
+#include "interfaces/feature/feature.h"
+#include "interfaces/outside/system_info.h"
+#include "interfaces/storage/kiv_manager.h"
+#include "sim/drive.h"
+#include "standins/vintrel/arbiter.h"
+#include "tests/support/storage_stack.h"
+
+namespace ostrivan::test {
+
+class ScannedComputer final : public IFeatCommonObjs {
+public:
+    ScannedComputer();
+
+    // Finds the drives, reads their information and puts them all on the disk index list; then has the drives forget
+    // the commands that this took. Call it again after the computer has changed.
+    void Scan();
+    // The drive's disk index. The NVMe drives come last, whenever they were added.
+    uint8_t IndexOf(const sim::Drive& drive);
+
+    standins::Arbiter& Arbiter() { return static_cast<standins::Arbiter&>(*arbiter_); }
+
+    // Clear one to see what a feature does without that manager.
+    std::atomic<bool> offersDiskInfo = true;
+    std::atomic<bool> offersSystemInfo = true;
+
+    IFeatBehaviorManager* GetVintrel() override { return arbiter_.get(); }
+    IDIM* GetDIM() override { return offersDiskInfo ? diskInfo_.get() : nullptr; }
+    ISysInfoManager* GetSIM() override { return offersSystemInfo ? systemInfo_.get() : nullptr; }
+    IKivManager* GetKivManager() override { return &storage_.Manager(); }
+    IKivDevIndexList* GetDevIndexList() override { return devices_; }
+
+private:
+    Library arbiterLibrary_{L"Vintrel.dll"};
+    Library systemInfoLibrary_{L"Thallow.dll"};
+    Library diskInfoLibrary_{L"Haldrix.dll"};
+
+    std::unique_ptr<IFeatBehaviorManager> arbiter_;
+    Owned<ISysInfoManager> systemInfo_;
+    StorageStack storage_;
+    std::vector<Owned<IKivDevIndexList>> lists_;  // a feature may still hold an earlier one
+    std::atomic<IKivDevIndexList*> devices_ = nullptr;
+    Owned<IDIM> diskInfo_;
+};
+
+// The library's export of that name; throws when the library or the export is missing.
+template <class Function>
+Function& Export(const Library& library, const char* name) {
+    Function* function = library.Find<Function>(name);
+    if (!function) throw std::runtime_error(std::string("cannot bind ") + name + ": is its library among the NEEDS?");
+    return *function;
+}
+
+}  // namespace ostrivan::test
