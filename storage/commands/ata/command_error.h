@@ -3,10 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
-#include "common/guard.h"
-#include "interfaces/storage/command_object.h"
+#include "storage/commands/factory/guard_command.h"
 
 namespace ostrivan {
 
@@ -32,23 +30,9 @@ struct KivCommandsLExcept {
 
 void LogCommandError(const LogSite& site, const KivCommandsLExcept& error) noexcept;
 
-// The boundary guard of a command object's operation. A body without a result of its own gives kSuccess.
 template <class Body>
 int GuardAtaCommand(const LogSite& site, Body&& body) noexcept {
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
-            body();
-            return kSuccess;
-        } else {
-            return body();
-        }
-    } catch (const KivCommandsLExcept& error) {
-        LogCommandError(site, error);
-        return kCommandDriveError;
-    } catch (...) {
-        LogCurrentException(site, kBracketed);
-        return kCommandStdException;
-    }
+    return GuardCommand(site, LogCommandError, body);
 }
 
 }  // namespace ostrivan
