@@ -3,18 +3,14 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/folders.h"
 #include "common/guard.h"
-#include "log/logger/log_file.h"
+#include "common/log_columns.h"
+#include "common/log_file.h"
 #include "log/logger/log_level.h"
-#include "platform/clock.h"
 
 namespace ostrivan {
 namespace {
-
-constexpr size_t kLevelWidth = 9;
-constexpr size_t kModuleWidth = 18;
-constexpr size_t kFunctionWidth = 45;
-constexpr size_t kLineNumberWidth = 6;
 
 const wchar_t* LevelName(unsigned level) {
     switch (level) {
@@ -27,46 +23,26 @@ const wchar_t* LevelName(unsigned level) {
     }
 }
 
-void AppendPadded(std::wstring& line, std::wstring_view field, size_t width) {
-    line += field;
-    if (field.size() < width) line.append(width - field.size(), L' ');
-}
-
 class LoggerImp final : public ILogMsg {
 public:
     void Log(int line, const wchar_t* function, const wchar_t* module, unsigned level, const wchar_t* text) override {
         if (level < minimumLevel_) return;
         try {
             const std::lock_guard lock(mutex_);
-            line_ = TimeStamp();
-            AppendPadded(line_, LevelName(level), kLevelWidth);
-            AppendPadded(line_, module, kModuleWidth);
-            AppendPadded(line_, function, kFunctionWidth);
-            AppendPadded(line_, std::to_wstring(static_cast<unsigned>(line)), kLineNumberWidth);
-            file_.Write(line_.append(text).append(L"\r\n"));
+            std::wstring& whole =
+                columns_.StartLine(LevelName(level), module, function, std::to_wstring(static_cast<unsigned>(line)));
+            whole.append(text).append(L"\r\n");
+            file_.Write(ByteView::Of(whole.data(), whole.size() * sizeof(wchar_t)));
         } catch (const std::exception&) {
             // The line is lost: there is nowhere to report that.
         }
     }
 
 private:
-    // Formatting the time costs more than writing the line, so it is done once a second.
-    const std::wstring& TimeStamp() {
-        const std::time_t now = platform::Clock().Seconds();
-        if (std::exchange(stampedAt_, now) != now) {
-            const std::tm local = platform::Clock().ToLocal(now);
-            wchar_t text[32];
-            stamp_.assign(text, std::wcsftime(text, std::size(text), L"%d-%m-%Y %H:%M:%S ", &local));
-        }
-        return stamp_;
-    }
-
     const uint8_t minimumLevel_ = ReadConfiguredLogLevel().value_or(kLogInfo);
-    LogFile file_;
+    LogFile file_{InModuleFolder(L"Log"), L"VOSVC_", /*byte-order mark of UTF-16*/ {0xFF, 0xFE}};
+    LogColumns<wchar_t> columns_;
     std::mutex mutex_;
-    std::time_t stampedAt_ = -1;
-    std::wstring stamp_;
-    std::wstring line_;  // kept for its storage
 };
 
 // Creates the logger once, and owns it until the library is unloaded.

@@ -1,8 +1,9 @@
-#include "log/logger/log_file.h"
+#include "common/log_file.h"
 
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/files.h"
 #include "common/folders.h"
@@ -14,28 +15,30 @@ namespace {
 // A file below this size is reused, and a file above it is left; one of exactly this size takes a last line only while
 // it is open.
 constexpr uint64_t kSizeLimit = 0x100000;
-constexpr wchar_t kByteOrderMark = L'\xFEFF';
 
 }  // namespace
 
-LogFile::LogFile() : folder_(InModuleFolder(L"Log")) {
+LogFile::LogFile(std::wstring folder, std::wstring_view namePrefix, Bytes preamble)
+    : folder_(std::move(folder)), pathPrefix_((folder_ + L"\\").append(namePrefix)), preamble_(std::move(preamble)) {
     if (!IsFolder(folder_)) CreateFolder(folder_);
     Open();
 }
 
-void LogFile::Write(const std::wstring& line) {
+bool LogFile::Write(ByteView line) {
     if (file_ && size_ > kSizeLimit) Open();
-    if (!file_) return;
+    if (!file_) return false;
+    if (!std::exchange(needsPreamble_, false)) return Append(line);
 
-    const auto append = [&](const std::wstring& text) {
-        size_ +=
-            std::max(WriteToFile(file_.get(), text.data(), static_cast<uint32_t>(text.size() * sizeof(wchar_t))), 0);
-    };
-    if (std::exchange(needsByteOrderMark_, false)) {
-        append(kByteOrderMark + line);
-    } else {
-        append(line);
-    }
+    // In one write, so that another process's line cannot get between the two.
+    Bytes both = preamble_;
+    both.insert(both.end(), line.begin(), line.end());
+    return Append(both);
+}
+
+bool LogFile::Append(ByteView bytes) {
+    const int written = WriteToFile(file_.get(), bytes.data(), static_cast<uint32_t>(bytes.size()));
+    size_ += std::max(written, 0);
+    return std::cmp_equal(written, bytes.size());
 }
 
 void LogFile::Open() {
@@ -43,11 +46,11 @@ void LogFile::Open() {
     file_.reset(CreateFileW(ChooseFile().c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     size_ = FileSize(file_.get()).value_or(0);
-    needsByteOrderMark_ = true;
+    needsPreamble_ = true;
 }
 
 std::wstring LogFile::ChooseFile() const {
-    auto files = FindFiles(folder_ + L"\\VOSVC_*.log");
+    auto files = FindFiles(pathPrefix_ + L"*.log");
     std::ranges::sort(files, [](const auto& a, const auto& b) { return StrCmpIW(a.cFileName, b.cFileName) < 0; });
 
     if (!files.empty()) {
@@ -55,7 +58,7 @@ std::wstring LogFile::ChooseFile() const {
         files.pop_back();
         for (const auto& old : files) RemoveFile(folder_ + L"\\" + old.cFileName);
     }
-    return folder_ + L"\\VOSVC_" + std::to_wstring(platform::Clock().Seconds()) + L".log";
+    return pathPrefix_ + std::to_wstring(platform::Clock().Seconds()) + L".log";
 }
 
 }  // namespace ostrivan
