@@ -33,6 +33,8 @@ mkdir "$folder"
 link_or_copy "$bin"/. "$folder"
 [[ -e $folder/${program##*/} ]] || link_or_copy "$program" "$folder"
 
+unset NODE_OPTIONS NODE_EXTRA_CA_CERTS # meant for the host's Node.js
+
 # Output goes through a file: Node.js cannot write to a host pipe, and Wine's own services would hold one open.
 cd "$folder"
 : >"$run/output"
