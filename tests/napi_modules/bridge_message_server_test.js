@@ -1,0 +1,115 @@
+// The pipe on which the user interface receives the service's messages.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { once } = require('node:events');
+const path = require('node:path');
+const { test } = require('node:test');
+const { Worker } = require('node:worker_threads');
+const {
+    Pipe, TrovaneE, bin, call, eventually, observe, readLog, serviceIn, setUpComputer, state, takeErrors, takeLog,
+} = require('./support.js');
+
+const push = (name, message) => new Pipe(name).connect().send(message).close();
+const stop = async (bridge) => assert.deepEqual(await call(bridge, 'stopTrovaneMessageServer'), []);
+
+function start(name) {
+    const bridge = new TrovaneE();
+    const messages = [];
+    assert.equal(bridge.startTrovaneMessageServer(name, (message) => messages.push(message)), true);
+    return { bridge, messages };
+}
+
+test('messages arrive whole, once and in order, until the stop removes the pipe', async () => {
+    const { bridge, messages } = start('X');
+    const long = 'ä'.repeat(4999) + 'ab';
+    const burst = Array.from({ length: 300 }, (_, index) => `message ${index}`);
+    for (const message of [long, 'x'.repeat(4096), '', 'ab\0cd', ...burst]) push('X', message);
+    await eventually(() => messages.includes(burst.at(-1)));
+    assert.deepEqual(messages, [long, 'x'.repeat(4096), 'ab', ...burst]);
+
+    await stop(bridge);
+    assert.equal(bridge.checkNamedPipeExist('X'), false);
+});
+
+test("requests carry the server's name from its start on", async () => {
+    const { bridge } = start('Other');
+    const service = new Pipe('OstSVC').listen();
+    const answer = call(bridge, 'registerService');
+    const request = service.receive();
+    service.close();
+    await Promise.all([answer, stop(bridge)]);
+    assert.equal(request, '{"cmd":"registerName","from":"Other","params":{"uiMsgServerName":"Other"},"to":"SVC"}\n');
+});
+
+test('a second client waits for the first, which may leave without a word', async () => {
+    const { bridge, messages } = start('Queue');
+    const silent = new Pipe('Queue').connect();
+    const logLength = readLog().length;
+    push('Queue', 'second');
+    await eventually(() => readLog().slice(logLength).includes('max job reached waiting'));
+    assert.deepEqual(messages, []);
+
+    silent.close();
+    await eventually(() => messages.length === 1);
+    assert.deepEqual(messages, ['second']);
+    assert.deepEqual(takeErrors(), ['ERR TrovaneE::_ProcessServerResponce Broken Pipe err:109']);
+    await stop(bridge);
+});
+
+test('a stop right after the start always returns, and never kills the service', async () => {
+    setUpComputer(serviceIn(state.running));
+    const bridge = new TrovaneE();
+    const stops = [];
+    for (let round = 0; round < 100; round++) {
+        bridge.startTrovaneMessageServer('Brief', () => {});
+        stops.push(stop(bridge));
+    }
+    await Promise.all(stops);
+    assert.deepEqual(observe().launches, []);
+    assert.ok(takeErrors().includes('ERR TrovaneE::_StopTrovaneEServerThread _StopTrovaneEServerThread failed'));
+});
+
+test('a stop without a running server calls back, and wakes nobody', async () => {
+    await stop(new TrovaneE());
+    assert.deepEqual(takeErrors(), []);
+
+    const logLength = readLog().length;
+    const { bridge } = start('');
+    await eventually(() => readLog().slice(logLength).includes('Failed to Create Pip, error:'));
+    await stop(bridge);
+    takeLog();
+    await stop(bridge);
+    assert.deepEqual(takeLog(), ['INF TrovaneE::StopTrovaneMessageServer StopTrovaneMessageServer called']);
+});
+
+test('a second start is refused while the server runs', async () => {
+    const { bridge, messages } = start('First');
+    assert.throws(() => bridge.startTrovaneMessageServer('Second', () => {}), /already running/);
+    push('First', 'still here');
+    await eventually(() => messages.length === 1);
+    await stop(bridge);
+});
+
+test('a server without a callback, and a stop without one, throw and still work', async () => {
+    const bridge = new TrovaneE();
+    assert.throws(() => bridge.startTrovaneMessageServer('Deaf'));
+    push('Deaf', 'lost');
+    assert.throws(() => bridge.stopTrovaneMessageServer());
+    assert.equal(bridge.checkNamedPipeExist('Deaf'), false);
+});
+
+test('a server outlives its object, and ends with the runtime that started it', async () => {
+    const worker = new Worker(`
+        const { parentPort, workerData } = require('node:worker_threads');
+        const { TrovaneE } = require(workerData);
+        new TrovaneE().startTrovaneMessageServer('Orphan', (message) => parentPort.postMessage(message));
+        gc();
+        parentPort.postMessage('started');`, { eval: true, workerData: path.join(bin, 'Vostrel.node') });
+    await once(worker, 'message');
+    push('Orphan', 'heard');
+    assert.deepEqual(await once(worker, 'message'), ['heard']);
+
+    await worker.terminate();
+    assert.equal(new TrovaneE().checkNamedPipeExist('Orphan'), false);
+});

@@ -1,0 +1,107 @@
+// An addon through which the JavaScript tests set up the simulated computer, look at it, and play the other end of a
+// message pipe, which Node.js cannot do by itself.
+#include <napi.h>
+
+#include "common/json.h"
+#include "common/text.h"
+#include "napi_modules/host/guard_call.h"
+#include "sim/description.h"
+#include "sim/services.h"
+#include "sim/shell.h"
+
+namespace ostrivan::test {
+namespace {
+
+using Info = const Napi::CallbackInfo&;
+
+// A new computer from a description. The old one stays, since a worker may be on its way out of it.
+Napi::Value Describe(Info info) {
+    return GuardCall(info.Env(), [&] {
+        sim::Build(*new sim::Computer, ParseJson(info[0].As<Napi::String>().Utf8Value()).value());
+        return true;
+    });
+}
+
+Napi::Value Observe(Info info) {
+    sim::Computer& computer = sim::Computer::Current();
+    Json::Value seen;
+    seen["openHandles"] = computer.OpenHandles();
+    seen["paused"] = static_cast<Json::Int64>(computer.clock.Paused().count());
+    seen["serviceStarts"] = static_cast<int>(computer.Component<sim::Services>().Starts().size());
+    seen["launches"] = Json::arrayValue;
+    for (const auto& launch : computer.Component<sim::Shell>().Launches()) {
+        Json::Value& entry = seen["launches"].append({});
+        entry["verb"] = WideToUtf8(launch.verb);
+        entry["file"] = WideToUtf8(launch.file);
+        entry["parameters"] = WideToUtf8(launch.parameters);
+        entry["hidden"] = launch.show == SW_HIDE;
+    }
+    return Napi::String::New(info.Env(), WriteJson(seen));
+}
+
+// Every call blocks the JavaScript thread, which the bridge's workers do not need.
+class Pipe : public Napi::ObjectWrap<Pipe> {
+public:
+    explicit Pipe(Info info) : ObjectWrap(info), path_("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()) {}
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(env, "Pipe",
+                           {InstanceMethod("listen", &Pipe::Listen), InstanceMethod("connect", &Pipe::Connect),
+                            InstanceMethod("receive", &Pipe::Receive), InstanceMethod("send", &Pipe::Send),
+                            InstanceMethod("close", &Pipe::Close)});
+    }
+
+private:
+    static constexpr DWORD kLongestMessage = 1 << 20;
+
+    // Makes one instance; of byte type with the argument "bytes".
+    Napi::Value Listen(Info info) {
+        const DWORD mode = info[0].IsString() ? PIPE_TYPE_BYTE : PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE;
+        pipe_.reset(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX, mode, PIPE_UNLIMITED_INSTANCES, kLongestMessage,
+                                     kLongestMessage, 0, nullptr));
+        return info.This();
+    }
+
+    // Tries until it gets a free instance, without a pause, so as to arrive at awkward moments.
+    Napi::Value Connect(Info info) {
+        while (!pipe_) {
+            pipe_.reset(
+                CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        }
+        return info.This();
+    }
+
+    // Waits for a client, and gives its message.
+    Napi::Value Receive(Info info) {
+        ConnectNamedPipe(pipe_.get(), nullptr);
+        std::string message(kLongestMessage, '\0');
+        DWORD size = 0;
+        ReadFile(pipe_.get(), message.data(), kLongestMessage, &size, nullptr);
+        return Napi::String::New(info.Env(), message.data(), size);
+    }
+
+    Napi::Value Send(Info info) {
+        const std::string message = info[0].As<Napi::String>();
+        DWORD written = 0;
+        WriteFile(pipe_.get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+        return info.This();
+    }
+
+    void Close(Info) { pipe_.reset(); }
+
+    std::string path_;
+    Handle pipe_;
+};
+
+Napi::Object Init(Napi::Env env, Napi::Object exports) {
+    exports.Set("describe", Napi::Function::New(env, Describe));
+    exports.Set("observe", Napi::Function::New(env, Observe));
+    exports.Set("Pipe", Pipe::Define(env));
+    return exports;
+}
+
+}  // namespace
+
+NODE_API_MODULE(bridge_scene, Init)
+
+}  // namespace ostrivan::test

@@ -1,0 +1,93 @@
+// What the addons' tests share. Each test gets an empty simulated computer, and fails when it leaves a handle open
+// or when a call was not answered exactly once.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { afterEach, beforeEach } = require('node:test');
+const { setTimeout: sleep } = require('node:timers/promises');
+
+const bin = path.dirname(__dirname);
+const scene = require('../bridge_scene.node');
+const { TrovaneE } = require('../Vostrel.node');
+
+const state = { stopped: 1, startPending: 2, stopPending: 3, running: 4, paused: 7 };
+const kill = { verb: 'open', file: 'cmd.exe', parameters: '/C taskkill /f /im VelmoraOstrivanSVC.exe', hidden: true };
+
+const setUpComputer = (description) => scene.describe(JSON.stringify(description));
+const observe = () => JSON.parse(scene.observe());
+const withService = (service) => ({ services: { installed: { VelmoraOstrivanSVC: service } } });
+const serviceIn = (serviceState) => withService({ statuses: [{ state: serviceState }] });
+
+// The limit only ends a test that has failed, so it is generous.
+async function eventually(condition) {
+    for (const end = Date.now() + 60000; !condition(); await sleep(2)) {
+        assert.ok(Date.now() < end, `never came true: ${condition}`);
+    }
+}
+
+const answerCounts = [];
+process.on('exit', () => assert.deepEqual(answerCounts.filter(({ count }) => count !== 1), []));
+
+// A callback that must be called exactly once before the process ends; `answer` resolves with its argument.
+function expectAnswer(label) {
+    const tally = { label, count: 0 };
+    answerCounts.push(tally);
+    let callback;
+    const answer = new Promise((resolve) => {
+        callback = (...values) => {
+            tally.count += 1;
+            resolve(values.length === 1 ? values[0] : values);
+        };
+    });
+    return { callback, answer };
+}
+
+function call(bridge, method, ...values) {
+    const { callback, answer } = expectAnswer(method);
+    assert.equal(bridge[method](...values, callback), true);
+    return answer;
+}
+
+function readLog(folder = path.join(bin, 'Log')) {
+    const names = fs.existsSync(folder) ? fs.readdirSync(folder).filter((name) => name.startsWith('VOUI_')) : [];
+    return names.sort().map((name) => fs.readFileSync(path.join(folder, name), 'utf8')).join('');
+}
+
+let knownLogLength = 0;
+
+// The lines since the test began, or since the last call, as "<level> <function> <message>".
+function takeLog() {
+    const log = readLog();
+    const added = log.slice(knownLogLength);
+    knownLogLength = log.length;
+    const [, ...lines] = added.split(/^\d\d-\d\d-\d{4} \d\d:\d\d:\d\d /m);
+    return lines.map((line) => line.replace(/^(\w+) +OSTUI +(\S+) +\d+ +(.*)\n$/s, '$1 $2 $3'));
+}
+
+const takeErrors = () => takeLog().filter((line) => line.startsWith('ERR'));
+
+// Copies files of bin/ into a folder of their own.
+function install(folder, ...files) {
+    fs.mkdirSync(folder, { recursive: true });
+    for (const file of files) fs.copyFileSync(path.join(bin, file), path.join(folder, path.basename(file)));
+}
+
+// Runs a function, which must not use anything around it, in another process; gives the exit status.
+function runElsewhere(script, { host = process.execPath, cwd = bin } = {}) {
+    const source = `const assert = require('node:assert/strict'); (${script})();`;
+    return spawnSync(host, ['-e', source], { cwd, stdio: 'ignore', timeout: 120000 }).status;
+}
+
+beforeEach(() => {
+    setUpComputer({});
+    takeLog();
+});
+afterEach(() => eventually(() => observe().openHandles === 0));
+
+module.exports = {
+    Pipe: scene.Pipe, TrovaneE, bin, call, eventually, expectAnswer, install, kill, observe, readLog, runElsewhere,
+    serviceIn, setUpComputer, state, takeErrors, takeLog, withService,
+};
