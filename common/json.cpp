@@ -21,4 +21,13 @@ std::string WriteJson(const Json::Value& value) {
     return Json::FastWriter().write(value);
 }
 
+std::string WriteJsonFileText(const Json::Value& value) {
+    std::string text = WriteJson(value);
+    return text.insert(text.size() - 1, "\r");
+}
+
+void GetUInt64FromJson(const Json::Value& value, uint64_t* target) {
+    if (value.isUInt64()) *target = value.asUInt64();
+}
+
 }  // namespace ostrivan

@@ -1,6 +1,7 @@
 // The one way to read and write JSON. Json::Value's accessors throw on a wrong type, for the boundary guard to catch.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,10 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error =
 
 // Compact, with members sorted by name and a line feed at the end.
 std::string WriteJson(const Json::Value& value);
+// The same for a text file: it ends with a carriage return and a line feed.
+std::string WriteJsonFileText(const Json::Value& value);
+
+// Leaves the target alone unless the value is a whole number that fits.
+void GetUInt64FromJson(const Json::Value& value, uint64_t* target);
 
 }  // namespace ostrivan
