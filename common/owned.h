@@ -1,6 +1,7 @@
 // Owners for interfaces and for anything else that must be undone on every path.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -29,7 +30,10 @@ public:
     ~Out() { owner_.reset(pointer_); }
 
     operator Pointer*() { return &pointer_; }
-    operator void**() { return reinterpret_cast<void**>(&pointer_); }
+    template <std::same_as<void> Void>
+    operator Void**() {
+        return reinterpret_cast<void**>(&pointer_);
+    }
 
 private:
     Owner& owner_;

@@ -20,6 +20,10 @@ inline constexpr const char* kMakerModelPatterns[] = {"velmora ssd [a-z]?[0-9]{3
 inline constexpr const char* kTranslatedNvmeModelPatterns[] = {"velmora ssd n7[0-9]{2}", "velmora n7[0-9]{2}"};
 inline constexpr const char* kNvmeDriverModelPatterns[] = {"velmora ssd n7[0-4][0-9]"};
 
+// Degrees Celsius, for a drive whose limits the update server does not give.
+inline constexpr int kHighTemperature = 70;
+inline constexpr int kTooHighTemperature = 80;
+
 // Byte 1 of the commands in which the portable drive's bridge takes an NVMe admin command.
 inline constexpr unsigned char kBridgeSignature = 0x56;
 
