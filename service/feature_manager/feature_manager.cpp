@@ -1,0 +1,133 @@
+#include "interfaces/service/feature_manager.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "common/guard.h"
+#include "common/secret.h"
+#include "interfaces/service/drive_authenticator.h"
+#include "service/feature_manager/loaded_feature.h"
+#include "service/feature_manager/shared_objects.h"
+
+namespace ostrivan {
+namespace {
+
+// A feature's callback carries no context, which is why a process has one manager at a time.
+const IFeatureManager::ResponseSink* responseSink = nullptr;
+
+int Respond(const char* featureGuid, const char* text) {
+    if (!featureGuid) return kFailure;
+    return Guard(LOG_SITE, [&] { (*responseSink)(featureGuid, text ? text : ""); }) ? kSuccess : kFailure;
+}
+
+class FEATM final : public IFeatureManager {
+public:
+    void Release() override {
+        while (!features_.empty()) UnloadFeature(std::string(features_.back()->Name()).c_str(), nullptr);
+        delete this;
+    }
+
+    int Init(ResponseSink sink) override {
+        sink_ = std::move(sink);
+        responseSink = &sink_;
+        return Guard(
+            LOG_SITE, kFailure, [&] { return objects_.Init(); }, kUnexpected.At(kLogCritical));
+    }
+
+    int Scan() override {
+        return Guard(LOG_SITE, kFailure, [&] { return objects_.Scan(); });
+    }
+
+    bool Authenticate(uint32_t diskIndex) override {
+        return Guard(LOG_SITE, false, [&] { return _Authenticate(diskIndex); });
+    }
+
+    IFeatCommonObjs* GetCommonObjs() override { return &objects_; }
+
+    int LoadFeature(const char* name) override {
+        return Guard(LOG_SITE, kFailure, [&] { return IsFeatureLoaded(name) ? kSuccess : _Load(name); });
+    }
+
+    void UnloadFeature(const char* name, const char* lastRequest) override {
+        // The feature dies outside the lock, so that waiting for it holds up no other.
+        Guard(LOG_SITE, [&] { _Withdraw(name, lastRequest).reset(); });
+    }
+
+    bool IsFeatureLoaded(const char* name) override {
+        const std::lock_guard lock(mutex_);
+        return std::ranges::find(features_, name, &LoadedFeature::Name) != features_.end();
+    }
+
+    void PostRequest(const char* featureGuid, const char* json) override {
+        Guard(LOG_SITE, [&] {
+            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
+                _Route(guid, request);
+            });
+        });
+    }
+
+private:
+    bool _Authenticate(uint32_t diskIndex) {
+        IKivDevIndex* device = nullptr;
+        IKivDevIndexList* devices = objects_.GetDevIndexList();
+        if (!devices || devices->At(&device, diskIndex) != kSuccess) return false;
+
+        const Library library(L"Mirrow.dll");
+        Owned<IDriveAuthenticator> authenticator;
+        if (auto* create = library.Find<decltype(CreateNew_Authenticator)>("CreateNew_Authenticator"))
+            create(Out(authenticator));
+        if (!authenticator) {
+            LOG_ERROR(L"Failed to load the drive authentication, err: " << GetLastError());
+            return false;
+        }
+        return authenticator->IsGenuine(objects_.GetKivManager(), device);
+    }
+
+    int _Load(const std::string& name) {
+        if (!objects_.GetVintrel() || !objects_.GetSIM()) return kOutsideManagerMissing;
+        auto feature = LoadedFeature::Load(name, Respond, &objects_);
+        if (!feature) return kFailure;
+
+        LOG_INFO(L"Loaded " << name);
+        const std::lock_guard lock(mutex_);
+        features_.push_back(std::move(feature));
+        return kSuccess;
+    }
+
+    std::unique_ptr<LoadedFeature> _Withdraw(const char* name, const char* lastRequest) {
+        const std::lock_guard lock(mutex_);
+        const auto found = std::ranges::find(features_, name, &LoadedFeature::Name);
+        if (found == features_.end()) return nullptr;
+        auto feature = std::move(*found);
+        features_.erase(found);
+        feature->Close(lastRequest);
+        return feature;
+    }
+
+    void _Route(const std::string& guid, const std::string& request) {
+        const std::lock_guard lock(mutex_);
+        const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
+        if (feature == features_.end()) {
+            Respond(guid.c_str(), "");
+        } else {
+            (*feature)->Post(request);
+        }
+    }
+
+    ResponseSink sink_;
+    SharedObjects objects_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<LoadedFeature>> features_;
+    WorkerPool router_;
+};
+
+}  // namespace
+
+int GetNewPentrak(IFeatureManager** out) {
+    return Guard(
+               LOG_SITE, [&] { *out = new FEATM; }, kUnexpected.At(kLogCritical))
+               ? kSuccess
+               : kFailure;
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "common/library.h"
+#include "common/owned.h"
+#include "common/work_queue.h"
+#include "interfaces/feature/feature.h"
+
+namespace ostrivan {
+
+// A feature module with its command thread. Destroying it waits for that thread and then for the feature's own.
+class LoadedFeature {
+public:
+    // Null, with the reason in the log, when the library yields no enabled feature.
+    static std::unique_ptr<LoadedFeature> Load(const std::string& name, FeatureCallback callback,
+                                               IFeatCommonObjs* objects);
+
+    const std::string& Name() const { return name_; }
+    const std::string& Guid() const { return guid_; }
+
+    void Post(std::string request);
+    // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
+    void Close(const char* lastRequest);
+
+private:
+    LoadedFeature() = default;
+
+    std::string name_;
+    std::string guid_;
+    FeatureCallback callback_ = nullptr;
+    std::atomic<bool> closed_ = false;
+    Library library_;
+    Owned<IFeatCommonObj> feature_;
+    WorkQueue commands_;
+};
+
+}  // namespace ostrivan
