@@ -1,0 +1,31 @@
+#pragma once
+
+#include "interfaces/service/feature_manager.h"
+#include "service/ui_manager/server_dialogue.h"
+#include "service/ui_manager/service_status.h"
+
+namespace ostrivan {
+
+// A scan from end to end: finds the drives, asks the server about them, authenticates them, and leaves the outcome
+// with the disk-information manager for the features and on the status board for the user interface.
+class Inventory {
+public:
+    Inventory(IFeatureManager& featureManager, ServerDialogue& server, StatusBoard& board)
+        : featureManager_(featureManager), server_(server), board_(board) {}
+
+    int Scan();
+    // After a module was updated: the same reply, against what is installed now.
+    void ReviewOffers();
+
+private:
+    std::vector<KnownDrive> ListDrives() const;
+    void Authenticate(std::vector<KnownDrive>& drives) const;
+    void ReportFirmwareUpdates(const std::vector<KnownDrive>& drives) const;
+    void TellFeatures(const std::vector<KnownDrive>& drives) const;
+
+    IFeatureManager& featureManager_;
+    ServerDialogue& server_;
+    StatusBoard& board_;
+};
+
+}  // namespace ostrivan

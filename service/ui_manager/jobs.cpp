@@ -1,0 +1,211 @@
+#include "service/ui_manager/jobs.h"
+
+#include <algorithm>
+
+#include "common/folders.h"
+#include "common/guard.h"
+#include "common/secret.h"
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+#include "platform/power.h"
+#include "platform/services.h"
+#include "service/ui_manager/feature_set.h"
+#include "service/ui_manager/history.h"
+#include "service/ui_manager/status_replies.h"
+
+namespace ostrivan {
+namespace {
+
+// The update's code when there was nothing to run it with, or on.
+constexpr int kNotAttempted = -1;
+
+// The libraries that write here create one level at most.
+void CreateProductFolders() {
+    const std::wstring data = GetDataFolder();
+    const bool created = !data.empty() && CreateFolders(data + L"\\PB");
+    if (!CreateFolders(InModuleFolder(L"Config")) || !created)
+        LOG_ERROR(L"Failed to create a folder, err: " << GetLastError());
+}
+
+}  // namespace
+
+void Jobs::StartUp(int commOption, std::function<void(int)> done) {
+    queue_.Post([this, commOption, done] {
+        CreateProductFolders();
+        const int result =
+            featureManager_.Init([this](const char* guid, const char* text) { router_.Queue(guid, text); });
+        if (result == kSuccess) {
+            started_ = true;
+            Guard(LOG_SITE, [&] { server_.Load(commOption); });
+            Scan();
+        }
+        done(result);
+        if (result != kSuccess) return;
+        board_.Set(&ServiceStatus::state, ServiceState::kReady);
+        router_.Announce("initDone");
+        if (!stopping_) FetchNotices();
+    });
+}
+
+void Jobs::Refresh() {
+    if (refreshQueued_.exchange(true)) return;  // the one that waits will see the same drives
+    Queue([this] {
+        refreshQueued_ = false;
+        board_.Set(&ServiceStatus::state, ServiceState::kScanning);
+        Json::Value outcome;
+        outcome["success"] = Scan() == kSuccess;
+        board_.Set(&ServiceStatus::state, ServiceState::kReady);
+        router_.Announce("refreshDone", outcome);
+        FetchNotices();
+    });
+}
+
+void Jobs::ChangeLanguage() {
+    Queue([this] {
+        server_.TakeOverLanguage();
+        FetchNotices();
+    });
+}
+
+void Jobs::UpdateApplication() {
+    Queue([this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); });
+}
+
+void Jobs::UpdateModule(FunctionUpdateInfo module) {
+    Queue([this, module] {
+        RunUpdate("feature", module.funcName, [&](Updater& updater) {
+            const int code = updater.UpdateModule(module);
+            inventory_.ReviewOffers();
+            LoadFeatures(featureManager_, board_.Read());
+            return code;
+        });
+    });
+}
+
+void Jobs::UpdateFirmware(KnownDrive wanted) {
+    Queue([this, wanted] {
+        RunUpdate("drive", wanted.serialNumber, [&](Updater& updater) {
+            const auto drive = FindDrive([&](const KnownDrive& known) {
+                return known.serialNumber == wanted.serialNumber && known.model == wanted.model;
+            });
+            if (!drive || !drive->FirmwareOffer()) return kNotAttempted;
+            const int code = updater.UpdateFirmware(*drive, *drive->FirmwareOffer());
+            if (code == Updater::kUpdated && !stopping_) Scan();
+            return code;
+        });
+    });
+}
+
+void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid) {
+    constexpr int kContinueRevert = 3;
+    const auto atIndex = [diskIndex](const KnownDrive& drive) { return drive.diskIndex == diskIndex; };
+    Queue([this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = Secret<std::string>(std::move(psid))] {
+        // The index must still mean the drive whose PSID was checked.
+        const auto drive = FindDrive(atIndex);
+        const bool sameDrive = asked && drive && drive->serialNumber == asked->serialNumber;
+        std::wstring folder;
+        std::wstring file;
+        IVM* versions = server_.VersionManager();
+        const bool fetched =
+            sameDrive && versions && Updater(*versions, router_).DownloadShadowImage(*drive, folder, file);
+
+        Json::Value request;
+        request["PR_CMD_TYPE"] = kContinueRevert;
+        request["PR_DISK_INDEX"] = diskIndex;
+        request["PR_PSID"] = psid.c_str();
+        request["IMAGE_PATH"] = WideToUtf8(file);
+        request["IMAGE_DIR"] = WideToUtf8(folder);
+        request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
+        featureManager_.PostRequest(features::kPsidRevert.guid, WriteJson(request).c_str());
+    });
+}
+
+void Jobs::RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type) {
+    Queue([=, this] {
+        if (IVM* versions = server_.VersionManager()) versions->CheckTARVOT3File(serialNumber, targetVersion, type);
+    });
+}
+
+void Jobs::RemoveHistory() {
+    Queue([this] {
+        Json::Value outcome;
+        outcome["success"] = RemoveHistoryDatabase(router_);
+        router_.Announce("historyRemoved", outcome);
+    });
+}
+
+void Jobs::StartManagementInstrumentation() {
+    Queue([] {
+        platform::IServices& services = platform::Services();
+        const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
+        const platform::ServiceHandle service(manager ? services.Open(manager.get(), L"Winmgmt", SERVICE_START)
+                                                      : nullptr);
+        if ((!service || !services.Start(service.get())) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
+            LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
+        }
+    });
+}
+
+void Jobs::Restart() {
+    Queue([] {
+        if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
+    });
+}
+
+void Jobs::ShutDown() {
+    Queue([] {
+        if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
+    });
+}
+
+void Jobs::Stop() {
+    stopping_ = true;
+    router_.StopAsking();
+    queue_.Finish();
+}
+
+void Jobs::Queue(Task job) {
+    queue_.Post([this, job = std::move(job)] {
+        if (started_ && !stopping_) job();
+    });
+}
+
+int Jobs::Scan() {
+    const int result = Guard(LOG_SITE, kFailure, [&] { return inventory_.Scan(); });
+    LoadFeatures(featureManager_, board_.Read());
+    return result;
+}
+
+void Jobs::FetchNotices() {
+    const auto reply = server_.AskForNotices();
+    if (!reply) return;
+    board_.Set(&ServiceStatus::notices, reply->notices);
+    Json::Value news = DescribeNotices(board_.Read());
+    news["languageUpdated"] = reply->languageUpdated;
+    router_.Announce("notices", news);
+}
+
+void Jobs::RunUpdate(const char* kind, Json::Value subject, const std::function<int(Updater&)>& update) {
+    board_.Set(&ServiceStatus::state, ServiceState::kUpdating);
+    const int code = Guard(LOG_SITE, kNotAttempted, [&] {
+        if (!server_.VersionManager()) return kNotAttempted;
+        Updater updater(*server_.VersionManager(), router_);
+        return update(updater);
+    });
+    board_.Set(&ServiceStatus::state, ServiceState::kReady);
+
+    Json::Value outcome;
+    outcome["kind"] = kind;
+    outcome["subject"] = subject;
+    outcome["success"] = code == Updater::kUpdated;
+    outcome["code"] = code;
+    router_.Announce("updateDone", outcome);
+}
+
+std::optional<KnownDrive> Jobs::FindDrive(const std::function<bool(const KnownDrive&)>& matches) const {
+    const std::vector<KnownDrive> drives = board_.Read().drives;
+    if (std::ranges::count_if(drives, matches) != 1) return std::nullopt;
+    return *std::ranges::find_if(drives, matches);
+}
+
+}  // namespace ostrivan

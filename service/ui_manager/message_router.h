@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <optional>
+
+#include "common/handle.h"
+#include "common/json.h"
+#include "common/work_queue.h"
+#include "interfaces/service/message_handler.h"
+#include "interfaces/service/ui_manager.h"
+
+namespace ostrivan {
+
+// Takes what the features send and passes it on: to the handler registered under its name, or else to the user
+// interface. Messages of one name keep their order.
+class MessageRouter : public MsgHandler {
+public:
+    struct Question {
+        const char* featureGuid;
+        std::string request;
+        const char* answerName;  // the feature's GUID or the sender id
+        std::function<bool(const Json::Value&)> isAnswer;
+    };
+
+    void SetHost(IUIHost* host) { host_ = host; }
+
+    void Queue(const char* name, const char* payload);
+    // A message of the service's own for the user interface, `{"cmd": event, ...}`.
+    void Announce(const char* event, Json::Value details = Json::objectValue);
+
+    // Posts the request and waits for its answer, which also goes its usual way. Nothing when none comes in time or
+    // the service is stopping.
+    std::optional<Json::Value> Ask(const Question& question);
+    void StopAsking();
+
+    // Delivers what is queued and takes nothing more.
+    void Finish() { workers_.Finish(); }
+
+private:
+    struct Waiter {
+        const Question& question;
+        std::optional<Json::Value> answer;
+        Event done;
+    };
+
+    void Dispatch(const std::string& name, const std::string& payload);
+    void OfferToWaiters(const std::string& name, const std::string& payload);
+
+    IUIHost* host_ = nullptr;
+    std::mutex waitersMutex_;
+    std::list<Waiter> waiters_;
+    bool stopping_ = false;
+    WorkerPool workers_;
+};
+
+}  // namespace ostrivan

@@ -1,0 +1,206 @@
+#include "service/ui_manager/requests.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/guard.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "service/ui_manager/history.h"
+#include "service/ui_manager/status_replies.h"
+
+namespace ostrivan {
+namespace {
+
+// Ends a request with {"error": reason}.
+struct Refusal {
+    const char* reason;
+};
+
+constexpr Refusal kBadParameter{"bad parameter"};
+constexpr Refusal kNotOffered{"not offered"};
+constexpr Refusal kFailed{"failed"};
+
+std::string Text(const Json::Value& parameter) {
+    if (!parameter.isString() || parameter.asString().find('\0') != std::string::npos) throw kBadParameter;
+    return parameter.asString();
+}
+
+std::string OneOf(const Json::Value& parameter, std::initializer_list<std::string_view> choices) {
+    if (std::ranges::count(choices, Text(parameter)) == 0) throw kBadParameter;
+    return Text(parameter);
+}
+
+uint32_t DecimalText(const Json::Value& parameter) {
+    const std::string text = Text(parameter);
+    uint32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) throw kBadParameter;
+    return number;
+}
+
+uint32_t Number(const Json::Value& parameter) {
+    if (!parameter.isUInt()) throw kBadParameter;
+    return parameter.asUInt();
+}
+
+std::vector<uint32_t> Numbers(const Json::Value& parameter) {
+    if (!parameter.isArray() && !parameter.isNull()) throw kBadParameter;
+    std::vector<uint32_t> numbers;
+    for (const Json::Value& element : parameter) numbers.push_back(Number(element));
+    return numbers;
+}
+
+Json::Value Object(const char* member, Json::Value value) {
+    Json::Value object;
+    object[member] = std::move(value);
+    return object;
+}
+
+void Store(const Setting& setting, const std::string& value) {
+    if (WriteSetting(setting, value)) return;
+    LOG_ERROR(L"Failed to write " << setting.name << L", err: " << GetLastError());
+    throw kFailed;
+}
+
+auto Getter(const Setting& setting) {
+    return [&setting](const Json::Value&) { return Object("value", ReadSetting(setting)); };
+}
+
+template <class Action>
+auto Acknowledged(Action action) {
+    return [action](const Json::Value& request) {
+        if constexpr (std::invocable<Action>) {
+            action();
+        } else {
+            action(request);
+        }
+        return Json::Value();
+    };
+}
+
+template <class Handler>
+std::string Serve(const std::string& name, const Handler& handler, const char* text) {
+    const auto refuse = [&](const Refusal& refusal) {
+        LOG_ERROR(L"Refused " << name << L": " << refusal.reason);
+        return WriteJson(Object("error", refusal.reason));
+    };
+    try {
+        const auto request = ParseJson(text);
+        if (!request || !request->isObject()) throw kBadParameter;
+        const Json::Value reply = handler(*request);
+        return reply.isNull() ? "" : WriteJson(reply);
+    } catch (const Refusal& refusal) {
+        return refuse(refusal);
+    } catch (...) {
+        LogCurrentException(LOG_SITE);
+        return refuse(kFailed);
+    }
+}
+
+}  // namespace
+
+std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
+    std::map<std::string, IUIManager::RequestHandler> handlers;
+    for (const Table& table : {SettingRequests(), Queries(), Actions()}) {
+        for (const auto& entry : table) {
+            handlers[entry.first] = [entry](const char* text) { return Serve(entry.first, entry.second, text); };
+        }
+    }
+    return handlers;
+}
+
+Requests::Table Requests::SettingRequests() {
+    const auto setLocale = [this](Request request) {
+        Store(settings::kLocale, Text(request["param"]));
+        jobs_.ChangeLanguage();
+    };
+    const auto setHistory = [this](Request request) {
+        Store(settings::kDashHistOn, OneOf(request["param"], {"on", "off"}));
+        ApplyHistorySetting(featureManager_);
+    };
+    const auto setUnit = [](Request request) {
+        Store(settings::kTemperatureUnit, OneOf(request["param"], {"C", "F"}));
+    };
+    const auto setNumber = [](const Setting& setting) {
+        return [&setting](Request request) { Store(setting, std::to_string(DecimalText(request["param"]))); };
+    };
+    return {
+        {"getLocale_Req", Getter(settings::kLocale)},
+        {"setLocale_Req", Acknowledged(setLocale)},
+        {"getDashHistOn_Req", Getter(settings::kDashHistOn)},
+        {"setDashHistOn_Req", Acknowledged(setHistory)},
+        {"getTemperatureUnit_Req", Getter(settings::kTemperatureUnit)},
+        {"setTemperatureUnit_Req", Acknowledged(setUnit)},
+        {"getAppScale_Req", Getter(settings::kAppScale)},
+        {"setAppScale_Req", Acknowledged(setNumber(settings::kAppScale))},
+        {"getAutoRefresh_Req", Getter(settings::kAutoRefresh)},
+        {"setAutoRefresh_Req", Acknowledged(setNumber(settings::kAutoRefresh))},
+    };
+}
+
+Requests::Table Requests::Queries() {
+    return {
+        {"queryState", [this](Request) { return DescribeState(board_.Read()); }},
+        {"givePolicy", [this](Request) { return DescribePolicy(board_.Read(), featureManager_); }},
+        {"giveUpdates", [this](Request) { return DescribeUpdates(board_.Read()); }},
+        {"giveNetworkState", [this](Request) { return DescribeNetwork(board_.Read()); }},
+        {"giveServerAddress", [this](Request) { return Object("value", board_.Read().server.address); }},
+        {"giveBanners", [](Request) { return Object("banners", Json::arrayValue); }},
+        {"getNotices_Req", [this](Request) { return DescribeNotices(board_.Read()); }},
+        {"getSysNotices", [this](Request) { return board_.Read().server.compatibilityNotices; }},
+        {"getUIBlocking", [this](Request) { return Object("value", board_.Read().uiBlocking); }},
+    };
+}
+
+Requests::Table Requests::Actions() {
+    return {
+        {"refresh", Acknowledged([this] { jobs_.Refresh(); })},
+        {"removeHistory", Acknowledged([this] { jobs_.RemoveHistory(); })},
+        {"startWMI", Acknowledged([this] { jobs_.StartManagementInstrumentation(); })},
+        {"doReboot", Acknowledged([this] { jobs_.Restart(); })},
+        {"doShutdown", Acknowledged([this] { jobs_.ShutDown(); })},
+        {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
+        {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
+        {"doUpdate_App", Acknowledged([this] { UpdateApplication(); })},
+        {"doUpdate_Feat", Acknowledged([this](Request r) { UpdateModule(Text(r["param"])); })},
+        {"doUpdate_FW", Acknowledged([this](Request r) { UpdateDrives(Numbers(r["param"]), false); })},
+        {"doUpdate_PSSD", Acknowledged([this](Request r) { UpdateDrives({DecimalText(r["param"])}, true); })},
+        {"disableNotice_Req", Acknowledged([this](Request r) { DisableNotice(Text(r["id"])); })},
+        {"incrementFeatureUsage", Acknowledged([this](Request r) { usage_.CountFeature(Number(r["featID"])); })},
+        {"incBanner", Acknowledged([this] { usage_.CountBanner(); })},
+    };
+}
+
+void Requests::UpdateApplication() {
+    if (!board_.Read().server.newApplication) throw kNotOffered;
+    jobs_.UpdateApplication();
+}
+
+void Requests::UpdateModule(const std::string& name) {
+    const auto functions = board_.Read().AllFunctions();
+    const auto module = std::ranges::find(functions, name, &FunctionUpdateInfo::funcName);
+    if (module == functions.end() || !IsModuleUpdate(*module)) throw kNotOffered;
+    jobs_.UpdateModule(*module);
+}
+
+void Requests::UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool portable) {
+    const std::vector<KnownDrive> drives = board_.Read().drives;
+    std::map<uint32_t, KnownDrive> chosen;
+    for (const uint32_t index : diskIndexes) {
+        const auto drive = std::ranges::find(drives, index, &KnownDrive::diskIndex);
+        if (drive == drives.end() || drive->portable != portable) throw kBadParameter;
+        if (!drive->FirmwareOffer()) throw kNotOffered;
+        chosen[index] = *drive;
+    }
+    for (const auto& [index, drive] : chosen) jobs_.UpdateFirmware(drive);
+}
+
+void Requests::DisableNotice(const std::string& id) {
+    if (std::ranges::count(board_.Read().notices, id, NoticeId) == 0) throw kBadParameter;
+    const std::lock_guard lock(disabledNoticesMutex_);
+    const std::string disabled = ReadSetting(settings::kDisabledNotices);
+    if (!Contains(disabled, id)) Store(settings::kDisabledNotices, disabled.empty() ? id : disabled + "," + id);
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "interfaces/service/ui_manager.h"
+#include "service/ui_manager/jobs.h"
+#include "service/ui_manager/usage_reporter.h"
+
+namespace ostrivan {
+
+// The user interface's requests to the service itself. Each is checked whole before it changes anything, and none
+// waits: what takes time becomes a job.
+class Requests {
+public:
+    Requests(IFeatureManager& featureManager, StatusBoard& board, Jobs& jobs, UsageReporter& usage)
+        : featureManager_(featureManager), board_(board), jobs_(jobs), usage_(usage) {}
+
+    std::map<std::string, IUIManager::RequestHandler> Handlers();
+
+private:
+    using Request = const Json::Value&;
+    // A null reply is a mere acknowledgement.
+    using Table = std::map<std::string, std::function<Json::Value(Request)>>;
+
+    Table SettingRequests();
+    Table Queries();
+    Table Actions();
+
+    void UpdateApplication();
+    void UpdateModule(const std::string& name);
+    void UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool portable);
+    void DisableNotice(const std::string& id);
+
+    IFeatureManager& featureManager_;
+    StatusBoard& board_;
+    Jobs& jobs_;
+    UsageReporter& usage_;
+    std::mutex disabledNoticesMutex_;
+};
+
+}  // namespace ostrivan

@@ -1,0 +1,151 @@
+#include "interfaces/service/ui_manager.h"
+
+#include <stdexcept>
+
+#include "common/guard.h"
+#include "common/secret.h"
+#include "interfaces/feature/feature_ids.h"
+#include "service/ui_manager/crash_dump.h"
+#include "service/ui_manager/feature_set.h"
+#include "service/ui_manager/requests.h"
+
+namespace ostrivan {
+namespace {
+
+// "CMD_TYPE" of the portable-drive feature.
+constexpr int kDeviceArrived = 11;
+constexpr int kDeviceLeft = 12;
+
+Owned<IFeatureManager> CreateFeatureManager(MsgHandler& router) {
+    Owned<IFeatureManager> manager;
+    GetNewPentrak(Out(manager));
+    if (!manager) throw std::runtime_error("no feature-module manager");
+    router.featureManager = manager.get();
+    return manager;
+}
+
+class UIMgr final : public IUIManager, private INotifyUIM {
+public:
+    UIMgr() {
+        router_.handlers[kServiceSenderId] =
+            std::make_unique<MemberFunctionHandler<UIMgr>>(this, &UIMgr::_RouteByAddressee);
+    }
+
+    void Release() override {
+        PrepareExit(/*uninstall=*/false);
+        delete this;
+    }
+
+    void SetCallbacks(IUIHost* host) override {
+        host_ = host;
+        router_.SetHost(host);
+    }
+
+    std::map<std::string, RequestHandler> GetRequestHandlers() override {
+        return Guard(LOG_SITE, {}, [&] { return requests_.Handlers(); });
+    }
+
+    int Initialize(int commOption) override {
+        const auto start = [&] { jobs_.StartUp(commOption, [this](int result) { _FinishStartUp(result); }); };
+        return Guard(LOG_SITE, start, kUnexpected.At(kLogCritical)) ? kSuccess : kFailure;
+    }
+
+    void PushMessage(const char* featureGuid, const char* json) override {
+        Guard(LOG_SITE, [&] {
+            const std::lock_guard lock(earlyRequestsMutex_);
+            if (earlyRequests_) {
+                earlyRequests_->emplace_back(featureGuid, json);
+            } else {
+                featureManager_->PostRequest(featureGuid, json);
+            }
+        });
+    }
+
+    void NotifyDeviceChange(const char* devicePath, bool arrived) override {
+        Guard(LOG_SITE, [&] {
+            Json::Value notice;
+            notice["CMD_TYPE"] = arrived ? kDeviceArrived : kDeviceLeft;
+            notice["devpath"] = devicePath;
+            PushMessage(features::kPortable.guid, WriteJson(notice).c_str());
+        });
+    }
+
+    void SetSystemTimeChangedEvent() override {
+        Guard(LOG_SITE, [&] { usage_.Send(&IFITC::SendTimeChangedEvent); });
+    }
+
+    void NotifyFIT() override {
+        Guard(LOG_SITE, [&] { usage_.Send(&IFITC::SendNotify); });
+    }
+
+    void PrepareExit(bool uninstall) override {
+        Guard(LOG_SITE, [&] {
+            jobs_.Stop();
+            if (uninstall && featureManager_->IsFeatureLoaded(features::kUsage.name)) usage_.ReportUninstall();
+            // The runs go first: while they last they hold disks that other features may be waiting for.
+            StopFeature(*featureManager_, features::kBenchmark.name);
+            StopFeature(*featureManager_, features::kDiagnosis.name);
+            for (const features::Feature& feature : features::kAll) StopFeature(*featureManager_, feature.name);
+        });
+        router_.Finish();
+    }
+
+private:
+    void _FinishStartUp(int result) {
+        if (result == kSuccess) {
+            usage_.Start(router_, *this);
+        } else {
+            LOG_CRITICAL(L"Failed to start the feature-module manager, ret: " << result);
+        }
+        {
+            const std::lock_guard lock(earlyRequestsMutex_);
+            for (const auto& [guid, json] : *earlyRequests_) featureManager_->PostRequest(guid.c_str(), json.c_str());
+            earlyRequests_.reset();
+        }
+        if (host_) host_->OnInitDone(result);
+    }
+
+    // What features send under the sender id is for the service or for another feature, never for the user interface.
+    void _RouteByAddressee(const char*, const char* payload) {
+        const Json::Value message = ParseJson(payload).value_or(Json::nullValue);
+        if (!message.isObject() || !message["to"].isString()) {
+            LOG_ERROR(L"A feature's message names no addressee");
+        } else if (message["to"] != kServiceSenderId) {
+            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str());
+        } else if (message["cmd"] == "updateSmartFile") {
+            _UpdateSmartData();
+        } else if (message["cmd"] == "RequestToDownload_SArea") {
+            jobs_.FetchShadowImage(message["PR_DISK_INDEX"].asUInt(), message["PR_PSID"].asString());
+        }
+    }
+
+    void _UpdateSmartData() { usage_.Send(&IFITC::SendUpdateSmartData); }
+
+    void SendUninstallComplete() override { usage_.UninstallReported(); }
+    void GetFeatureUsageComplete(const std::string& usage) override { usage_.TakeStoredRecord(usage); }
+    void NotifyCachingUpdate(const std::string& serialNumber, const std::string& targetVersion, uint8_t type) override {
+        jobs_.RecordCachingUpdate(serialNumber, targetVersion, type);
+    }
+
+    CrashDump crashDump_;
+    IUIHost* host_ = nullptr;
+    StatusBoard board_;
+    UsageReporter usage_;
+    MessageRouter router_;
+    Owned<IFeatureManager> featureManager_ = CreateFeatureManager(router_);
+    Jobs jobs_{router_, board_};
+    Requests requests_{*featureManager_, board_, jobs_, usage_};
+
+    // Requests for features wait here until the features are loaded.
+    std::mutex earlyRequestsMutex_;
+    std::optional<std::vector<std::pair<std::string, Secret<std::string>>>> earlyRequests_{std::in_place};
+};
+
+}  // namespace
+
+IUIManager* CreateNew_UI_Manager() {
+    return Guard(
+        LOG_SITE, nullptr, []() -> IUIManager* { return new UIMgr; }, kUnexpected.At(kLogCritical));
+}
+
+}  // namespace ostrivan
