@@ -1,0 +1,32 @@
+// Pipe transfers that give up, so that no peer can hold a thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/handle.h"
+#include "interfaces/outside/service_pipe.h"
+
+namespace ostrivan::standins {
+
+// For pipes opened for overlapped use. Each operation also ends when `stop` is set. One thread at a time.
+class PipeIo {
+public:
+    explicit PipeIo(const Event& stop) : stop_(stop) {}
+
+    bool AwaitClient(HANDLE pipe);
+    // One message. Of one that is longer than `limit`, only somewhat more than that is kept.
+    std::optional<std::string> Read(HANDLE pipe, size_t limit);
+    bool Write(HANDLE pipe, const std::string& message);
+
+private:
+    OVERLAPPED* Begin();
+    // The operation's Windows error, given what starting it returned.
+    DWORD Finish(HANDLE pipe, BOOL started, DWORD limit, DWORD& transferred);
+
+    const Event& stop_;
+    Event done_;
+    OVERLAPPED overlapped_{};
+};
+
+}  // namespace ostrivan::standins

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+
+#include "common/json.h"
+#include "common/library.h"
+#include "common/owned.h"
+#include "interfaces/service/ui_manager.h"
+#include "standins/host/client_pipes.h"
+#include "standins/host/device_watcher.h"
+#include "standins/host/request_pipe.h"
+
+namespace ostrivan::standins {
+
+// The stand-in for the service host: loads the UI manager and carries messages between it and the pipes.
+class ServiceHost final : private IUIHost {
+public:
+    // The pipe is served on return, while the start-up goes on. Throws when the UI manager or the pipe is not to be
+    // had.
+    ServiceHost();
+    ~ServiceHost() { Stop(); }
+
+    // Waits for the start-up; true when it succeeded.
+    bool AwaitStartUp() const;
+    void Stop(bool uninstall = false);
+
+    // For the events that a real host gets from Windows. Not after Stop.
+    IUIManager& Manager() const { return *manager_; }
+
+private:
+    void OnInitDone(int result) override;
+    void OnMessage(const char* guid, const char* text) override { clients_.Broadcast(guid, text); }
+
+    std::string Answer(const std::string& text);
+    std::string Register(const std::string& command, const Json::Value& parameters);
+    std::string Push(const std::string& client, const Json::Value& parameters);
+    std::string Forward(const std::string& client, const std::string& command, const std::string& text);
+
+    Event startedUp_;
+    std::atomic<int> startUpResult_ = 0;
+    ClientPipes clients_;
+    Library library_{kUiManagerLibrary};
+    Owned<IUIManager> manager_;
+    std::map<std::string, IUIManager::RequestHandler> handlers_;
+    std::optional<DeviceWatcher> devices_;
+    std::optional<RequestPipe> requests_;
+};
+
+}  // namespace ostrivan::standins

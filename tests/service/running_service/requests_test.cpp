@@ -1,0 +1,119 @@
+#include "common/registry.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "interfaces/feature/feature.h"
+#include "sim/ata/sata_drive.h"
+#include "sim/power.h"
+#include "sim/services.h"
+#include "tests/service/running_service/running_service.h"
+
+namespace ostrivan {
+namespace {
+
+using features::kDashboard;
+using Requests = test::RunningService;
+
+std::string Refusal(const std::string& reason) {
+    return R"({"error":")" + reason + "\"}\n";
+}
+
+TEST_F(Requests, SettingsAreKeptUnderTheProductsKey) {
+    const struct {
+        std::string name, initial, changed;
+    } cases[] = {{"Locale", "Eng", "Kor"},
+                 {"TemperatureUnit", "C", "F"},
+                 {"DashHistOn", "off", "on"},
+                 {"AppScale", "100", "125"},
+                 {"AutoRefresh", "0", "4294967295"}};
+    Start();
+    for (const auto& [name, initial, changed] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ui.Query("get" + name + "_Req")["value"], initial);
+        EXPECT_EQ(ui.Call("set" + name + "_Req", R"({"param":")" + changed + "\"}"), "");
+        EXPECT_EQ(ui.Query("get" + name + "_Req")["value"], changed);
+
+        const auto key =
+            RegistryKey::Open(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmora Ostrivan", KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+        EXPECT_EQ(key.ReadText(Utf8ToWide(name).c_str()), Utf8ToWide(changed));
+        key.Remove(Utf8ToWide(name).c_str());
+    }
+    ui.Call("setUIBlocking");
+    EXPECT_EQ(ui.Query("getUIBlocking")["value"], true);
+    ui.Call("clearUIBlocking");
+    EXPECT_EQ(ui.Query("getUIBlocking")["value"], false);
+}
+
+TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
+    computer.Add<sim::SataDrive>();
+    Start();
+    const std::pair<std::string, std::string> texts[] = {
+        {"SECRET", "not a request"},
+        {R"(["SECRET"])", "not a request"},
+        {R"({"cmd":"refresh","from":"..\\..\\C:\\SECRET"})", "bad client name"},
+        {R"({"cmd":"SECRET","from":"OstUI"})", "unknown command"},
+        {R"({"cmd":"refresh","from":"OstUI","pad":")" + std::string(70'000, 'x') + "\"}", "too long"},
+    };
+    for (const auto& [text, reason] : texts) EXPECT_EQ(test::CallPipe(test::kServicePipe, text), Refusal(reason));
+
+    const char* const requests[][3] = {
+        {"registerName", R"({"params":{"uiMsgServerName":"a\\b"}})", "bad client name"},
+        {"registerFeatCB", R"({"params":{"uiMsgServerName":"a","featMsgCallbacks":[1]}})", "bad parameter"},
+        {"featCMD", R"({"params":{"GUID":"x","msg":{"d":"SECRET"}}})", "bad parameter"},
+        {"setLocale_Req", R"({"param":5})", "bad parameter"},
+        {"setTemperatureUnit_Req", R"({"param":"K"})", "bad parameter"},
+        {"setAppScale_Req", R"({"param":"4294967296"})", "bad parameter"},
+        {"setAppScale_Req", R"({"param":"12x"})", "bad parameter"},
+        {"incrementFeatureUsage", R"({"featID":-1})", "bad parameter"},
+        {"disableNotice_Req", R"({"id":"unknown"})", "bad parameter"},
+        {"doUpdate_FW", R"({"param":[1]})", "bad parameter"},
+        {"doUpdate_FW", R"({"param":[0]})", "not offered"},
+        {"doUpdate_PSSD", R"({"param":"0"})", "bad parameter"},
+        {"doUpdate_Feat", R"({"param":"..\\Pallux"})", "not offered"},
+        {"doUpdate_App", "{}", "not offered"},
+    };
+    for (const auto& [command, members, reason] : requests)
+        EXPECT_EQ(ui.Call(command, members), Refusal(reason)) << command << members;
+
+    EXPECT_EQ(ui.Query("getLocale_Req")["value"], "Eng");
+    EXPECT_EQ(ui.Query("getAppScale_Req")["value"], "100");
+    EXPECT_THAT(Logged(), testing::Not(testing::HasSubstr("SECRET")));
+}
+
+TEST_F(Requests, AReplyTooLongForTheBridgeGoesToTheClientsOwnPipe) {
+    for (int i = 0; i < 30; ++i) computer.Add<sim::SataDrive>();
+    Start();
+    EXPECT_EQ(ui.Query("givePolicy")["pushed"], true);
+    EXPECT_EQ(ui.NextEvent("givePolicy")["reply"]["drives"].size(), 30u);
+}
+
+TEST_F(Requests, TheHistoryIsRemovedOnlyOnceTheDashboardHasLetGoOfIt) {
+    Start();
+    Ask(kDashboard, "subscribe");
+    const std::wstring database = GetDataFolder() + L"\\Hist.dat";
+    test::PutFile(database, "rows");
+    ui.Call("setDashHistOn_Req", R"({"param":"on"})");
+    EXPECT_EQ(ui.Next(kDashboard.guid), R"({"HOME_CMD_TYPE":12,"PERF_MON_ENABLE":true})");
+
+    ui.Call("removeHistory");
+    EXPECT_EQ(ui.Next(kDashboard.guid), R"({"HOME_CMD_TYPE":12,"PERF_MON_ENABLE":false})");
+    EXPECT_TRUE(PathExists(database));
+    ui.Push(kDashboard.guid, Format(R"(send {"cmd":"PerfMonStopped","to":"%s"})", kServiceSenderId));
+    EXPECT_EQ(ui.NextEvent("historyRemoved")["success"], true);
+    EXPECT_FALSE(PathExists(database));
+    EXPECT_EQ(ui.Next(kDashboard.guid), R"({"HOME_CMD_TYPE":12,"PERF_MON_ENABLE":true})");
+    RemoveSetting(settings::kDashHistOn);
+}
+
+TEST_F(Requests, ReachTheComputersPowerAndItsServices) {
+    auto& services = computer.Component<sim::Services>();
+    services.Install(L"Winmgmt", {});
+    Start();
+    for (const char* command : {"doReboot", "doShutdown", "doShutdown", "startWMI"}) EXPECT_EQ(ui.Call(command), "");
+    Refresh();
+    EXPECT_EQ(computer.Component<sim::Power>().restarts, 1);
+    EXPECT_EQ(computer.Component<sim::Power>().shutdowns, 2);
+    EXPECT_THAT(services.Starts(), testing::ElementsAre(L"winmgmt"));
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,68 @@
+#include "common/scan_lock.h"
+#include "common/settings.h"
+#include "sim/ata/sata_drive.h"
+#include "sim/nvme/nvme_drive.h"
+#include "tests/service/running_service/running_service.h"
+
+namespace ostrivan {
+namespace {
+
+using features::kDashboard;
+using testing::HasSubstr;
+using Scan = test::RunningService;
+
+TEST_F(Scan, MarksTheMakersDrivesAndAuthenticatesOnlyThose) {
+    computer.Add<sim::SataDrive>(sim::DriveSetup{.serial = "SATA"});
+    computer.Add<sim::SataDrive>(sim::DriveSetup{.serial = "FAKE"}).security.genuine = false;
+    computer.Add<sim::SataDrive>(sim::DriveSetup{.model = "Other Disk 9", .serial = "OTHER"});
+    computer.Add<sim::NvmeDrive>(sim::DriveSetup{.serial = "NVME"});
+    Start();
+    EXPECT_EQ(Ask(kDashboard, "disks"),
+              "0 SATA maker genuine 70/80;1 FAKE maker 70/80;2 OTHER 70/80;3 NVME maker genuine 70/80;");
+    EXPECT_TRUE(IsFolder(GetDataFolder() + L"\\PB"));
+    EXPECT_TRUE(IsFolder(InModuleFolder(L"Config")));
+
+    const Json::Value policy = ui.Query("givePolicy");
+    EXPECT_EQ(policy["features"].size(), 5u);
+    EXPECT_EQ(policy["drives"][1]["authenticated"], false);
+
+    ASSERT_TRUE(WriteSetting(settings::kDriveAuthenticationKey, ToHex(test::RandomBytes(32))));
+    Refresh();
+    RemoveSetting(settings::kDriveAuthenticationKey);
+    EXPECT_THAT(Ask(kDashboard, "disks"), testing::Not(HasSubstr("genuine")));
+}
+
+TEST_F(Scan, ARefreshFollowsTheDrivesAndKeepsTheListsThatFeaturesHold) {
+    auto& first = computer.Add<sim::SataDrive>(sim::DriveSetup{.serial = "A"});
+    computer.Add<sim::SataDrive>(sim::DriveSetup{.serial = "B"});
+    Start();
+    const std::string list = Ask(kDashboard, "list");
+    Refresh();
+    EXPECT_EQ(Ask(kDashboard, "list"), list);
+
+    first.Unplug();
+    Refresh();
+    EXPECT_EQ(Ask(kDashboard, "disks"), "0 B maker genuine 70/80;");
+    EXPECT_NE(Ask(kDashboard, "list"), list);
+    first.Plug();
+    Refresh();
+    EXPECT_EQ(Ask(kDashboard, "list"), list);
+}
+
+TEST_F(Scan, WaitsForTheScanMutexWhileRequestsAreAnsweredOrKept) {
+    auto& drive = computer.Add<sim::SataDrive>();
+    {
+        const ScanLock lock;
+        host.emplace();
+        ui.Push(kDashboard.guid, "early");
+        EXPECT_EQ(ui.Query("queryState")["state"], "starting");
+        EXPECT_EQ(drive.RequestCount(), 0);
+    }
+    EXPECT_EQ(ui.Next(kDashboard.guid), "early");
+    ui.NextEvent("initDone");
+    EXPECT_EQ(ui.Query("queryState")["state"], "ready");
+    EXPECT_THAT(Logged(), HasSubstr("Failed to load the version manager"));
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,70 @@
+// A feature module for testing what carries the features. It takes the GUID that goes with its file's name, and
+// answers a request with the request itself, unless that is one of these:
+//
+//     block        says "blocking" and waits for the event "ProbeRelease" before it answers
+//     throw        lets an exception out
+//     crash        faults
+//     disks        describes the shown disks
+//     list         gives the address of the device list
+//     send TEXT    sends TEXT under the sender id
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/feature_base.h"
+#include "common/handle.h"
+#include "common/owned.h"
+#include "common/text.h"
+#include "interfaces/disk_info/disk_info_manager.h"
+#include "interfaces/feature/feature_ids.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace ostrivan {
+namespace {
+
+const char* OwnGuid() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(reinterpret_cast<HMODULE>(&__ImageBase), path, MAX_PATH);
+    return std::ranges::find_if(features::kAll, [&](const auto& feature) { return Contains(path, feature.name); })
+        ->guid;
+}
+
+class Probe final : public FeatCommonBaseObj {
+public:
+    Probe() : FeatCommonBaseObj(OwnGuid()) {}
+
+    int ProcessCmd(const char* json) override {
+        const std::string request = json;
+        if (request == "block") {
+            SendToUi("blocking");
+            WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
+        }
+        if (request == "throw") throw std::runtime_error("thrown by the probe");
+        if (request == "crash") RaiseException(EXCEPTION_ILLEGAL_INSTRUCTION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+        if (request == "disks") return SendToUi(DescribeDisks());
+        if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
+        if (request.starts_with("send ")) return SendToService(request.substr(5));
+        return SendToUi(request);
+    }
+
+private:
+    std::string DescribeDisks() const {
+        std::string text;
+        IDIM& disks = *CommonObjs()->GetDIM();
+        for (const uint32_t index : disks.GetDiskIndexList()) {
+            const Owned<IDIComm> disk(disks.GetNewDiskInfo_Common(static_cast<int>(index)));
+            text += Format("%u %s%s%s %d/%d;", index, Trim(disk->GetSerialNumber()).c_str(),
+                           disk->IsMarked() ? " maker" : "", disk->GetNoteFlag() ? " genuine" : "",
+                           disk->tempThresholds.high, disk->tempThresholds.tooHigh);
+        }
+        return text;
+    }
+};
+
+}  // namespace
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Probe>(LOG_SITE, out);
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,101 @@
+#include "tests/service/service_support/ui_client.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "interfaces/feature/feature.h"
+#include "standins/host/pipe_io.h"
+
+namespace ostrivan::test {
+namespace {
+
+constexpr std::chrono::seconds kPatience{60};
+
+}  // namespace
+
+std::optional<std::string> CallPipe(const std::string& path, const std::string& request) {
+    std::string reply(4096, '\0');
+    DWORD count = 0;
+    // Another client may take the free instance between the wait and the opening.
+    while (!CallNamedPipeA(path.c_str(), const_cast<char*>(request.data()), static_cast<DWORD>(request.size()),
+                           reply.data(), static_cast<DWORD>(reply.size()), &count, NMPWAIT_WAIT_FOREVER)) {
+        if (GetLastError() != ERROR_PIPE_BUSY) return std::nullopt;
+    }
+    reply.resize(count);
+    return reply;
+}
+
+UiClient::UiClient(std::string name)
+    : name_(std::move(name)),
+      pipe_(CreateNamedPipeA((kPipePrefix + name_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr)),
+      server_([this] { Serve(); }) {}
+
+UiClient::~UiClient() {
+    stop_.Set();
+}
+
+std::string UiClient::Call(const std::string& command, const std::string& members) const {
+    Json::Value request = ParseJson(members).value();
+    request["cmd"] = command;
+    request["from"] = name_;
+    request["to"] = "SVC";
+    return CallPipe(kServicePipe, WriteJson(request)).value();
+}
+
+Json::Value UiClient::Query(const std::string& command) const {
+    return ParseJson(Call(command)).value();
+}
+
+void UiClient::Register() const {
+    Call("registerName", R"({"params":{"uiMsgServerName":")" + name_ + R"("}})");
+}
+
+void UiClient::Push(const std::string& guid, const std::string& message) const {
+    Json::Value members;
+    members["params"]["GUID"] = guid;
+    members["params"]["msg"] = message;
+    if (const std::string reply = Call("featCMD", WriteJson(members)); !reply.empty()) throw std::runtime_error(reply);
+}
+
+std::string UiClient::Next(const std::string& guid) {
+    return Take([&](const Message& message) { return message.guid == guid; });
+}
+
+Json::Value UiClient::NextEvent(const std::string& event) {
+    const auto isEvent = [&](const Message& message) {
+        return message.guid == kServiceSenderId && ParseJson(message.text).value()["cmd"] == event;
+    };
+    return ParseJson(Take(isEvent)).value();
+}
+
+size_t UiClient::Waiting() const {
+    const std::lock_guard lock(mutex_);
+    return messages_.size();
+}
+
+void UiClient::Serve() {
+    for (standins::PipeIo io(stop_); !stop_.IsSet(); DisconnectNamedPipe(pipe_.get())) {
+        // A writer that has closed already leaves its message behind, so the reading decides, not the connecting.
+        io.AwaitClient(pipe_.get());
+        const auto text = io.Read(pipe_.get(), SIZE_MAX);
+        if (!text) continue;
+        const Json::Value envelope = ParseJson(*text).value();
+        const std::lock_guard lock(mutex_);
+        messages_.push_back({envelope["GUID"].asString(), envelope["msg"].asString()});
+        arrived_.notify_all();
+    }
+}
+
+std::string UiClient::Take(const std::function<bool(const Message&)>& fits) {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, kPatience, [&] { return std::ranges::any_of(messages_, fits); })) {
+        throw std::runtime_error("the message did not come");
+    }
+    const auto message = std::ranges::find_if(messages_, fits);
+    std::string text = std::move(message->text);
+    messages_.erase(message);
+    return text;
+}
+
+}  // namespace ostrivan::test

@@ -1,0 +1,56 @@
+// A user interface as the service sees one: it calls the service's pipe and serves a pipe of its own.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "common/handle.h"
+#include "common/json.h"
+
+namespace ostrivan::test {
+
+inline constexpr char kServicePipe[] = "\\\\.\\pipe\\OstSVC";
+
+// One request and its reply on a connection of their own; nothing when the pipe fails.
+std::optional<std::string> CallPipe(const std::string& path, const std::string& request);
+
+class UiClient {
+public:
+    explicit UiClient(std::string name = "OstUI");
+    ~UiClient();
+
+    // The reply's text. `members` is a JSON object with the request's further members.
+    std::string Call(const std::string& command, const std::string& members = "{}") const;
+    Json::Value Query(const std::string& command) const;
+    void Register() const;
+    void Push(const std::string& guid, const std::string& message) const;
+
+    // Each takes the oldest message that fits, waiting for it, and throws when none comes.
+    std::string Next(const std::string& guid);
+    Json::Value NextEvent(const std::string& event);
+
+    size_t Waiting() const;
+
+private:
+    struct Message {
+        std::string guid;
+        std::string text;
+    };
+
+    void Serve();
+    std::string Take(const std::function<bool(const Message&)>& fits);
+
+    const std::string name_;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Message> messages_;
+    Event stop_;
+    Handle pipe_;
+    std::jthread server_;
+};
+
+}  // namespace ostrivan::test
