@@ -76,7 +76,8 @@ int RunInConsole(char** command) {
 }  // namespace ostrivan::standins
 
 int main(int count, char** arguments) {
-    using namespace ostrivan::standins;
+    using namespace ostrivan;
+    using namespace standins;
     try {
         if (count > 1 && arguments[1] == std::string_view("--console")) return RunInConsole(arguments + 2);
         const SERVICE_TABLE_ENTRYW services[] = {{const_cast<wchar_t*>(kServiceName), RunAsService}, {}};
