@@ -5,6 +5,7 @@
 #include "platform/device_tree.h"
 #include "platform/devices.h"
 #include "platform/sessions.h"
+#include "platform/signatures.h"
 #include "platform/version_command.h"
 #include "tests/support/simulated_test.h"
 
@@ -69,6 +70,15 @@ TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
 
     ASSERT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(PathExists(InModuleFolder(L"user.txt")));
+}
+
+TEST_F(RealPlatform, FindsNeitherTrustNorASignerInAnUnsignedLibrary) {
+    auto& signatures = Get<ISignatures>("GetPlatformSignatures");
+    const std::wstring path = InModuleFolder(L"Logger.dll");
+    const TrustVerdict verdict = signatures.VerifyTrust(path);
+    EXPECT_EQ(verdict.result, TRUST_E_NOSIGNATURE);
+    EXPECT_EQ(verdict.closeResult, ERROR_SUCCESS);
+    EXPECT_EQ(signatures.ReadSigner(path).failure, Signer::Failure::kQueryObject);
 }
 
 }  // namespace
