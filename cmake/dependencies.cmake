@@ -8,7 +8,7 @@ else()
     set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)
 endif()
 
-foreach(name jsoncpp sqlite crypto tinyxml gtest)
+foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
     set(folder ${OSTRIVAN_CACHE}/${OSTRIVAN_PRESET}/${name})
     add_library(deps::${name} STATIC IMPORTED)
     set_target_properties(deps::${name} PROPERTIES

@@ -106,6 +106,14 @@ build_tinyxml() {
     cp "$tree"/tiny*.h include/
 }
 
+# Only for the unpacker's stand-in and for the tests' packages.
+build_minizip() {
+    local tree=$cache/sources/zlib/tree
+    $cc -O2 -w -I"$tree" -c "$tree"/*.c "$tree"/contrib/minizip/{ioapi,iowin32,unzip,zip}.c
+    archive minizip
+    cp "$tree"/{zconf,zlib}.h "$tree"/contrib/minizip/{ioapi,iowin32,unzip,zip}.h include/
+}
+
 build_gtest() {
     local tree=/usr/src/googletest
     $cxx -std=c++20 -O1 -w -I"$tree"/google{test,mock}{,/include} -c \
@@ -148,14 +156,14 @@ make_wine_template() {
     done
 }
 
-declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml)
+declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
 set_up_preset() {
     local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job
     case $preset in
     # Debian's patches make OpenSSL's 32-bit assembly ELF-only.
     win32) tools=i686-w64-mingw32- openssl_target='mingw no-asm' libraries=(jsoncpp sqlite crypto) ;;
-    win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 libraries=(jsoncpp sqlite crypto gtest) ;;
+    win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 libraries=(jsoncpp sqlite crypto minizip gtest) ;;
     linux) openssl_target=linux-$(uname -m) libraries=(tinyxml crypto gtest) ;;
     linux32) cxx='g++ -m32' libraries=(tinyxml) ;;
     *) die "unknown preset '$preset'" ;;
