@@ -19,6 +19,8 @@ std::wstring GetCommonAppDataFolder();
 std::wstring GetDataFolder();
 
 bool IsFolder(const std::wstring& path);
+// A symbolic link, a junction or another reparse point.
+bool IsLink(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 
 // One level only; false for a folder that exists.

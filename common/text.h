@@ -14,6 +14,12 @@ std::string WideToAnsi(std::wstring_view text);
 std::string WideToUtf8(std::wstring_view text);
 std::wstring CodePageToWide(unsigned codePage, std::string_view text);
 
+// For a text that came across a library boundary and may be null.
+template <class Character>
+std::basic_string<Character> TextOrEmpty(const Character* text) {
+    return text ? text : std::basic_string<Character>();
+}
+
 // Only ASCII letters change, whatever the locale.
 std::string ToLower(std::string_view text);
 std::wstring ToLower(std::wstring_view text);

@@ -1,0 +1,181 @@
+#include <span>
+
+#include "service/version/messages/render.h"
+#include "service/version/messages/replies.h"
+
+namespace ostrivan {
+namespace {
+
+// Reading
+
+bool ReadBalloon(const Json::Value& entry) {
+    return entry["BALLOON"].asString() == "true";
+}
+
+// The second reply carries no addresses or digests: those come from an update query.
+FunctionEntry ReadFunction(const Json::Value& entry) {
+    return {.funcName = entry["FUNCNAME"].asString(),
+            .oriName = entry["ORINAME"].asString(),
+            .version = entry["VER"].asString(),
+            .notice = entry["NOTICE"].asString(),
+            .onlyBl = entry["ONLYBL"].asBool()};
+}
+
+SystemNotice ReadNotice(const Json::Value& notice) {
+    return {.item = notice["ITEM"].asString(),
+            .check = notice["CHECK"].asString(),
+            .language = notice["LANGUAGE"].asString(),
+            .feedback = notice["FEEDBACK"].asString(),
+            .level = notice["LEVEL"].asInt()};
+}
+
+// A group counts only when it has its first member.
+void ReadProfileGroup(const Json::Value& group, std::span<const ProfileValue> members, std::span<int32_t> values) {
+    if (!group.isObject() || !group.isMember(members.front().name)) return;
+    for (size_t index = 0; index < members.size(); ++index) values[index] = group[members[index].name].asInt();
+}
+
+// Callers get the limit both as a signed and as an unsigned number, so each conversion may refuse it.
+int32_t ReadTemperature(const Json::Value& limit) {
+    return Json::Value(limit.asUInt()).asInt();
+}
+
+DriveEntry ReadDrive(const Json::Value& entry) {
+    DriveEntry drive{.model = entry["MODELNAME"].asString(),
+                     .firmware = entry["FW"].asString(),
+                     .serialNumber = entry["SN"].asString(),
+                     .latestFirmware = entry["LATESTFW"].asString(),
+                     .makerDrive = entry["VELMORA"].asBool(),
+                     .genuine = entry["GENUINE"].asInt(),
+                     .warnTemp = ReadTemperature(entry["TEMP"]["WARNTEMP"]),
+                     .criticalTemp = ReadTemperature(entry["TEMP"]["CRITICALTEMP"])};
+
+    // The server sends "PB" as an object; the cache holds it as an array of one.
+    const Json::Value& rated = entry["PB"];
+    ReadProfileGroup(rated.isArray() ? rated[0] : rated, kRatedPerformance, drive.profile.rated);
+    ReadProfileGroup(entry["BMPROFILE"], kBenchmarkSettings, drive.profile.settings);
+
+    for (const Json::Value& function : entry["SSDFUNCLIST"]) {
+        drive.functions.emplace_back(ReadFunction(function)).balloon = ReadBalloon(function);
+    }
+    for (const Json::Value& notice : entry["SSDCOMPNOTICE"]) drive.notices.push_back(ReadNotice(notice));
+    for (const Json::Value& function : entry["EXCEPTFUNCLIST"]) {
+        drive.exceptFunctions.push_back({function["ORINAME"].asString(), function["FUNCNAME"].asString()});
+    }
+    return drive;
+}
+
+// Writing. The cache is rendered for every reply, so the member names are not copied.
+
+Json::Value& Member(Json::Value& object, const char* literal) {
+    return object[Json::StaticString(literal)];
+}
+
+template <class Entry>
+Json::Value WriteList(const std::vector<Entry>& entries, Json::Value (*write)(const Entry&)) {
+    Json::Value list(Json::arrayValue);
+    for (const Entry& entry : entries) list.append(write(entry));
+    return list;
+}
+
+Json::Value WriteFunction(const FunctionEntry& function) {
+    Json::Value entry;
+    Member(entry, "FUNCNAME") = function.funcName;
+    Member(entry, "ORINAME") = function.oriName;
+    Member(entry, "NOTICE") = function.notice;
+    Member(entry, "VER") = function.version;
+    Member(entry, "ONLYBL") = function.onlyBl;
+    return entry;
+}
+
+Json::Value WriteNotice(const SystemNotice& notice) {
+    Json::Value entry;
+    Member(entry, "ITEM") = notice.item;
+    Member(entry, "CHECK") = notice.check;
+    Member(entry, "LANGUAGE") = notice.language;
+    Member(entry, "FEEDBACK") = notice.feedback;
+    Member(entry, "LEVEL") = notice.level;
+    return entry;
+}
+
+Json::Value WriteCachedDrive(const DriveEntry& drive) {
+    Json::Value entry;
+    Member(entry, "MODELNAME") = drive.model;
+    Member(entry, "FW") = drive.firmware;
+    Member(entry, "SN") = drive.serialNumber;
+    Member(entry, "VELMORA") = drive.makerDrive;
+    Member(entry, "GENUINE") = drive.genuine;
+    Member(entry, "SSDFUNCLIST") = WriteList(drive.functions, WriteFunction);
+    Member(entry, "SSDCOMPNOTICE") = WriteList(drive.notices, WriteNotice);
+    Json::Value& rated = Member(entry, "PB").append({});
+    for (size_t index = 0; index < kRatedPerformance.size(); ++index) {
+        Member(rated, kRatedPerformance[index].name) = drive.profile.rated[index];
+    }
+    return entry;
+}
+
+Json::Value WriteDriveIdentity(const DriveEntry& drive) {
+    Json::Value entry;
+    Member(entry, "MODEL") = drive.model;
+    Member(entry, "FW") = drive.firmware;
+    Member(entry, "SN") = drive.serialNumber;
+    Member(entry, "LATESTFW") = drive.latestFirmware;
+    // No reply fills these.
+    for (const char* name : {"TBW", "PECYCLE", "RESV"}) Member(entry, name) = "";
+    Member(entry, "RBUF") = 0u;
+    return entry;
+}
+
+}  // namespace
+
+bool R2::ParseJsonString(const std::string& text) {
+    return Guard(LOG_SITE, false, [&] { return _ParseJsonStringImp(text); });
+}
+
+bool R2::_ParseJsonStringImp(const std::string& text) {
+    const auto reply = ParseJson(text);
+    if (!reply) {
+        LOG_ERROR(L"Fail to parsing 2nd data_1");
+        return false;
+    }
+    if (reply->size() == 0) {
+        LOG_ERROR(L"Fail to parsing 2nd data_2");
+        return false;
+    }
+
+    functions.clear();
+    for (const Json::Value& entry : (*reply)["COMMON"]) {
+        if (entry["FUNCNAME"].asString() == kInstallerFunction) {
+            installer = {entry["VER"].asString(), entry["NOTICE"].asString(), ReadBalloon(entry)};
+        } else {
+            functions.push_back(ReadFunction(entry));
+        }
+    }
+    drives.clear();
+    for (const Json::Value& entry : (*reply)["SSDLIST"]) drives.push_back(ReadDrive(entry));
+    systemNotices.clear();
+    for (const Json::Value& notice : (*reply)["COMPNOTICE"]) systemNotices.push_back(ReadNotice(notice));
+    return true;
+}
+
+std::string R2::MakeJsonFunctionObjectForFM() const {
+    return RenderMessage(LOG_SITE, [&](Json::Value& message) {
+        message["MSG"] = "R2";
+        message["SSDLISTINFO"] = WriteList(drives, WriteDriveIdentity);
+        Json::Value& list = message["VERINFOLIST"] = Json::arrayValue;
+        const auto add = [&](const std::vector<FunctionEntry>& entries) {
+            for (const FunctionEntry& function : entries) list.append(WriteFunction(function))["URL"] = function.url;
+        };
+        add(functions);
+        for (const DriveEntry& drive : drives) add(drive.functions);
+    });
+}
+
+std::string R2::MakeJson() const {
+    return RenderMessage(LOG_SITE, [&](Json::Value& cache) {
+        cache["COMMON"] = WriteList(functions, WriteFunction);
+        cache["SSDLIST"] = WriteList(drives, WriteCachedDrive);
+    });
+}
+
+}  // namespace ostrivan

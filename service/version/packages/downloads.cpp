@@ -1,0 +1,96 @@
+// The steps that every package goes through: download, digest, unpacking, signatures.
+#include <windows.h>
+
+#include <wininet.h>
+
+#include <algorithm>
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "common/user_process.h"
+#include "interfaces/outside/hash_checker.h"
+#include "service/unpacker/unpacker.h"
+#include "service/version/packages/function_manager.h"
+#include "service/version/packages/sign_checker.h"
+
+namespace ostrivan {
+
+bool FunctionManager::DownloadForServer(const std::wstring& url, const std::wstring& targetPath) {
+    constexpr unsigned kDownloadedExitCode = 1;
+    try {
+        // The download program expects the URL where other programs have their own name.
+        std::wstring commandLine = url + L" \"" + targetPath + L"\"";
+        unsigned exitCode = 0;
+        if (!MPSystemImpWin32::ExecuteProcessAsUser(InModuleFolder(L"Kestrow.exe").c_str(), commandLine.data(),
+                                                    &exitCode, /*wait=*/true)) {
+            LOG_ERROR(L"Failed to execute process");
+            return false;
+        }
+        return exitCode == kDownloadedExitCode;
+    } catch (const std::exception&) {
+        LOG_ERROR(L"std exception");
+        return false;
+    }
+}
+
+bool FunctionManager::_HasDigest(const std::wstring& path, ByteView digest) {
+    return !digest.empty() && ValidateHash(path.c_str(), digest.data(), static_cast<uint32_t>(digest.size()));
+}
+
+PackageResult FunctionManager::_FetchPackage(const LogSite& site, const std::wstring& url, const std::wstring& path,
+                                             ByteView digest, const wchar_t* attemptFailed, PartialFile partialFile) {
+    for (int attempt = 1;; ++attempt) {
+        const bool downloaded = DownloadForServer(url, path);
+        if (!DeleteUrlCacheEntryW(url.c_str())) {
+            LOG_AT(site, kLogError, L"Failed to clear the cache on URL, error: " << Format("0x%lx", GetLastError()));
+        }
+        if (downloaded) break;
+        if (partialFile == PartialFile::kRemove) RemoveFile(path);
+        LOG_AT(site, kLogError, attemptFailed << L", path: " << path);
+        if (attempt == kDownloadAttempts) return kNotDownloaded;
+    }
+    if (_HasDigest(path, digest)) return kPackageOk;
+    LOG_AT(site, kLogError, L"Invalid file");
+    return kWrongDigest;
+}
+
+bool FunctionManager::ProcessUnzip(const std::wstring& programPath, const std::wstring& arguments, int waitFactor) {
+    if (!PathExists(programPath)) {
+        LOG_ERROR(L"UNZIP Target path not exists");
+        LOG_DEBUG(L"UNZIP Target path not exists" << programPath);
+        return false;
+    }
+    return RunUnpacker(LOG_SITE, programPath, arguments, waitFactor);
+}
+
+PackageResult FunctionManager::_UnpackPackage(const LogSite& site, const std::wstring& path, const std::wstring& folder,
+                                              const wchar_t* unpackFailed) {
+    if (!PathExists(UnpackerPath())) {
+        LOG_AT(site, kLogError, L"Unzip image was deleted");
+        return kNoUnpacker;
+    }
+    if (ProcessUnzip(UnpackerPath(), UnpackArguments(path, folder), kUnzipWaitFactor)) return kPackageOk;
+    LOG_AT(site, kLogError, unpackFailed);
+    return kNotUnpacked;
+}
+
+bool FunctionManager::SignCheck(const std::wstring& folder) {
+    LOG_INFO(L"Sign checker start");
+    const auto isAcceptable = [&](const std::wstring& file) {
+        const bool isProgram = _EndsWithNoCase(file, L".dll") || _EndsWithNoCase(file, L".exe");
+        return !isProgram || SignChecker::VerifyExecutable(folder + L"\\" + file);
+    };
+    FileList files;
+    const bool passed = _CollectFilesRecursively(folder, L"", files) && std::ranges::all_of(files, isAcceptable);
+    LOG_INFO(L"Sign checker end : " << (passed ? L"success" : L"fail"));
+    return passed;
+}
+
+PackageResult FunctionManager::_CheckSignatures(const LogSite& site, const std::wstring& folder) {
+    if (SignCheck(folder)) return kPackageOk;
+    LOG_AT(site, kLogError, L"Fail to check validate sign");
+    return kBadSignature;
+}
+
+}  // namespace ostrivan

@@ -1,0 +1,109 @@
+// A firmware package: the libraries that flash the drive, and an inner archive with the encrypted images.
+#include "common/base64.h"
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/guard.h"
+#include "common/owned.h"
+#include "common/text.h"
+#include "service/version/packages/file_move.h"
+#include "service/version/packages/function_manager.h"
+#include "service/version/packages/package_names.h"
+
+namespace ostrivan {
+namespace {
+
+std::wstring WorkFolder() {
+    return GetDataFolder() + L"\\Firmware" + kWorkFolderMarker;
+}
+
+bool IsLibraryName(std::wstring_view name) {
+    return name.ends_with(L".dll");
+}
+
+// An earlier package may be another drive's, so nothing of it may remain to be taken for this one.
+PackageResult MakeEmptyFolder(const LogSite& site, const std::wstring& folder) {
+    if (IsFolder(folder) && !RemoveTree(folder)) {
+        LOG_AT(site, kLogError, L"Failed to delete the file, error: " << GetLastError());
+        return kOldDownloadStays;
+    }
+    if (CreateFolder(folder)) return kPackageOk;
+    LOG_AT(site, kLogError, L"Failed to create the directory, path: " << folder);
+    return kNoWorkFolder;
+}
+
+}  // namespace
+
+PackageResult FunctionManager::FirmwareDownloadAndUnzipExecute(const std::wstring& url, const std::string& hashText,
+                                                               std::wstring& imagePath) {
+    const auto fileName = PackageFileName(LOG_SITE, url);
+    if (!fileName) return kNotDownloaded;
+    const std::wstring folder = WorkFolder();
+    PackageResult result = MakeEmptyFolder(LOG_SITE, folder);
+    if (result != kPackageOk) return result;
+    ScopeExit removeFolder([&] { Guard(LOG_SITE, [&] { _DeleteDirectoryRecursively(folder); }); });
+
+    const std::wstring package = folder + L"\\" + *fileName;
+    result = _FetchPackage(LOG_SITE, url, package, Base64Decode(hashText), L"Failed to download the firmware image",
+                           PartialFile::kKeep);
+    if (result == kPackageOk) result = _UnpackPackage(LOG_SITE, package, folder, L"Failed to UNZIP execute_1");
+    if (result != kPackageOk) return result;
+    if (!RemoveFile(package)) {
+        LOG_ERROR(L"Failed to delete the zip file");
+        return kArchiveStays;
+    }
+    if (_CheckSignatures(LOG_SITE, folder) != kPackageOk) return kBadSignature;
+
+    // Before the libraries, so that a package without an image installs nothing.
+    std::wstring image;
+    GetBinaryZipfilePath(image);
+    if (image.empty()) return kFilesMissing;
+    result = ApplyFirmwareModule();
+    if (result != kPackageOk) {
+        LOG_ERROR(L"Failed to copy the module");
+        return result;
+    }
+    imagePath = std::move(image);
+    removeFolder.Dismiss();
+    return kPackageOk;
+}
+
+PackageResult FunctionManager::ApplyFirmwareModule() {
+    const std::wstring folder = WorkFolder();
+    if (!FileFinder().First(folder)) {
+        LOG_ERROR(L"Destination is not exists");
+        return kNothingUnpacked;
+    }
+    for (const auto& entry : FindFiles(folder + L"\\*")) {
+        if (!IsLibraryName(entry.cFileName)) continue;
+        const std::wstring source = folder + L"\\" + entry.cFileName;
+        const std::wstring target = InModuleFolder(entry.cFileName);
+        if (!PathExists(source)) {
+            LOG_ERROR(L"firmware image not exists, path: " << source);
+            return kFilesMissing;
+        }
+        const MoveResult result = MoveOver(LOG_SITE, source, target);
+        if (result == MoveResult::kTargetStays) return kOldFileStays;
+        if (result == MoveResult::kFailed) {
+            LOG_ERROR(L"Failed to copy the firmware image, src: " << source << L", dst: " << target << L", error: "
+                                                                  << GetLastError());
+            return kNewFileNotMoved;
+        }
+    }
+    return kPackageOk;
+}
+
+void FunctionManager::GetBinaryZipfilePath(std::wstring& imagePath) {
+    const std::wstring folder = WorkFolder();
+    if (!FileFinder().First(folder)) {
+        LOG_ERROR(L"Dest is not exists");
+        return;
+    }
+    for (const auto& entry : FindFiles(folder + L"\\*")) {
+        if (Contains(entry.cFileName, L".zip") && !IsLibraryName(entry.cFileName)) {
+            imagePath = folder + L"\\" + entry.cFileName;
+            return;
+        }
+    }
+}
+
+}  // namespace ostrivan
