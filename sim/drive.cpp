@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "platform/devices.h"
 #include "sim/computer.h"
+#include "sim/disk_attributes.h"
 #include "sim/partitions.h"
 
 namespace ostrivan::sim {
@@ -57,6 +58,7 @@ Drive::Drive(Computer& computer, const DriveSetup& setup, const Kind& kind)
         return true;
     });
     PartitionsOf(*this);  // answers the disk driver's requests from now on
+    Component<DiskAttributes>();
 }
 
 bool Drive::AnswersTo(const std::wstring& path) const {
