@@ -17,6 +17,9 @@ inline constexpr const char* kPortableModels[] = {
 };
 inline constexpr char kOemModelPrefix[] = "VELMORA VQ";
 
+// In the lower-cased model name of a portable drive that has a fingerprint sensor.
+inline constexpr char kFingerprintModelToken[] = "biokey";
+
 // Patterns for a whole model name, matched without regard to case. A model number is a series letter and three
 // digits: S for SATA, N7 for the NVMe family. A SCSI-translating driver reports the name without anything behind it.
 inline constexpr const char* kMakerModelPatterns[] = {"velmora ssd [a-z]?[0-9]{3}.*", "velmora n7[0-9]{2}.*"};
@@ -40,5 +43,8 @@ inline constexpr char kUsbVendorToken[] = "ven_velmora";
 inline constexpr char kPortableProductToken[] = "prod_portable";
 inline constexpr char kPciVendorToken[] = "ven_7e1a";
 inline constexpr char kPortablePciDeviceToken[] = "dev_c880";
+// The same for the disk below such a controller.
+inline constexpr char kNvmeVendorToken[] = "ven_nvme";
+inline constexpr char kPortableNvmeProductToken[] = "prod_velmora_portable";
 
 }  // namespace ostrivan::product
