@@ -111,7 +111,7 @@ void ATACommandBase::_DoReadOperationToClearAtaRegistry() {
 }
 
 bool ATACommandBase::_FailedWithoutData(const AtaTaskFileOut& registers, ByteView data) {
-    return (registers.status & ata::kStatusError) && IsAllZero(data);
+    return (registers.status & (ata::kStatusError | ata::kStatusBusy)) && IsAllZero(data);
 }
 
 }  // namespace ostrivan

@@ -42,7 +42,8 @@ protected:
     // failed command. Failures are only logged.
     void _DoReadOperationToClearAtaRegistry();
 
-    // Whether a read into a zeroed buffer failed and delivered nothing.
+    // Whether a read into a zeroed buffer failed, or left the drive busy, and delivered nothing. "Not ready" is
+    // neither: that is how it reads when a driver returns no status at all.
     static bool _FailedWithoutData(const AtaTaskFileOut& registers, ByteView data);
 
     IAtaXfer& xfer_;

@@ -34,7 +34,7 @@ class ATASmartReadLogSector : public ATACommandBase {
 public:
     using ATACommandBase::ATACommandBase;
 
-    // The registers count only when they report an error and no data arrived.
+    // The registers count only when they say "error" or "busy" and no data arrived.
     void DoSmartReadLogSector(Bytes& buffer, uint8_t logAddress);
 };
 

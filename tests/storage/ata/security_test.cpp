@@ -81,9 +81,10 @@ TEST_P(AtaSecurity, SwitchesEDriveWithoutTouchingAnythingElse) {
 
 TEST_P(AtaSecurity, NeverWritesBackAnEDriveLogThatItFailedToRead) {
     const auto check = Create<IKiveDriveCheck>();
-    for (const uint8_t error : {0x04, 0x10, 0x40}) {
-        drive.AnswerWith({.on = sim::ata::kSmart, .error = error});
-        EXPECT_EQ(check->SetEDriveSupported(true), 6) << +error;
+    const std::pair<uint8_t, uint8_t> registers[] = {{0x51, 0x04}, {0x51, 0x10}, {0x51, 0x40}, {0xD0, 0x00}};
+    for (const auto& [status, error] : registers) {
+        drive.AnswerWith({.on = sim::ata::kSmart, .status = status, .error = error});
+        EXPECT_EQ(check->SetEDriveSupported(true), 6) << +status << ' ' << +error;
     }
     EXPECT_THAT(drive.LogWrites(0xA5), IsEmpty());
 }

@@ -105,6 +105,7 @@ TEST_P(AtaSmartInfo, ToleratesBadRegistersOnlyWhenDataArrived) {
         {{sim::ata::kSmart, 0x51, 0x04, true}, 1},  {{sim::ata::kSmart, 0x51, 0x40, true}, 1},
         {{sim::ata::kSmart, 0x00, 0x00, true}, 1},  {{sim::ata::kSmart, 0x51, 0x04, false}, 6},
         {{sim::ata::kSmart, 0x51, 0x40, false}, 6}, {{sim::ata::kSmart, 0x51, 0x10, false, 2}, 6},
+        {{sim::ata::kSmart, 0xD0, 0x00, true}, 1},  {{sim::ata::kSmart, 0xD0, 0x00, false}, 6},
     };
     for (const auto& [fault, result] : cases) {
         const auto smart = Create<IKivDevSMARTInfo>();
@@ -201,6 +202,9 @@ TEST_P(AtaSelfTest, TakesNeitherAnEmptyLogNorAFailedReadForAnAnswer) {
 
     EXPECT_EQ(test->GetLatestExeStatus(&value), 2);
     EXPECT_EQ(test->GetLogList(&log), 1);
+
+    drive.AnswerWith({.on = sim::ata::kSmart, .status = 0xD0, .error = 0x00});
+    EXPECT_EQ(test->GetLogList(&log), 6) << "still busy";
 
     drive.AnswerWith({.on = sim::ata::kSmart, .error = 0x40, .times = sim::kForever});
     EXPECT_EQ(test->GetProgPercentage(&value), 6);
