@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/guard.h"
+#include "common/secret.h"
 #include "common/text.h"
 #include "storage/commands/scsi/pass_through.h"
 #include "storage/core/nvme/open_device.h"
@@ -87,7 +88,7 @@ int NVMeXfer::_SendMiniportRequest(const Exchange& exchange) {
     const platform::Device controller = OpenForRequest(AnsiToWide(controller_.ctrlPath), lastError);
     if (!controller) return kXferFailed;
 
-    Bytes buffer(kNativeRequestOverhead + exchange.length);
+    Secret<Bytes> buffer(kNativeRequestOverhead + exchange.length);  // a Security Send carries credentials
     const NativeRequest request{
         .header =
             MiniportHeader(NativeRequest::kSignature, NativeRequest::kControlCode, exchange.timeout, buffer.size()),
@@ -98,8 +99,9 @@ int NVMeXfer::_SendMiniportRequest(const Exchange& exchange) {
         .returnBufferLength = static_cast<uint32_t>(buffer.size()),
     };
     ByteWriter(buffer).Write(0, request);
-    if (exchange.direction == Direction::ToDevice)
+    if (exchange.direction == Direction::ToDevice) {
         ByteWriter(buffer).Copy(sizeof request, {exchange.data, exchange.length});
+    }
 
     if (!controller.Exchange(IOCTL_SCSI_MINIPORT, buffer)) {
         lastError = GetLastError();
