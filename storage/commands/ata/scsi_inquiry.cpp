@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "platform/devices.h"
+#include "storage/commands/scsi/bridge_reads.h"
 #include "storage/commands/scsi/device_text.h"
 #include "storage/commands/scsi/pass_through.h"
 #include "storage/commands/scsi/sense.h"
@@ -105,8 +106,8 @@ void SCSIReadCapacity::ReadCapacity() {
 }
 
 bool ProbeVendorBridge(const std::string& path) {
-    // The bridge's own command for a tunnelled NVMe Identify (06h) of the controller (01h).
-    constexpr uint8_t kCdb[16] = {0xE6, 0x06, 0x00, 0x01};
+    constexpr uint8_t kOfTheController = 0x01;
+    constexpr auto kCdb = BridgeIdentifyCdb(kOfTheController);
     constexpr size_t kIdentifySize = 4096;
 
     const platform::Device device = Open(path);

@@ -7,6 +7,9 @@
 
 namespace ostrivan {
 
+// Stands for the result of a control that the factory does not hold.
+inline constexpr int kNoControl = 0;
+
 // Those that the factory does not use stay null, and so do all until its Init.
 struct LibraryControls {
     Owned<IAtaLibCtrl> ata;

@@ -1,11 +1,6 @@
 #include "storage/commands/factory/object_request.h"
 
 namespace ostrivan {
-namespace {
-
-constexpr int kNoControl = 0;
-
-}  // namespace
 
 int ObjectRequest::CreateTransfer(Owned<IAtaXfer>& transfer) const {
     return controls_.ata ? controls_.ata->CreateXfer(Out(transfer), &device_) : kNoControl;

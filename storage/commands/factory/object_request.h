@@ -25,7 +25,7 @@ public:
     // Only for a factory that parses the NVMe detail.
     NVMePassThrough NVMeKind() const { return controls_.nvmeDetail->GetPassThroughType(); }
 
-    // The control's result, or 0 when the factory does not hold that control. `transfer` is null after a failure.
+    // The control's result, or kNoControl. `transfer` is null after a failure.
     int CreateTransfer(Owned<IAtaXfer>& transfer) const;
     int CreateTransfer(Owned<IScsiXfer>& transfer) const;
     int CreateTransfer(Owned<INVMeXfer>& transfer) const;

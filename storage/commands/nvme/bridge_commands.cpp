@@ -2,21 +2,16 @@
 
 #include "storage/commands/nvme/nvme_exception.h"
 #include "storage/commands/nvme/queue_entries.h"
+#include "storage/commands/scsi/bridge_reads.h"
 
 namespace ostrivan {
 namespace {
 
 constexpr const wchar_t* kLogTag = L"KivCommands";
 
-constexpr std::uint8_t kBridgeIdentify = 0xE6;
-constexpr std::uint8_t kControllerCdb[16] = {kBridgeIdentify, nvme::kIdentify, 0x00, nvme::kCnsController};
-constexpr std::uint8_t kNamespaceCdb[16] = {kBridgeIdentify, nvme::kIdentify, 0x00, nvme::kCnsNamespace};
+constexpr auto kControllerCdb = BridgeIdentifyCdb(nvme::kCnsController);
+constexpr auto kNamespaceCdb = BridgeIdentifyCdb(nvme::kCnsNamespace);
 constexpr std::size_t kRBufOffset = 3076;
-
-constexpr std::uint8_t kVersionCdb[6] = {0xE4, 0x07, 0x00, 0x07, 0xF0, 0x00};
-constexpr std::size_t kVersionAnswerSize = 512;
-constexpr std::size_t kVersionOffset = 3;
-constexpr std::size_t kVersionSize = 3;
 
 int DataIn(IScsiXfer& xfer, ByteView cdb, Bytes& data) {
     return xfer.DataIn(cdb.data(), cdb.size(), data, nvme::kTimeoutSeconds);
@@ -38,9 +33,9 @@ void SNTIdentify::GetNsData(NVMeNamespaceInfo& info) {
 }
 
 void SNTIdentify::GetBBVersion(std::string& version) {
-    const Bytes answer = Fetch(LOG_SITE, kVersionCdb, kVersionAnswerSize, NVMeCmdException::kNotCarriedOut);
+    const Bytes answer = Fetch(LOG_SITE, kBridgeVersionCdb, kBridgeVersionAnswerSize, NVMeCmdException::kNotCarriedOut);
     try {
-        version = ToHex(ByteView(answer).Sub(kVersionOffset, kVersionSize));
+        version = BridgeVersionOf(answer);
     } catch (const std::exception& exception) {
         LOG_ERROR(L"std exception, what: " << exception.what());
         throw NVMeCmdException(NVMeCmdException::kNotCarriedOut);

@@ -3,15 +3,11 @@
 #include <utility>
 
 #include "storage/commands/ata/read_buffer.h"
+#include "storage/commands/scsi/bridge_reads.h"
 
 namespace ostrivan {
 namespace {
 
-// The bridge's vendor read of its own memory, in which three bytes hold the version.
-constexpr uint8_t kReadBridgeVersion[] = {0xE4, 0x07, 0x00, 0x07, 0xF0, 0x00};
-constexpr size_t kBridgeAnswerSize = 512;
-constexpr size_t kBridgeVersionOffset = 3;
-constexpr size_t kBridgeVersionSize = 3;
 constexpr uint32_t kBridgeTimeoutSeconds = 15;
 
 std::string PathOf(const IKivCDevIndex& device) {
@@ -36,12 +32,12 @@ const char* KivDevInfoAta::GetBBVersion() {
     if (!scsi_) return nullptr;
 
     const auto read = [&]() -> const char* {
-        Bytes answer(kBridgeAnswerSize);
-        if (scsi_->DataIn(kReadBridgeVersion, sizeof kReadBridgeVersion, answer, kBridgeTimeoutSeconds) != kSuccess) {
+        Bytes answer(kBridgeVersionAnswerSize);
+        if (scsi_->DataIn(kBridgeVersionCdb, sizeof kBridgeVersionCdb, answer, kBridgeTimeoutSeconds) != kSuccess) {
             LOG_ERROR(L"Failed to get version");
             return nullptr;
         }
-        bridgeVersion_ = ToHex(ByteView(answer).Sub(kBridgeVersionOffset, kBridgeVersionSize));
+        bridgeVersion_ = BridgeVersionOf(answer);
         return bridgeVersion_.c_str();
     };
     return Guard(LOG_SITE, nullptr, read, {.before = L"std exception, what: "});

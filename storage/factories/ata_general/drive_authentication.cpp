@@ -15,10 +15,9 @@ int KivDevSSDAuthAta::Execute() {
 }
 
 void KivDevSSDAuthAta::SetAuthData(const Bytes& data) {
+    const auto store = [&] { data_ = data; };
     // An earlier challenge must not go out in place of one that could not be stored.
-    if (!Guard(
-            LOG_SITE, [&] { data_ = data; }, kBracketed))
-        data_.clear();
+    if (!Guard(LOG_SITE, store, kBracketed)) data_.clear();
 }
 
 }  // namespace ostrivan

@@ -66,7 +66,6 @@ public:
 
 private:
     bool _CreateScannerImp(IKivCScanner** out) override {
-        constexpr int kNoControl = 0;
         const int result = Controls().ata ? Controls().ata->CreateScanner(out) : kNoControl;
         if (result == kSuccess && *out) return true;
         LOG_ERROR(L"Failed to create scanner [" << result << L"]");
