@@ -30,6 +30,13 @@ inline constexpr const char* kNvmeDriverModelPatterns[] = {"velmora ssd n7[0-4][
 inline constexpr int kHighTemperature = 70;
 inline constexpr int kTooHighTemperature = 80;
 
+// Occurs in the names of the NVMe models that need 16 threads to reach their random performance.
+inline constexpr char kHighEndNvmeModelWord[] = "SSD N78";
+// Occurs in the name of the maker's NVMe driver; case matters.
+inline constexpr char kMakerDriverWord[] = "Velmora";
+// One of these occurs in the lower-cased name of each NVMe model that can be diagnosed through other drivers too.
+inline constexpr const char* kInboxDriverModelFragments[] = {"ssd n740", "ssd n760", "ssd n780"};
+
 // Byte 1 of the commands in which the portable drive's bridge takes an NVMe admin command.
 inline constexpr unsigned char kBridgeSignature = 0x56;
 

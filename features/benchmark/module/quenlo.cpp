@@ -1,0 +1,149 @@
+// The module's life, and the requests that start and stop a run.
+#include "features/benchmark/module/quenlo.h"
+
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan {
+namespace {
+
+// The manager's callbacks carry no context, so they reach the object made last.
+std::atomic<Quenlo*> receiver;
+
+BENCHMARK_OPTION OptionOf(const PERF_BENCH_OPTIONS& options, const PERF_BENCH_IO_SETTING& setting) {
+    return {.measurementCount = options.runs,
+            .testRange = options.range,
+            .chunkSize = setting.blockSize,
+            .threadCount = setting.threadCount,
+            .queueDepth = setting.queueDepth};
+}
+
+std::string ErrorReply(PBError error) {
+    return QuenloFeatMsg{.respType = PBResponse::kError, .errorDesc = error}.ToStr();
+}
+
+}  // namespace
+
+Quenlo::Quenlo() : IQuenlo(features::kBenchmark.guid) {
+    if (!managerModule_) return;
+    auto* const create = managerModule_.Find<decltype(CreateNew_PBMgr)>("CreateNew_PBMgr");
+    if (!create) {
+        LOG_ERROR(L"Failed to load PB BL entry point");
+        return;
+    }
+    manager_.reset(create());
+    if (!manager_) return;
+
+    receiver = this;
+    manager_->SetProgressCallback([](unsigned char percent) {
+        if (Quenlo* module = receiver) module->OnBenchmarkProgress(percent);
+    });
+    manager_->SetResultCallback([](BENCHMARK_PROGRESS results) {
+        if (Quenlo* module = receiver) Guard(LOG_SITE, [&] { module->UpdatePBResult(results); });
+    });
+    manager_->SetRemainingTimeCallback([](long long seconds) {
+        if (Quenlo* module = receiver) module->OnRemainingTime(seconds);
+    });
+}
+
+Quenlo::~Quenlo() {
+    if (manager_) manager_->Reset();  // the run's last callbacks need the whole object
+    Quenlo* self = this;
+    receiver.compare_exchange_strong(self, nullptr);
+}
+
+int Quenlo::ProcessCmd(const char* json) {
+    const ScopeExit letEventsPass([&] { events_.Open(); });
+    if (AskToVintrel() != kSuccess || ProcessPBCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
+        SendToUi(QuenloFeatMsg().ToStr());
+        return kFailure;
+    }
+    SendResponseToPentrak();
+    SendToUi(response_);
+    return kSuccess;
+}
+
+int Quenlo::RequestToCompleteJobToVintrel() {
+    const int result = IQuenlo::RequestToCompleteJobToVintrel();
+    if (result != kSuccess) LOG_ERROR(L"Failed to get decision from Vintrel");
+    return result;
+}
+
+int Quenlo::ProcessPBCmd(const char* json) try {
+    PBPresMsg request;
+    if (!json || !request.Parse(json)) {
+        LOG_ERROR(L"Failed to parse the message");
+        return kFailure;
+    }
+    switch (request.cmdType) {
+        case PBCommand::kStop: response_ = Stop(PBResponse::kStopAcknowledged); break;
+        case PBCommand::kDiskInfo: response_ = _RequestPBDiskInfo(request.devList.diskIndex); break;
+        case PBCommand::kStart: response_ = _RequestPerformBM(request.devList); break;
+        case PBCommand::kStopByService: response_ = Stop(PBResponse::kServiceStopAcknowledged); break;
+        default: return kFailure;
+    }
+    return kSuccess;
+} catch (...) {
+    constexpr const wchar_t* kLogTag = L"PBP";
+    LogCurrentException(LOG_SITE, {.before = L"std exception "});
+    return kFailure;
+}
+
+std::string Quenlo::Stop(PBResponse acknowledgement) {
+    events_.Close();
+    if (manager_) manager_->RequestStop(true);
+    return QuenloFeatMsg{.respType = acknowledgement}.ToStr();
+}
+
+std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
+    if (!manager_) return QuenloFeatMsg().ToStr();
+    manager_->Reset();
+
+    const Owned<IDIComm> disk = NewDiskRecord(request.diskIndex);
+    if (!disk) {
+        LOG_ERROR(L"Disk object not found.");
+        return QuenloFeatMsg().ToStr();
+    }
+    if (disk->GetVolumeCount() == 0) return ErrorReply(PBError::kNoVolume);
+    if (request.options.runs == 0) return QuenloFeatMsg().ToStr();
+
+    // A request without a volume means that of the last run, which may have been on another disk.
+    const std::string lastVolume(benchmarkInput_.volumeLetters.begin(), benchmarkInput_.volumeLetters.end());
+    const std::string volume = request.options.volume.empty() ? lastVolume : ToUpper(request.options.volume);
+    if (volume.empty() || !FindVolume(*disk, volume.front())) return ErrorReply(PBError::kVolumeNotFound);
+
+    _FillBMInputForDisk(*disk, volume.front(), request);
+    manager_->SetBenchmarkInput(benchmarkInput_);
+    events_.Close();
+    manager_->StartBenchmark();
+    return QuenloFeatMsg{.respType = PBResponse::kStarted, .diskIndex = static_cast<uint8_t>(request.diskIndex)}
+        .ToStr();
+}
+
+void Quenlo::_FillBMInputForDisk(const IDIComm& disk, char volumeLetter, const PERF_BENCH_DEV_LIST& request) {
+    BENCHMARK_INPUT& input = benchmarkInput_;
+    input.diskIndex = static_cast<int32_t>(request.diskIndex);
+    input.modelName = disk.GetModelName();
+    input.serialNumber = disk.GetSerialNumber();
+    input.diskInfoFlag = disk.IsSolidState();
+    input.diskInfoValue = disk.GetPhysicalDriveNumber();
+    if (IDIM* diskInfo = DiskInfo()) input.interfaceType = diskInfo->GetIntfTypeOfDev(input.diskIndex);
+    input.volumeLetters.assign(1, volumeLetter);
+
+    const PERF_BENCH_OPTIONS& options = request.options;
+    input.seqRead = OptionOf(options, options.seqRead);
+    input.seqWrite = OptionOf(options, options.seqWrite);
+    input.randRead = OptionOf(options, options.randRead);
+    input.randWrite = OptionOf(options, options.randWrite);
+}
+
+Owned<IDIComm> Quenlo::NewDiskRecord(uint32_t diskIndex) const {
+    IDIM* diskInfo = DiskInfo();
+    return Owned<IDIComm>(diskInfo ? diskInfo->GetNewDiskInfo_Common(static_cast<int>(diskIndex)) : nullptr);
+}
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Quenlo>(LOG_SITE, out, kBracketedTight);
+}
+
+}  // namespace ostrivan
