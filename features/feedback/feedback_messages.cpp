@@ -1,0 +1,39 @@
+#include "features/feedback/feedback_messages.h"
+
+#include "common/guard.h"
+#include "common/json.h"
+
+namespace ostrivan::feedback {
+namespace {
+
+constexpr const wchar_t* kLogTag = L"FBC";
+
+}  // namespace
+
+bool FBPresMsg::Parse(std::string_view text) {
+    const auto read = [&] {
+        const std::optional<Json::Value> root = ParseJson(text);
+        if (!root) {
+            LOG_ERROR(L"Failed to parse the data");
+            return false;
+        }
+        command = (*root)["FB_CMD_TYPE"].asUInt();
+        score = static_cast<int32_t>((*root)["FB_SCORE"].asUInt());
+        opinion = (*root)["FB_OPINION"].asString();
+        for (const Json::Value& serialNumber : (*root)["FB_SN_LIST"]) serialNumbers.push_back(serialNumber.asString());
+        return true;
+    };
+    return Guard(LOG_SITE, false, read, kUnexpectedJson);
+}
+
+std::string TolvaneFeatMsg::ToStr() const {
+    const auto write = [&] {
+        Json::Value root;
+        root["FB_CMD_TYPE"] = command;
+        root["FB_RESP_TYPE"] = static_cast<int32_t>(type);
+        return WriteJson(root);
+    };
+    return Guard(LOG_SITE, {}, write, kUnexpectedJson);
+}
+
+}  // namespace ostrivan::feedback

@@ -1,0 +1,77 @@
+#include "common/files.h"
+#include "sim/usage_server.h"
+#include "standins/skorva/journal.h"
+#include "tests/support/feature_test.h"
+
+namespace ostrivan {
+namespace {
+
+using standins::ReadSkorvaJournal;
+using testing::ElementsAre, testing::HasSubstr, testing::IsEmpty;
+
+constexpr char kGuid[] = "3BA4AC05-1819-42B1-AC87-1FCD78F25C96";
+constexpr char kFeedback[] = R"({"FB_CMD_TYPE":1,"FB_SCORE":4,"FB_OPINION":"ok","FB_SN_LIST":["A","B"]})";
+
+std::string Reply(uint32_t command, int type) {
+    return R"({"FB_CMD_TYPE":)" + std::to_string(command) + R"(,"FB_RESP_TYPE":)" + std::to_string(type) + "}\n";
+}
+
+class Feedback : public test::FeatureTest {
+protected:
+    Feedback() {
+        RemoveFile(standins::SkorvaJournalPath());
+        Load(L"Tolvane.dll");
+    }
+
+    sim::UsageServer& server = sim::UsageServerOf(computer);
+};
+
+TEST_F(Feedback, ReachesTheBusinessObject) {
+    EXPECT_STREQ(feature->GetFeatID(), kGuid);
+    EXPECT_EQ(Send(kFeedback), kSuccess);
+    EXPECT_EQ(Send(R"({"FB_CMD_TYPE":1,"FB_SN_LIST":{"b":"second","a":12}})"), kSuccess);
+    EXPECT_EQ(Send(R"({"FB_CMD_TYPE":1,"FB_SN_LIST":"A"})"), kSuccess);
+
+    EXPECT_THAT(replies.TakeAll(), ElementsAre(Reply(1, 1), Reply(1, 1), Reply(1, 1)));
+    EXPECT_THAT(ReadSkorvaJournal(),
+                ElementsAre(R"(SendFeedback [["A","B"],"ok",4])", R"(SendFeedback [["12","second"],"",0])",
+                            R"(SendFeedback [[],"",0])"));
+    EXPECT_FALSE(service.Arbiter().IsBusy(kGuid));
+}
+
+TEST_F(Feedback, EveryFailedSendIsAnsweredAlike) {
+    for (const auto& [businessResult, keptType] : {std::pair{3, 3}, {6, 2}, {2, 0}}) {
+        server.feedbackResult = businessResult;
+        EXPECT_EQ(Send(kFeedback), kFailure);
+        EXPECT_EQ(replies.NextText(), Reply(1, 0));
+        EXPECT_EQ(feature->GetResponse(), Reply(1, keptType));
+    }
+}
+
+TEST_F(Feedback, ARequestThatIsNotCarriedOutIsEchoedAsAFailure) {
+    EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":4294967295})"), Reply(4294967295, 0));
+    EXPECT_THAT(Logged(), HasSubstr("Unexpected command type, type: -1"));
+    EXPECT_EQ(AskText("not JSON"), Reply(0, 0));
+    EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":1,"FB_SCORE":-1})"), Reply(0, 0));
+    EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":2})"), Reply(2, 0));
+
+    service.Arbiter().allowsStart = false;
+    EXPECT_EQ(AskText(kFeedback), Reply(2, 0)) << "a refused request is not read";
+    EXPECT_THAT(ReadSkorvaJournal(), IsEmpty());
+}
+
+TEST_F(Feedback, LoadsAndAnswersWithoutItsBusinessLibrary) {
+    Unload();
+    const std::wstring library = InModuleFolder(L"Skorva.dll");
+    const std::wstring aside = library + L".aside";
+    ASSERT_TRUE(MoveFileW(library.c_str(), aside.c_str()));
+    const ScopeExit putBack([&] { MoveFileW(aside.c_str(), library.c_str()); });
+
+    Load(L"Tolvane.dll");
+    EXPECT_EQ(AskText(kFeedback), Reply(0, 0));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to load DOZ BL module"));
+    EXPECT_THAT(Logged(), HasSubstr("Object is not initialized"));
+}
+
+}  // namespace
+}  // namespace ostrivan
