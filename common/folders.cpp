@@ -32,10 +32,19 @@ std::wstring InModuleFolder(std::wstring_view name) {
     return std::wstring(GetModuleFolder()).append(L"\\").append(name);
 }
 
-std::wstring GetCommonAppDataFolder() {
+std::wstring GetSystemFolder() {
     PathBuffer path{};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path.data()))) return {};
+    return GetSystemDirectoryW(path.data(), MAX_PATH) < MAX_PATH ? path.data() : L"";
+}
+
+std::wstring GetShellFolder(int id) {
+    PathBuffer path{};
+    if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path.data()))) return {};
     return path.data();
+}
+
+std::wstring GetCommonAppDataFolder() {
+    return GetShellFolder(CSIDL_COMMON_APPDATA);
 }
 
 std::wstring GetDataFolder() {

@@ -18,6 +18,10 @@ std::wstring InModuleFolder(std::wstring_view name);
 std::wstring GetCommonAppDataFolder();
 std::wstring GetDataFolder();
 
+// Windows' System32 folder, and a folder by its CSIDL. Both give an empty text when Windows cannot name the folder.
+std::wstring GetSystemFolder();
+std::wstring GetShellFolder(int id);
+
 bool IsFolder(const std::wstring& path);
 // A symbolic link, a junction or another reparse point.
 bool IsLink(const std::wstring& path);

@@ -1,0 +1,26 @@
+#include "platform/wow64.h"
+
+namespace ostrivan::platform {
+namespace {
+
+class WindowsWow64 final : public IWow64 {
+public:
+    WORD NativeArchitecture() override {
+        SYSTEM_INFO system{};
+        GetNativeSystemInfo(&system);
+        return system.wProcessorArchitecture;
+    }
+
+    bool DisableRedirection(void** previous) override { return Wow64DisableWow64FsRedirection(previous); }
+    void RevertRedirection(void* previous) override { Wow64RevertWow64FsRedirection(previous); }
+};
+
+constinit WindowsWow64 windowsWow64;
+
+}  // namespace
+
+IWow64* GetPlatformWow64() {
+    return &windowsWow64;
+}
+
+}  // namespace ostrivan::platform

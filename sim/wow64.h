@@ -1,0 +1,31 @@
+// The simulated computer's processor and its file-system redirection. No path is really redirected; switching it off
+// counts as an open handle, so a test fails when it is not switched on again.
+#pragma once
+
+#include <atomic>
+
+#include "platform/wow64.h"
+#include "sim/computer.h"
+
+namespace ostrivan::sim {
+
+class Wow64 final : public platform::IWow64 {
+public:
+    explicit Wow64(Computer& computer) : computer_(computer) {}
+
+    WORD architecture = PROCESSOR_ARCHITECTURE_AMD64;  // set it before the product looks
+
+    bool IsRedirecting() const { return disabled_ == 0; }
+
+    WORD NativeArchitecture() override { return architecture; }
+    bool DisableRedirection(void** previous) override;
+    void RevertRedirection(void* previous) override;
+
+private:
+    Computer& computer_;
+    std::atomic<int> disabled_ = 0;
+};
+
+Wow64& Wow64Of(Computer& computer);
+
+}  // namespace ostrivan::sim
