@@ -1,0 +1,151 @@
+// The compatibility feature's report file.
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "sim/ata/usb_drive.h"
+#include "sim/nvme/nvme_drive.h"
+#include "sim/system_info.h"
+#include "tests/features/compatibility/compatibility_fixture.h"
+#include "tests/features/compatibility/expected_report.h"
+
+namespace ostrivan::test {
+namespace {
+
+using testing::EndsWith, testing::HasSubstr;
+
+// From the notation of expected_report.h.
+std::string Lines(std::string_view sketch) {
+    std::string text;
+    for (const char c : sketch) {
+        if (c == '\n') text += '\r';
+        text += c == '|' ? '\t' : c == '~' ? ' ' : c;
+    }
+    return text;
+}
+
+class Report : public Compatibility {
+protected:
+    Report() {
+        SysInfoRecord& record = sim::SystemInfoOf(computer).record;
+        record.computer.userName = "Zoë";
+        record.networkAdapters[0].ipAddresses.push_back("192.0.2.11");
+        record.networkAdapters[0].gateways.clear();
+        record.scsiControllers.clear();
+        PutFile(path, "old");
+    }
+
+    std::string Export() { return AskText(ExportRequest(WideToUtf8(path))); }
+
+    // What follows the byte-order mark, as UTF-8.
+    std::string Exported() {
+        EXPECT_EQ(Export(), Reply(4));
+        const std::string bytes = ReadTextFile(path).value();
+        EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+        EXPECT_EQ(text.find(L'\0'), text.npos);
+        return WideToUtf8(text.substr(1));
+    }
+
+    ScratchFolder folder;
+    std::wstring path = folder / L"r\xE9port.txt";
+};
+
+TEST_F(Report, ReplacesTheFileWithSmartTablesSystemAndDisks) {
+    AddSataDrive().smart.attributes = {{.id = 9, .current = 99, .raw = 42}, {.id = 12, .current = 98, .raw = 7}};
+    Start(L"Delvor.dll");
+
+    EXPECT_EQ(Exported(), Lines(R"(Model Name || Model A~
+ID|Description|Threshold|Current Value|Worst Value|Raw Data|Status
+9|Power-on Hours|0|99|99|42|OK
+12|Power-on Count|0|98|98|7|OK
+)") + Lines(kExpectedSystemReport) +
+                              Lines(R"(||PHYSICALDRIVE0:
+|||Model Name|Model A
+|||Manufacturer|Model
+|||Serial Number|SA
+|||Firmware Version|FA
+|||Size|466GB
+|||Max LBA|976773168
+|||ATA Standard|ATA8-ACS
+|||Word Wide Name|            1234
+|||Multiple Sector|1
+
+|||Partition1:
+||||Partition Type|Primary Partition
+||||Start Offset (MB)|1
+||||Partition Length (MB)|1000
+
+|||Volume D:
+||||Volume Type|é
+||||File System|NTFS
+||||Total Size (MB)|1000
+||||Used Space (MB)|500
+||||Free Space (MB)|500
+||||Free Percentage|50.00
+
+)"));
+}
+
+TEST_F(Report, HasOnlyPartitionsOfAPlainUsbDiskAndNoPercentageOfNothing) {
+    auto& usb = computer.Add<sim::UsbDrive>();
+    sim::AddVolume(usb, {.letter = L'E', .spaceError = ERROR_NOT_READY},
+                   {.type = sim::kGptLdmData, .length = 10 * sim::kMiB});
+    computer.Add<sim::NvmeDrive>(
+        sim::DriveSetup{.model = "N", .serial = "SN345678901234567890", .firmware = "FN345678", .capacity = 1 << 30});
+    Start(L"Delvor.dll");
+
+    EXPECT_THAT(Exported(), EndsWith(Lines(R"(|Disk Drives:
+|||Partition1:
+||||Partition Type|Dynamic Partition
+||||Start Offset (MB)|1
+||||Partition Length (MB)|10
+
+|||Volume E:
+||||Volume Type|Local Disk
+||||File System|NTFS
+||||Total Size (MB)|0
+||||Used Space (MB)|0
+||||Free Space (MB)|0
+||||Free Percentage|0.00
+
+||PHYSICALDRIVE1:
+|||Model Name|N
+|||Manufacturer|UNKNOWN
+|||Serial Number|SN345678901234567890
+|||Firmware Version|FN345678
+|||Controller|Standard NVM Express Controller
+|||Size|1GB
+|||Max LBA|2097152
+
+)")));
+}
+
+TEST_F(Report, DescribesAComputerWithoutDisksOrManagers) {
+    Start(L"Delvor.dll");
+    EXPECT_EQ(Exported(), Lines(kExpectedSystemReport));
+
+    service.offersDiskInfo = service.offersSystemInfo = false;
+    EXPECT_THAT(Exported(), HasSubstr(Lines("|Network Adapters:\n|DMI:\n")));
+}
+
+TEST_F(Report, FailsForAnUnusablePathAndLeavesWhatIsThere) {
+    Start(L"Delvor.dll");
+    for (const std::wstring& unusable : {std::wstring(), folder / L"missing\\report.txt", folder.Path()}) {
+        EXPECT_EQ(Send(ExportRequest(WideToUtf8(unusable))), kSuccess);
+        EXPECT_EQ(replies.NextText(), Reply(5));
+    }
+    {
+        // It could be appended to, but not deleted.
+        const Handle reader(
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, {}));
+        EXPECT_EQ(Export(), Reply(5));
+    }
+    service.Arbiter().allowsStart = false;
+    EXPECT_EQ(Export(), Reply(5));
+
+    EXPECT_EQ(ReadTextFile(path), "old");
+    EXPECT_THAT(Logged(), HasSubstr("ExportSMARTReport : Fail to create SMART report file"));
+}
+
+}  // namespace
+}  // namespace ostrivan::test
