@@ -38,7 +38,8 @@ void MeasureLogging() {
     const std::wstring text = L"Failed to open device, path: \\\\.\\PhysicalDrive2, err: 5";
     const Bytes line((kFieldsAndLineEnd + text.size()) * sizeof(wchar_t), 'x');
     const test::ScratchFolder folder;
-    const Handle file = OpenFileForMode(folder / L"bare", kWriteAnew);
+    // Opened for appending, as the log must be. Under Wine that alone makes a write 2.5 times as slow.
+    const Handle file(CreateFileW((folder / L"bare").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
     ILogMsg* logger = GetLoggerInstance();
     bench::Require(logger, "logger");
 
