@@ -12,6 +12,7 @@ constexpr std::uint64_t kMaxBlockCount = 0xFFFFFFFF;
 constexpr std::uint64_t kMaxTransferSize = 0x7FFFFFFF;
 
 std::size_t TransferSize(std::uint64_t count, std::uint64_t blockSize) {
+    if (count != 0 && blockSize == 0) throw std::invalid_argument("block size is 0");
     if (count > kMaxBlockCount || (count != 0 && blockSize > kMaxTransferSize / count)) {
         throw std::length_error("vector too long");
     }
@@ -36,6 +37,16 @@ void SNTReadWrite::ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint
 void SNTReadWrite::WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize) {
     const Bytes zeros(TransferSize(count, blockSize));
     RequireGoodStatus(LOG_SITE, DataOut(BlockCdb(kWrite16, lba, count), zeros), L"ReadWrite failed err[", L"]");
+}
+
+bool SNTReadWrite::WasDeclined() const {
+    switch (SenseKey()) {
+        case kSenseKeyNotReady:
+        case kSenseKeyIllegalRequest:
+        case kSenseKeyUnitAttention:
+        case kSenseKeyDataProtect: return true;
+        default: return false;
+    }
 }
 
 }  // namespace ostrivan

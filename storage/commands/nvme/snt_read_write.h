@@ -5,7 +5,7 @@
 
 namespace ostrivan {
 
-// Both throw std::length_error, with nothing sent, for a range that one command cannot carry.
+// Reading and writing throw std::logic_error, with nothing sent, for a range that one command cannot carry.
 class SNTReadWrite : SNTCommandBase {
 public:
     using SNTCommandBase::SNTCommandBase;
@@ -14,6 +14,9 @@ public:
     void ReadExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize, Bytes& buffer);
     // Writes zeros.
     void WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
+
+    // Whether the drive turned the last command down without going to the medium, as it does for a locked range.
+    bool WasDeclined() const;
 
 private:
     static constexpr const wchar_t* kLogTag = L"Kiv";

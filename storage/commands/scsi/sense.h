@@ -12,7 +12,10 @@ inline constexpr std::size_t kSenseBufferSize = 32;
 
 inline constexpr std::int32_t kSenseFixedFormat = 0x70;
 inline constexpr std::int32_t kSenseDescriptorFormat = 0x72;
+inline constexpr std::int32_t kSenseKeyNotReady = 2;
 inline constexpr std::int32_t kSenseKeyIllegalRequest = 5;
+inline constexpr std::int32_t kSenseKeyUnitAttention = 6;
+inline constexpr std::int32_t kSenseKeyDataProtect = 7;
 
 struct SenseInfo {
     std::int32_t responseCode = 0;  // one of the two formats, or 0 when the data is in neither

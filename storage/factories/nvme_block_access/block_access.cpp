@@ -16,14 +16,16 @@ uint32_t MaxTransferSize(uint8_t mdts) {
 
 int KivDevReadSNT::ExecDMARead(uint64_t lba, uint64_t count, uint64_t blockSize) {
     return GuardNVMeCommand(LOG_SITE, [&] {
+        SNTReadWrite command(Xfer());
         try {
-            SNTReadWrite(Xfer()).ReadExecute(lba, count, blockSize, scratch_);
+            command.ReadExecute(lba, count, blockSize, scratch_);
             return kSuccess;
         } catch (const NVMeCmdException& failure) {
             LogNVMeException(LOG_SITE, failure);
-            // A single block that fails is taken for bad and later overwritten, so it must have been the drive that
+            // A single block that fails is taken for bad and later overwritten, so it must have been the medium that
             // failed it. A longer read that the driver refuses just makes the scan ask for less.
-            const bool neverTried = count == 1 && failure.code == NVMeCmdException::kNotCarriedOut;
+            if (count != 1) return kCommandDriveError;
+            const bool neverTried = failure.code == NVMeCmdException::kNotCarriedOut || command.WasDeclined();
             return neverTried ? kFailure : kCommandDriveError;
         }
     });

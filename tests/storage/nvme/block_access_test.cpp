@@ -56,16 +56,22 @@ TEST_F(NvmeBlocks, DoesNotCallABlockBadThatWasNeverRead) {
     EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2);
     EXPECT_EQ(reader->ExecDMARead(0, 2, 512), 6);
 
+    EXPECT_EQ(reader->ExecDMARead(drive.sectors.Count(), 1, 512), 2) << "beyond the end";
+    drive.security.opal.EnableLocking("secret");
+    drive.PowerCycle();
+    EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2) << "locked";
+    EXPECT_EQ(reader->ExecDMARead(0, 2, 512), 6);
+
     drive.Unplug();
     EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2);
 }
 
-TEST_F(NvmeBlocks, RefusesARangeThatWouldWrapBeforeSendingAnything) {
+TEST_F(NvmeBlocks, RefusesARangeThatNoBufferMatchesBeforeSendingAnything) {
     auto& drive = AddDrive();
     const auto reader = Create<IKivDevDMARead>(drive);
     const auto writer = Create<IKivDevDMAWrite>(drive);
-    const std::pair<uint64_t, uint64_t> ranges[] = {
-        {0x1'0000'0001, 512}, {0x40'0000, 512}, {0x80'0001, 512}, {1, 0x1'0000'0200}, {2, uint64_t{1} << 63}};
+    const std::pair<uint64_t, uint64_t> ranges[] = {{0x1'0000'0001, 512}, {0x40'0000, 512},       {0x80'0001, 512},
+                                                    {1, 0x1'0000'0200},   {2, uint64_t{1} << 63}, {8, 0}};
     for (const auto& [count, blockSize] : ranges) {
         EXPECT_EQ(reader->ExecDMARead(0, count, blockSize), 5);
         EXPECT_EQ(writer->ExecDMAWrite(0, count, blockSize), 5);
