@@ -1,5 +1,7 @@
 #include "storage/commands/tcg/response_parser.h"
 
+#include <algorithm>
+
 #include "common/log.h"
 #include "storage/commands/tcg/wire_format.h"
 
@@ -106,6 +108,12 @@ const TcgToken* ResponseParser::FindAtom(int index) const {
 bool ResponseParser::StartsWith(uint8_t controlToken) const {
     const TcgToken* token = Find(0);
     return token && token->kind == TcgToken::kControl && token->bytes[0] == controlToken;
+}
+
+bool ResponseParser::IsSyncSession() const {
+    constexpr int kMethodToken = 2;
+    constexpr uint8_t kSyncSession[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x03};
+    return IsByteString(kMethodToken) && std::ranges::equal(Find(kMethodToken)->bytes, kSyncSession);
 }
 
 bool ResponseParser::IsByteString(int index) const {

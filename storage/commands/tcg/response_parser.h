@@ -26,6 +26,8 @@ public:
     int Parse(ByteView reply);
 
     bool StartsWith(uint8_t controlToken) const;
+    // Whether the session manager says that a session has begun. Its CloseSession has the same shape and status.
+    bool IsSyncSession() const;
     bool IsByteString(int index) const;
 
     // kNotAnInteger for a token that is missing, is of another type or has more than 8 bytes.

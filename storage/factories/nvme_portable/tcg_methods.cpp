@@ -55,6 +55,10 @@ int Kiv_PortableWithTCG::StartSession(UidKey sp, UidKey authority, ByteView chal
         payload.BeginName(kHostSigningAuthority).AddUID(authority).EndName();
     }
     if (Invoke(LOG_SITE, payload.EndCall()) != kSuccess) return kFailure;
+    if (!response_.IsSyncSession()) {
+        LOG_ERROR(L"The reply does not start a session");
+        return kFailure;
+    }
 
     const uint64_t host = response_.GetUint64(kHostSessionToken);
     const uint64_t tper = response_.GetUint64(kTperSessionToken);

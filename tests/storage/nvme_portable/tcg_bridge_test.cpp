@@ -73,6 +73,11 @@ TEST_F(TcgBridge, TheFingerprintsGoWithThePasswordButNotBeforeIt) {
     drive.AddFingerprint(0, "one");
     drive.AddFingerprint(2, "three");
     EXPECT_EQ(Open(true)->DeletePassword("wrong"), 2);
+    const auto ssd = Open(true);
+    drive.opal.exchanges.clear();
+    drive.opal.RefuseExchange(14);  // the commit
+    EXPECT_EQ(ssd->DeletePassword("pw"), 2);
+    EXPECT_EQ(drive.opal.exchanges.at(13).request, sim::OpalDevice::Request::Commit);
     EXPECT_THAT(drive.reader.prints, ElementsAre(true, false, true, false));
 
     drive.Inject({.effect = sim::Effect::kReject, .on = sim::portable::VendorCommand(0xF0, 2)});

@@ -239,6 +239,9 @@ TEST_F(TcgSecurity, AMalformedReplyFailsTheOperation) {
     } cases[] = {
         {"no session numbers", Request::StartSession, kAnybody,
          "F8 A8 00000000000000FF A8 000000000000FF03 F0 F1 F9 F0000000F1", checkStatus},
+        {"a CloseSession for a wrong password", Request::StartSession, kAdmin1,
+         "F8 A8 00000000000000FF A8 000000000000FF06 F0 01 01 F1 F9 F0000000F1",
+         [](auto& ssd) { return ssd.ValidatePassword("wrong"); }},
         {"no MSID", Request::Get, kPinMsid, "F0 F1 F9 F0000000F1", setPassword},
         {"an empty MSID", Request::Get, kPinMsid, "F0 F0 F2 03 A0 F3 F1 F1 F9 F0000000F1", setPassword},
         {"a number for an MSID", Request::Get, kPinMsid, "F0 F0 F2 03 82 4142 F3 F1 F1 F9 F0000000F1", setPassword},
