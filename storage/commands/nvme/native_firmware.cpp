@@ -3,9 +3,8 @@
 namespace ostrivan {
 namespace {
 
-constexpr std::uint32_t kReplaceAndActivateAtReset = 1 << 3;
 constexpr NVMeCmdData kCommit{.opcode = nvme::kFirmwareCommit,
-                              .cdw10 = kReplaceAndActivateAtReset | nvme::kFirmwareSlot};
+                              .cdw10 = nvme::kReplaceAndActivateAtReset | nvme::kFirmwareSlot};
 
 }  // namespace
 

@@ -24,6 +24,8 @@ inline constexpr std::uint32_t kFirstNamespace = 1;
 inline constexpr std::uint32_t kAllNamespaces = 0xFFFFFFFF;
 // The slot that every update writes.
 inline constexpr std::uint8_t kFirmwareSlot = 1;
+// Firmware Commit, action 001b; the slot goes in the low three bits.
+inline constexpr std::uint32_t kReplaceAndActivateAtReset = 1 << 3;
 
 inline constexpr std::uint32_t kDwordSize = 4;
 // The size of Identify data, and of the buffer in which log pages are fetched.

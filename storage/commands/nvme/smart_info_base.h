@@ -10,8 +10,6 @@ namespace ostrivan {
 
 class NVMeSmartInfoBase : public IKivDevSMARTInfo {
 public:
-    void Release() override { delete this; }
-
     const char* GetSmartJson() override { return json_.c_str(); }
     uint32_t GetPowerCycleCount() override { return setter_.powerCycles; }
     uint64_t GetTotalBytesWritten() override { return setter_.bytesWritten; }

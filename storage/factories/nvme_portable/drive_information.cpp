@@ -27,15 +27,15 @@ int GuardCommands(const LogSite& site, const wchar_t* heading, int onStdExceptio
 
 int KivDevInfoSNTVU::Execute() {
     return GuardCommands(LOG_SITE, L"NVMe Command exception", kCommandStdException, [&] {
-        SNTIdentify(*xfer_).GetCtrlData(identity_);
-        SNTIdentify(*xfer_).GetNsData(namespace_);
+        SNTIdentify(Xfer()).GetCtrlData(identity_);
+        SNTIdentify(Xfer()).GetNsData(namespace_);
         return kSuccess;
     });
 }
 
 const char* KivDevInfoSNTVU::GetBBVersion() {
     const int result = GuardCommands(LOG_SITE, L"NVMe Command exception", kCommandStdException, [&] {
-        SNTIdentify(*xfer_).GetBBVersion(bridgeVersion_);
+        SNTIdentify(Xfer()).GetBBVersion(bridgeVersion_);
         return kSuccess;
     });
     return result == kSuccess ? bridgeVersion_.c_str() : nullptr;
@@ -47,8 +47,8 @@ int KivDevSmartSNTVU::Execute() {
 
 int KivDevSmartSNTVU::_Execute() {
     NVMeIdentifyInfo identity;
-    SNTIdentify(*xfer_).GetCtrlData(identity);
-    const SmartHealthFieldTable fields = SNTGetLogPage(*xfer_).GetSmartAndHealthInfo(identity.HasTemperatureFields());
+    SNTIdentify(Xfer()).GetCtrlData(identity);
+    const SmartHealthFieldTable fields = SNTGetLogPage(Xfer()).GetSmartAndHealthInfo(identity.HasTemperatureFields());
     if (fields.empty()) {
         LOG_ERROR(L"Failed to get smart data");
         return kFailure;

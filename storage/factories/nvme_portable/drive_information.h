@@ -1,18 +1,17 @@
 // Identity and SMART data of the NVMe drive inside a portable drive, read through its USB bridge.
 #pragma once
 
-#include "common/owned.h"
 #include "interfaces/storage/device_info.h"
 #include "interfaces/storage/scsi_transfer.h"
+#include "storage/commands/factory/command_object_over.h"
 #include "storage/commands/nvme/identify_data.h"
 #include "storage/commands/nvme/smart_info_base.h"
 
 namespace ostrivan {
 
-class KivDevInfoSNTVU final : public IKivDevInfo {
+class KivDevInfoSNTVU final : public CommandObjectOver<IKivDevInfo, IScsiXfer> {
 public:
-    explicit KivDevInfoSNTVU(Owned<IScsiXfer> xfer) : xfer_(std::move(xfer)) {}
-    void Release() override { delete this; }
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
     const char* GetSerialNumber() override { return identity_.serial.c_str(); }
@@ -36,22 +35,19 @@ public:
     const char* GetBBVersion() override;
 
 private:
-    Owned<IScsiXfer> xfer_;
     NVMeIdentifyInfo identity_;
     NVMeNamespaceInfo namespace_;
     std::string bridgeVersion_;
 };
 
-class KivDevSmartSNTVU final : public NVMeSmartInfoBase {
+class KivDevSmartSNTVU final : public CommandObjectOver<NVMeSmartInfoBase, IScsiXfer> {
 public:
-    explicit KivDevSmartSNTVU(Owned<IScsiXfer> xfer) : xfer_(std::move(xfer)) {}
+    using CommandObjectOver::CommandObjectOver;
 
     int Execute() override;
 
 private:
     int _Execute();
-
-    Owned<IScsiXfer> xfer_;
 };
 
 }  // namespace ostrivan

@@ -1,5 +1,6 @@
 // Replacing the shadow area's image through the bridge, and the drive's firmware through the inbox driver.
 #include "common/guard.h"
+#include "storage/commands/nvme/queue_entries.h"
 #include "storage/commands/portable/shadow_area_key.h"
 #include "storage/factories/nvme_portable/portable_tb.h"
 
@@ -10,8 +11,6 @@ using namespace portable;
 namespace {
 
 constexpr size_t kReadBackSize = 0x10000;
-constexpr uint32_t kFirmwareTimeoutSeconds = 15;
-constexpr uint8_t kFirmwareSlot = 1;
 
 }  // namespace
 
@@ -57,12 +56,12 @@ int Kiv_PortableWithTB::ShadowAreaVerify(uint32_t size) {
 int Kiv_PortableWithTB::FirmwareImageDownload(const Bytes& chunk, uint32_t offset) {
     if (!IsWholeFirmwareChunk(LOG_SITE, chunk.size(), offset)) return kFailure;
     const auto size = static_cast<uint32_t>(chunk.size());
-    return Judge(LOG_SITE, xfer_->InboxDownloadFW(size, offset, chunk.data(), size, kFirmwareTimeoutSeconds),
+    return Judge(LOG_SITE, xfer_->InboxDownloadFW(size, offset, chunk.data(), size, nvme::kTimeoutSeconds),
                  L"Failed to download the image, ret: ");
 }
 
 int Kiv_PortableWithTB::FirmwareImageCommit() {
-    return Judge(LOG_SITE, xfer_->InboxActivateFW(kFirmwareSlot, kFirmwareTimeoutSeconds),
+    return Judge(LOG_SITE, xfer_->InboxActivateFW(nvme::kFirmwareSlot, nvme::kTimeoutSeconds),
                  L"Failed to activate the firmware, ret: ");
 }
 

@@ -7,8 +7,8 @@
 namespace ostrivan {
 namespace {
 
-// Commit action 001b: replace the image and activate it at the next reset. Slot 0 lets the drive choose.
-constexpr uint32_t kReplaceAndActivateAtReset = 1 << 3;
+// Slot 0 lets the drive choose.
+constexpr NVMeCmdData kCommit{.opcode = nvme::kFirmwareCommit, .cdw10 = nvme::kReplaceAndActivateAtReset};
 constexpr uint8_t kBridgeFirmwareMarker = 0x5A;
 
 }  // namespace
@@ -20,7 +20,7 @@ int Kiv_PortableWithTCG::FirmwareImageDownload(const Bytes& chunk, uint32_t offs
 }
 
 int Kiv_PortableWithTCG::FirmwareImageCommit() {
-    return SendAdminCommand(LOG_SITE, {.opcode = nvme::kFirmwareCommit, .cdw10 = kReplaceAndActivateAtReset}, {});
+    return SendAdminCommand(LOG_SITE, kCommit, {});
 }
 
 int Kiv_PortableWithTCG::SendAdminCommand(const LogSite& site, const NVMeCmdData& command, const Bytes& data) {
