@@ -2,6 +2,7 @@
 
 #include "interfaces/storage/device_info.h"
 #include "interfaces/storage/drive_authentication.h"
+#include "interfaces/storage/firmware_update.h"
 #include "interfaces/storage/smart_info.h"
 #include "sim/authentication.h"
 #include "sim/version_command.h"
@@ -187,6 +188,10 @@ TEST_F(NvmeInformation, KeepsEachTunnelRequestWithItsAnswerAcrossThreads) {
     const auto info = Create<IKivDevInfo>(drive);
     const auto smart = Create<IKivDevSMARTInfo>(drive);
     const auto authentication = Create<IKivDevSSDAuth>(drive);
+    const auto update = Create<IKivDevFWUpdate>(drive);
+    const Bytes image = RandomBytes(512);
+    update->SetFWImage(image.data());
+    update->SetFWImageSize(512);
     drive.SetSpeed(std::chrono::microseconds(100));
 
     const auto repeat = [](auto& object) {
@@ -194,7 +199,7 @@ TEST_F(NvmeInformation, KeepsEachTunnelRequestWithItsAnswerAcrossThreads) {
             for (int i = 0; i < 30; ++i) EXPECT_EQ(object->Execute(), 1);
         });
     };
-    { const std::jthread threads[] = {repeat(info), repeat(smart), repeat(authentication)}; }
+    { const std::jthread threads[] = {repeat(info), repeat(smart), repeat(authentication), repeat(update)}; }
 
     const auto commands = drive.Received(sim::Protocol::kVendor);
     for (size_t i = 0; i < commands.size(); ++i) {
