@@ -74,6 +74,11 @@ NvmeDrive::NvmeDrive(Computer& computer, const DriveSetup& setup, NvmeDriver dri
     translation.isLocked = [this] { return security.IsLocked(); };
 
     OnControl(IOCTL_SCSI_MINIPORT, [this](ControlRequest& request) { return ServeMiniport(request); });
+    // The port driver takes no SCSI command for a unit that the disk driver has claimed.
+    OnControl(IOCTL_SCSI_PASS_THROUGH_DIRECT, [](ControlRequest& request) {
+        if (request.path.ends_with(kPortInterface)) throw RequestFailed{ERROR_INVALID_FUNCTION};
+        return false;
+    });
     OnControl(IOCTL_STORAGE_QUERY_PROPERTY, [this](ControlRequest& request) {
         return roads.propertyQueries && ServeProtocolQuery(request, controller);
     });
