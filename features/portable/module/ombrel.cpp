@@ -1,0 +1,125 @@
+#include "features/portable/module/ombrel.h"
+
+#include "common/product_data.h"
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan {
+namespace {
+
+// The export, or null after logging whether it or the whole library is missing.
+template <class Function>
+Function* Bind(const LogSite& site, Library& library, const wchar_t* fileName, const char* exportName) {
+    library = Library(fileName);
+    if (!library) {
+        LOG_AT(site, kLogError, L"Failed to load library, err: " << GetLastError());
+        return nullptr;
+    }
+    Function* function = library.Find<Function>(exportName);
+    if (!function) LOG_AT(site, kLogError, L"Failed to get entry point, err: " << GetLastError());
+    return function;
+}
+
+}  // namespace
+
+Ombrel::Ombrel() : IOmbrel(features::kPortable.guid) {
+    if (!LoadPSSDManager()) LOG_ERROR(L"Failed to load PSSD manager");
+}
+
+Ombrel::~Ombrel() {
+    if (scanThread_.joinable()) scanThread_.join();
+}
+
+int Ombrel::ProcessCmd(const char* json) {
+    Guard(LOG_SITE, [&] {
+        if (AskToVintrel() != kSuccess) return;
+        const int outcome = ProcessCmdImp(json);
+        if (outcome == kNoReply) SendResponseToPentrak();
+        if (outcome == kReply && RequestToCompleteJobToVintrel() == kSuccess) {
+            SendResponseToPentrak();
+            SendToUi(replyText_);
+        }
+    });
+    return kSuccess;
+}
+
+int Ombrel::ProcessCmdImp(const char* json) {
+    PSSDPresMsg request;
+    if (!request.Parse(TextOrEmpty(json))) {
+        LOG_ERROR(L"Failed to parse the message");
+        return kRefused;
+    }
+    commandType_ = request.CommandType();
+    switch (commandType_) {
+        case PSSDCommon::kRepeatReply: return kReply;
+        case PSSDCommon::kGetState: return ProcessCmdImp_GetState(request);
+        case PSSDCommon::kSetPassword: return ProcessCmdImp_SetPassword(request);
+        case PSSDCommon::kUnlock: return ProcessCmdImp_Unlock(request);
+        case PSSDCommon::kRemovePassword: return ProcessCmdImp_RemovePassword(request);
+        case PSSDCommon::kEnrollStart: return ProcessCmdImp_FP_Enroll_Start(request);
+        case PSSDCommon::kEnrollState: return ProcessCmdImp_FP_Enroll_State(request);
+        case PSSDCommon::kEnrollCancel: return ProcessCmdImp_FP_Enroll_Cancel(request);
+        case PSSDCommon::kRemoveFingerprint: return ProcessCmdImp_FP_Remove(request);
+        case PSSDCommon::kDeviceArrived: return ProcessCmdImp_DeviceArrived(request);
+        case PSSDCommon::kDeviceLeft: return ProcessCmdImp_DeviceLeft(request);
+        case PSSDCommon::kChangePassword: return ProcessCmdImp_ChangePassword(request);
+        case PSSDCommon::kSetNameNoPwd: return ProcessCmdImp_SetNameNoPwd(request);
+        case PSSDCommon::kSetNameWithPwd: return ProcessCmdImp_SetNameWithPwd(request);
+        case PSSDCommon::kNameFingerprint: return ProcessCmdImp_FP_SetName(request);
+        case PSSDCommon::kRevert: return ProcessCmdImp_TCG_Revert(request);
+        case PSSDCommon::kValidatePassword: return ProcessCmdImp_ValidatePwd(request);
+    }
+    if (commandType_ >= PSSDCommon::kFirstReserved && commandType_ <= PSSDCommon::kLastReserved) return kRefused;
+    LOG_ERROR(L"Unexpected command type: " << commandType_);
+    return kUnknownCommand;
+}
+
+bool Ombrel::LoadPSSDManager() {
+    auto* create = Bind<decltype(CreateNew_PSSD)>(LOG_SITE, managerLibrary_, kPortableManagerLibrary,
+                                                  kCreatePortableManagerExport);
+    if (!create) return false;
+    const int result = create(Out(manager_));
+    if (result != kSuccess || !manager_) {
+        LOG_ERROR(L"Failed to create object");
+        return false;
+    }
+    manager_->Init();
+    return true;
+}
+
+bool Ombrel::LoadKivManager(Library* module, Owned<IKivManager>* manager) {
+    auto* create = Bind<CreateKivManagerFn>(LOG_SITE, *module, kKivManagerLibrary, kCreateKivManagerExport);
+    if (!create) return false;
+    manager->reset(create());
+    if (!*manager) {
+        LOG_ERROR(L"Failed to create object");
+        return false;
+    }
+    if ((*manager)->LoadComponents() != kSuccess) {
+        LOG_ERROR(L"Failed to init KivM");
+        return false;
+    }
+    return true;
+}
+
+bool Ombrel::IsPortableDevicePath(const std::string& path) {
+    return Contains(path, product::kUsbVendorToken) || Contains(path, product::kPciVendorToken) ||
+           IsPortableNvmeDiskPath(path);
+}
+
+bool Ombrel::IsPortableNvmeDiskPath(const std::string& path) {
+    return Contains(path, product::kNvmeVendorToken) && Contains(path, product::kPortableNvmeProductToken);
+}
+
+void Ombrel::SendDeviceEvent(PSSDCommon::Kind kind, const std::string& model, const std::string& serial,
+                             const std::string& path) {
+    OmbrelFeatMsg event;
+    event.SetParam(kind, {model, serial, path});
+    SendToUi(event.ToStr());
+}
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Ombrel>(LOG_SITE, out, kBracketed);
+}
+
+}  // namespace ostrivan

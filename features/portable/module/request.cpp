@@ -1,0 +1,76 @@
+#include "features/portable/module/messages.h"
+
+namespace ostrivan {
+
+// The reader's own complaint is not logged: it would quote the text, and with it a password.
+bool PSSDPresMsg::Parse(const std::string& text) {
+    const auto parse = [&] {
+        std::optional<Json::Value> root = ParseJson(text);
+        if (!root) {
+            LOG_ERROR(L"Failed to parse");
+            return false;
+        }
+        root_ = std::move(*root);
+        commandType_ = root_["CMD_TYPE"].asUInt();
+        return true;
+    };
+    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
+}
+
+void PSSDPresMsg::Read(ByIndex& param) const {
+    param.diskIndex = Index("diskIndex");
+}
+
+void PSSDPresMsg::Read(ByIndexOrPath& param) const {
+    param.useIndex = root_["useIndex"].asBool();
+    param.diskIndex = Index("diskIndex");
+    param.devPath = root_["devPath"].asString();
+}
+
+void PSSDPresMsg::Read(SetPasswordParam& param) const {
+    Read(static_cast<ByIndexOrPath&>(param));
+    param.d = root_["d"].asString();
+}
+
+void PSSDPresMsg::Read(RemovePasswordParam& param) const {
+    Read(static_cast<ByIndex&>(param));
+    param.d = root_["d"].asString();
+}
+
+void PSSDPresMsg::Read(ChangePasswordParam& param) const {
+    Read(static_cast<RemovePasswordParam&>(param));
+    param.e = root_["e"].asString();
+}
+
+void PSSDPresMsg::Read(SetNameParam& param) const {
+    Read(static_cast<ByIndexOrPath&>(param));
+    param.usePassword = root_["usePassword"].asBool();
+    param.name = root_["name"].asString();
+    param.d = root_["d"].asString();
+}
+
+void PSSDPresMsg::Read(TCG_RevertParam& param) const {
+    Read(static_cast<ByIndex&>(param));
+    param.psid = root_["psid"].asString();
+}
+
+void PSSDPresMsg::Read(FP_Enroll_StartParam& param) const {
+    Read(static_cast<ByIndexOrPath&>(param));
+    param.fpIndex = Index("fpIndex");
+}
+
+void PSSDPresMsg::Read(FP_SetNameParam& param) const {
+    Read(static_cast<FP_Enroll_StartParam&>(param));
+    param.name = root_["name"].asString();
+}
+
+// The notices spell the key with a small "p".
+void PSSDPresMsg::Read(DeviceArrivedParam& param) const {
+    param.devpath = root_["devpath"].asString();
+}
+
+void PSSDPresMsg::Read(DeviceLeftParam& param) const {
+    param.devpath = root_["devpath"].asString();
+}
+
+}  // namespace ostrivan

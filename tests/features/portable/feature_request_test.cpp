@@ -1,0 +1,137 @@
+#include "interfaces/feature/feature_ids.h"
+#include "tests/features/portable/feature_fixture.h"
+#include "tests/support/hidden_file.h"
+
+namespace ostrivan::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+template <class Drive>
+class EveryPortableDrive : public PortableFeatureTest {};
+TYPED_TEST_SUITE(EveryPortableDrive, PortableDrives);
+
+TYPED_TEST(EveryPortableDrive, IsSetUpLockedUnlockedAndFreedOfItsPassword) {
+    constexpr int kDone = TestFixture::kDone;
+    auto& drive = this->computer.template Add<TypeParam>();
+    this->Start(L"Ombrel.dll");
+    EXPECT_EQ(this->State()["Mode"], 1);
+    EXPECT_EQ(this->Do(16, R"("name":"Ann")"), kDone);
+    EXPECT_EQ(this->Do(4, R"("d":"secret-a")"), kDone);
+    EXPECT_EQ(this->State()["Mode"], 3);
+
+    drive.PowerCycle();
+    EXPECT_EQ(this->Do(5, R"("d":"secret-x")"), 7);
+    EXPECT_EQ(this->State()["Mode"], 4);
+    EXPECT_EQ(this->Do(5, R"("d":"secret-a")"), kDone);
+    EXPECT_EQ(this->Do(5, R"("d":"secret-a")"), 11);
+
+    EXPECT_EQ(this->Do(15, R"("d":"secret-x","e":"secret-y")"), 14);
+    EXPECT_EQ(this->Do(15, R"("d":"secret-a","e":"secret-b")"), kDone);
+    EXPECT_EQ(this->Do(24, R"("d":"secret-a")"), 7);
+    EXPECT_EQ(this->Do(24, R"("d":"secret-b")"), kDone);
+    EXPECT_EQ(this->Do(17, R"("name":"Bea","d":"secret-b")"), kDone);
+    EXPECT_EQ(this->Do(6, R"("d":"secret-a")"), 7);
+    EXPECT_EQ(this->Do(6, R"("d":"secret-b")"), kDone);
+
+    drive.PowerCycle();
+    EXPECT_EQ(this->State()["Mode"], 2);
+    EXPECT_EQ(this->State()["MasterUserName"], "Bea");
+    EXPECT_THAT(this->Logged(), HasSubstr("Failed to unlock, ret: 7"));
+    EXPECT_THAT(this->Logged(), Not(HasSubstr("secret-")));
+}
+
+class PortableRequests : public PortableFeatureTest {
+protected:
+    sim::TcgPortableDrive& Connect(const sim::DriveSetup& setup = {}) {
+        auto& drive = computer.Add<sim::TcgPortableDrive>(setup);
+        Start(L"Ombrel.dll");
+        return drive;
+    }
+
+    bool IsBusy() { return service.Arbiter().IsBusy(features::kPortable.guid); }
+};
+
+TEST_F(PortableRequests, GivesTheStateAndRepeatsTheLastReply) {
+    auto& drive = Connect();
+    drive.SetName("owner");
+    drive.LockWith("word");
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), "");
+
+    const std::string state = R"({"DETAIL":255,"ERROR":1,"RESP_TYPE":2,"Result":{"FPSupport":false,)"
+                              R"("ImageVersion":256,"IsImageValid":true,"MasterUserName":"owner","Mode":4}})"
+                              "\n";
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":256})"), state);
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), state);
+    EXPECT_FALSE(IsBusy());
+}
+
+TEST_F(PortableRequests, EnrolsNamesAndRemovesAFingerprint) {
+    auto& drive = Connect({.model = "Velmora Portable SSD R45 BioKey"});
+    drive.SetPassword("word");
+    drive.reader.afterEnroll = {4};
+    EXPECT_EQ(Do(7, R"("fpIndex":2)"), kDone);
+    EXPECT_EQ(Ask(Request(8)), Parsed(R"({"DETAIL":255,"ERROR":1,"RESP_TYPE":8,"fpState":3})"));
+    EXPECT_EQ(State()["FPSupport"], true);
+    EXPECT_EQ(State()["Fingerprints"].size(), 4u);
+    EXPECT_EQ(State()["Fingerprints"][2], Parsed(R"({"Enabled":true,"Name":"Fingerprint 2"})"));
+
+    EXPECT_EQ(Do(21, R"("fpIndex":2,"name":"thumb")"), kDone);
+    EXPECT_EQ(State()["Fingerprints"][2]["Name"], "thumb");
+    EXPECT_EQ(Do(7, R"("fpIndex":0)"), kDone);
+    EXPECT_EQ(Do(9), kDone);
+    EXPECT_EQ(Do(10, R"("fpIndex":127)"), kDone);
+    EXPECT_THAT(drive.reader.prints, testing::Each(false));
+}
+
+TEST_F(PortableRequests, RevertsALockedDrive) {
+    auto& drive = Connect();
+    drive.LockWith("forgotten");
+    EXPECT_EQ(Do(23, R"("psid":"WRONG")"), 17);
+    EXPECT_EQ(Do(23, R"("psid":")" + drive.opal.psid + '"'), kDone);
+    EXPECT_EQ(State()["Mode"], 1);
+}
+
+TEST_F(PortableRequests, BadParametersGetTheirErrorAndReachNoDrive) {
+    auto& drive = Connect();
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"CMD_TYPE":5,"useIndex":true,"d":[]})", R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":5})"},
+        {R"({"CMD_TYPE":2,"useIndex":true,"diskIndex":-1})", R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":2})"},
+        {R"({"CMD_TYPE":16,"useIndex":true,"usePassword":"no"})", R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":16})"},
+        {R"({"CMD_TYPE":8,"useIndex":true,"diskIndex":9})", R"({"DETAIL":2,"ERROR":4,"RESP_TYPE":8})"},
+        {R"({"CMD_TYPE":2,"devPath":"unknown"})", R"({"DETAIL":3,"ERROR":4,"RESP_TYPE":2})"},
+    };
+    for (const auto& [request, reply] : cases) EXPECT_EQ(Ask(request), Parsed(reply)) << request;
+    EXPECT_EQ(drive.RequestCount(), 0);
+}
+
+TEST_F(PortableRequests, WhatIsNoRequestOrIsRefusedByTheArbiterGetsNoReply) {
+    auto& drive = Connect();
+    for (const char* text : {R"({"CMD_TYPE":3})", R"({"CMD_TYPE":18})", R"({"CMD_TYPE":"2"})", "[]", R"({"d":"secret)",
+                             R"({"CMD_TYPE":11,"devpath":[]})"}) {
+        EXPECT_EQ(Send(text), 1);
+        EXPECT_TRUE(IsBusy()) << text;
+    }
+    EXPECT_THAT(Logged(), HasSubstr("Unexpected command type: 3"));
+    EXPECT_THAT(Logged(), Not(testing::AnyOf(HasSubstr("type: 18"), HasSubstr("secret"))));
+
+    service.Arbiter().allowsStart = false;
+    Send(Request(2));
+    EXPECT_EQ(drive.RequestCount(), 0);
+    service.Arbiter().allowsStart = true;
+    service.Arbiter().allowsCompletion = false;
+    Send(Request(2));
+    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+}
+
+TEST_F(PortableRequests, AnswersWithAnErrorWithoutTheManager) {
+    const HiddenFile hidden(L"Fennick.dll");
+    Connect();
+    EXPECT_EQ(Ask(Request(2)), Parsed(R"({"DETAIL":255,"ERROR":4,"RESP_TYPE":2})"));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to load PSSD manager"));
+}
+
+}  // namespace
+}  // namespace ostrivan::test
