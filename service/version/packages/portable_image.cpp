@@ -6,6 +6,7 @@
 #include "common/base64.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/shadow_image.h"
 #include "service/version/packages/function_manager.h"
 #include "service/version/packages/package_names.h"
 
@@ -13,7 +14,7 @@ namespace ostrivan {
 
 PackageResult FunctionManager::DownloadAndValidateZipFile(const std::wstring& url, const std::string& digestText,
                                                           std::wstring& folder, std::wstring& filePath) {
-    const std::wstring downloadFolder = GetDataFolder() + L"\\B0ED1BB6-0C9B-467B-AA1A-D27AE44DCEBA";
+    const std::wstring downloadFolder = GetShadowImageFolder();
     folder = downloadFolder + L"\\";
     const auto fileName = PackageFileName(LOG_SITE, url);
     if (!fileName) return kNotDownloaded;
