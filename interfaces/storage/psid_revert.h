@@ -32,6 +32,15 @@ struct IKivClass0PSIDRevert : ICommandObject {
     virtual void SetPSID(const std::vector<std::uint8_t>& psid) = 0;
 };
 
+// The base ComID of an ATA drive. No factory serves it, so ATA drives cannot be reverted.
+struct IKivGetBaseComID : ICommandObject {
+    static constexpr const char* kId = "7316B8CF-1BAF-4AF4-9BD6-805BD285B142";
+
+    virtual int Execute() = 0;
+    // 0 when there is none.
+    virtual std::uint16_t GetBaseComID() const = 0;
+};
+
 // TCG IF-SEND. `protocol` is the security protocol, 1 or 2; any other is kCommandDriveError with nothing sent.
 struct IKivTcgPSIDRevertSend : ICommandObject {
     static constexpr const char* kId = "572870BE-12CA-459E-A7D6-5D9E4CAB23BB";

@@ -1,0 +1,48 @@
+#include "features/psid_revert/module/messages.h"
+
+#include "common/guard.h"
+#include "common/json.h"
+#include "common/text.h"
+
+namespace ostrivan {
+namespace {
+
+constexpr const wchar_t* kLogTag = L"PRC";
+
+std::wstring PathIfText(const Json::Value& value) {
+    return value.isString() ? Utf8ToWide(value.asString()) : L"";
+}
+
+}  // namespace
+
+bool PRPresMsg::Parse(const std::string& text) {
+    const auto parse = [&] {
+        const std::optional<Json::Value> parsed = ParseJson(text);
+        if (!parsed) return false;
+        const Json::Value& root = *parsed;
+        command = root["PR_CMD_TYPE"].asUInt();
+        diskIndex = static_cast<uint8_t>(root["PR_DISK_INDEX"].asUInt());
+        psid = root["PR_PSID"].asString();
+        imagePath = PathIfText(root["IMAGE_PATH"]);
+        imageFolder = PathIfText(root["IMAGE_DIR"]);
+        downloadResult = root["REQ_RESULT"].asUInt();
+        return true;
+    };
+    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
+}
+
+std::string NelvoFeatMsg::ToStr() const {
+    const auto write = [&] {
+        Json::Value root;
+        root["RESP_TYPE"] = kind;
+        if (kind == kFailed) root["ERROR_TYPE"] = error;
+        if (kind == kSupportAnswer) {
+            root["PR_SUPPORT"] = support;
+            root["PR_DISK_INDEX"] = diskIndex;
+        }
+        return WriteJson(root);
+    };
+    return Guard(LOG_SITE, "", write, kUnexpectedJson);
+}
+
+}  // namespace ostrivan

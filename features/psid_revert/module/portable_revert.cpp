@@ -1,0 +1,92 @@
+// Reverting a portable drive: first its PSID is checked and its shadow image asked for; then, with the image at hand,
+// the drive is erased and given the image.
+#include "common/json.h"
+#include "common/shadow_image.h"
+#include "features/psid_revert/module/nelvo.h"
+
+namespace ostrivan {
+
+bool Nelvo::LoadPSSDManager(PortableManager& manager) const {
+    manager.library = Library(kPortableManagerLibrary);
+    if (!manager.library) {
+        LOG_ERROR(L"Failed to load module, ret: " << GetLastError());
+        return false;
+    }
+    auto* create = manager.library.Find<decltype(CreateNew_PSSD)>(kCreatePortableManagerExport);
+    if (!create) {
+        LOG_ERROR(L"Failed to get entry point, err: " << GetLastError());
+        return false;
+    }
+    const int result = create(Out(manager.object));
+    if (result != kSuccess || !manager.object) {
+        LOG_ERROR(L"Failed to create object");
+        return false;
+    }
+    manager.object->Init();
+    manager.object->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
+    return true;
+}
+
+bool Nelvo::DoPSIDRevertForPSSD(const PRPresMsg& request) {
+    const auto checkAndAskForImage = [&] {
+        Secret<std::string> psid(kPsidLength, '\0');
+        request.psid.copy(psid.data(), psid.size());
+
+        if (PortableManager manager; !LoadPSSDManager(manager)) {
+            LOG_ERROR(L"Failed to load module, err: " << GetLastError());
+            return false;
+        } else if (manager.object->CheckPSID(request.diskIndex, psid) != kSuccess) {
+            LOG_ERROR(L"Invalid PSID");
+            return false;
+        }
+
+        // The UI manager hands the index and the PSID back in the second request.
+        Json::Value message;
+        message["from"] = GetFeatID();
+        message["to"] = kServiceSenderId;
+        message["cmd"] = "RequestToDownload_SArea";
+        message["PR_DISK_INDEX"] = request.diskIndex;
+        message["PR_PSID"] = psid.c_str();
+        SendToService(Secret<std::string>(WriteJson(message)));
+        return true;
+    };
+    return Guard(LOG_SITE, false, checkAndAskForImage, kUnexpectedJsonWhat);
+}
+
+NelvoFeatMsg Nelvo::RevertAndUpdateSArea(const PRPresMsg& request) {
+    if (request.downloadResult != kSuccess) {
+        LOG_ERROR(L"Failed to download the image, ret: " << request.downloadResult);
+        return {NelvoFeatMsg::kFailed};
+    }
+    const bool done = RevertWithImage(LOG_SITE, request);
+    if (!RemoveImageFolder(request.imageFolder)) LOG_ERROR(L"Failed to remove the path: " << request.imageFolder);
+    return {done ? NelvoFeatMsg::kReverted : NelvoFeatMsg::kFailed};
+}
+
+bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {
+    PortableManager manager;
+    if (!LoadPSSDManager(manager)) {
+        LOG_AT(site, kLogError, L"Failed to load pssd manager");
+        return false;
+    }
+    if (const Owned<IDIComm> disk = FindDisk(site, request.diskIndex); disk && disk->IsSystemDisk()) return false;
+
+    // Kept open, so that the image cannot go or change once the drive is erased.
+    const auto image = IsInImageFolder(request.imagePath) ? ShadowImageFile::Open(request.imagePath) : std::nullopt;
+    if (!image) {
+        LOG_AT(site, kLogError, L"Invalid path");
+        return false;
+    }
+
+    IPSSD& portable = *manager.object;
+    if (const int result = portable.Revert(request.diskIndex, request.psid); result != kSuccess) {
+        LOG_AT(site, kLogError, L"Failed to revert, ret: " << result);
+        return false;
+    }
+    const int result = portable.Update_SArea(request.diskIndex, request.imagePath);
+    if (result != kSuccess) LOG_AT(site, kLogError, L"Failed to update image, ret: " << result);
+    portable.Relink(request.diskIndex);
+    return result == kSuccess;
+}
+
+}  // namespace ostrivan
