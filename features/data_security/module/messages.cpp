@@ -1,0 +1,58 @@
+#include "features/data_security/module/messages.h"
+
+#include "common/guard.h"
+
+namespace ostrivan {
+namespace {
+
+constexpr const wchar_t* kLogTag = L"DSC";
+
+}  // namespace
+
+bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info) {
+    const auto read = [&] {
+        diskIndex = info["DS_DEVINDEX"].asUInt();
+        eDriveOn = info["DS_SET_EDRIVE"].asBool();
+    };
+    return Guard(LOG_SITE, read, kUnexpectedJson);
+}
+
+bool DSPresMsg::Parse(const std::string& text) {
+    const auto parse = [&] {
+        const std::optional<Json::Value> root = ParseJson(text);
+        if (!root) return false;
+        command = (*root)["DS_CMD_TYPE"].asUInt();
+        if (command != kGetStatus && command != kSetEDrive) return true;
+
+        const Json::Value& info = (*root)["DS_DISK_INFO"];
+        return !info.empty() && disk.ParseJson(info);
+    };
+    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+}
+
+std::optional<Json::Value> AckrelFeatMsg::DATA_SECURITY_RESULT_VAL::MakeJson() const {
+    const auto make = [&] {
+        Json::Value json;
+        json["CLASS0"] = values.class0;
+        json["TCG"] = values.tcg;
+        json["EDRIVE"] = values.eDrive;
+        json["STATUS"] = status;
+        json["SET_EDRIVE"] = setEDrive;
+        return std::optional(json);
+    };
+    return Guard(LOG_SITE, std::nullopt, make, kUnexpectedJson);
+}
+
+std::string AckrelFeatMsg::ToStr() const {
+    const auto write = [&] {
+        const std::optional<Json::Value> values = result.MakeJson();
+        if (!values) return std::string();
+        Json::Value root;
+        root["RESP_TYPE"] = kind;
+        root["DS_RESULT"] = *values;
+        return WriteJson(root);
+    };
+    return Guard(LOG_SITE, "", write, kUnexpectedJson);
+}
+
+}  // namespace ostrivan
