@@ -1,0 +1,51 @@
+#include "features/secure_erase/messages.h"
+
+#include "common/guard.h"
+#include "common/text.h"
+
+namespace ostrivan {
+
+bool SEPresMsg::Parse(const std::string& text) {
+    const auto parse = [&] {
+        const std::optional<Json::Value> parsed = ParseJson(text);
+        if (!parsed) return false;
+        const Json::Value& root = *parsed;
+        command = root["SE_CMD_TYPE"].asUInt();
+        diskIndex = static_cast<uint8_t>(root["SE_DISK_INDEX"].asUInt());
+        uefi = root["SE_IS_UEFI_SUPPORT"].asBool();
+        usbDrive = Utf8ToWide(root["USB_DRV_LETTER"].asString());
+        return true;
+    };
+    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+}
+
+std::optional<Json::Value> UldrenFeatMsg::USB_INFO::MakeJson() const {
+    const auto make = [&] {
+        Json::Value json;
+        json["USB_INFO_DRIVE"] = drive;
+        json["USB_INFO_VOLUME"] = volume;
+        json["USB_INFO_PHY_NUM"] = physicalNumber;
+        return std::optional(json);
+    };
+    return Guard(LOG_SITE, std::nullopt, make, kUnexpectedJson);
+}
+
+std::string UldrenFeatMsg::ToStr() const {
+    const auto write = [&] {
+        Json::Value root;
+        root["RESP_TYPE"] = kind;
+        root["PROGRESS"] = progress;
+        root["DISK_INDEX"] = diskIndex;
+        root["ERR_TYPE"] = error;
+        if (kind == kUsbList) root["USB_LIST"] = Json::arrayValue;
+        for (const USB_INFO& usb : usbDrives) {
+            const std::optional<Json::Value> entry = usb.MakeJson();
+            if (!entry) return std::string();
+            root["USB_LIST"].append(*entry);
+        }
+        return WriteJson(root);
+    };
+    return Guard(LOG_SITE, "", write, kUnexpectedJson);
+}
+
+}  // namespace ostrivan

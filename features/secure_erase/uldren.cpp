@@ -1,0 +1,94 @@
+#include "features/secure_erase/uldren.h"
+
+#include "common/text.h"
+#include "interfaces/disk_info/disk_info_manager.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan {
+
+using Reply = UldrenFeatMsg;
+
+Uldren::Uldren() : FeatCommonBaseObj(features::kSecureErase.guid) {
+    if (auto* create = library_.Find<decltype(CreateNew_SecureErase)>("CreateNew_SecureErase")) {
+        mediaMaker_.reset(create());
+    } else if (library_) {
+        LOG_ERROR(L"Failed to make Secure Delete BL");
+    }
+    if (!mediaMaker_) return;
+
+    progressListener_ = this;
+    mediaMaker_->SetProgressCallback([](uint8_t progress) {
+        if (Uldren* listener = progressListener_) listener->OnProgress(progress);
+    });
+}
+
+Uldren::~Uldren() {
+    Uldren* self = this;
+    progressListener_.compare_exchange_strong(self, nullptr);
+}
+
+int Uldren::ProcessCmd(const char* json) {
+    const bool done = Guard(LOG_SITE, false, [&] {
+        return AskToVintrel() == kSuccess && ProcessSECmd(json) && RequestToCompleteJobToVintrel() == kSuccess;
+    });
+    if (!done) {
+        SendToUi(Reply(Reply::kNotCarriedOut, Reply::kNoDisk).ToStr());
+        return kFailure;
+    }
+    SendResponseToPentrak();
+    SendToUi(response_);
+    return kSuccess;
+}
+
+bool Uldren::ProcessSECmd(const char* json) {
+    SEPresMsg request;
+    if (!request.Parse(TextOrEmpty(json))) {
+        LOG_ERROR(L"Failed to parse the message");
+        return false;
+    }
+    std::optional<Reply> reply;
+    if (request.command == SEPresMsg::kListUsbDrives) reply = ListUsbDrives(request);
+    if (request.command == SEPresMsg::kWriteMedium) reply = WriteMedium(LOG_SITE, request);
+    if (reply) response_ = reply->ToStr();
+    return reply.has_value();
+}
+
+Reply Uldren::ListUsbDrives(const SEPresMsg& request) {
+    Reply reply(Reply::kUsbList, request.diskIndex);
+    if (!mediaMaker_ || mediaMaker_->ScanUSBDevices() != kSuccess) return reply;
+    for (unsigned index = 0; index < mediaMaker_->GetUSBCount(); ++index) {
+        reply.usbDrives.push_back({.drive = WideToUtf8(TextOrEmpty(mediaMaker_->GetUSBDrive(index))),
+                                   .volume = WideToUtf8(TextOrEmpty(mediaMaker_->GetUSBVolume(index))),
+                                   .physicalNumber = mediaMaker_->GetUSBPhysicalNumber(index)});
+    }
+    return reply;
+}
+
+std::optional<Reply> Uldren::WriteMedium(const LogSite& site, const SEPresMsg& request) {
+    diskIndex_ = request.diskIndex;
+    if (IDIM* diskInfo = CommonObjs()->GetDIM(); diskInfo && diskIndex_ >= diskInfo->GetDiskCount()) {
+        LOG_AT(site, kLogError, L"Make USB : Invalid Disk Index " << diskIndex_);
+        return std::nullopt;
+    }
+    if (!mediaMaker_) return std::nullopt;
+
+    const int result = mediaMaker_->MakeBootableUSB(request.usbDrive.c_str(), request.uefi);
+    if (result == kSuccess) return Reply(Reply::kWritten, diskIndex_);
+
+    Reply reply(Reply::kWriteFailed, diskIndex_);
+    if (result != 0) reply.error = result == kUsbDriveUnusable ? Reply::kDriveUnusable : Reply::kOtherError;
+    return reply;
+}
+
+void Uldren::OnProgress(uint8_t progress) {
+    Reply report(Reply::kProgress, diskIndex_);
+    report.progress = progress;
+    response_ = report.ToStr();
+    SendToUi(response_);
+}
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Uldren>(LOG_SITE, out, kBracketed);
+}
+
+}  // namespace ostrivan
