@@ -1,7 +1,7 @@
 // A portable drive leaves: it is forgotten, and the user interface is told which one it was.
+#include "common/disk_claim.h"
 #include "common/text.h"
 #include "features/portable/module/ombrel.h"
-#include "interfaces/disk_info/disk_info_manager.h"
 
 namespace ostrivan {
 namespace {
@@ -10,11 +10,8 @@ namespace {
 std::optional<PSSDCommon::DevInfo> FindPortableDisk(IDIM* diskInfo, const std::string& path) {
     for (int index = 0; diskInfo && index < diskInfo->GetDiskCount(); ++index) {
         const auto disk = static_cast<uint8_t>(index);
-        IDIMOwningDev* claim = nullptr;
-        if (diskInfo->ClaimDisk(disk, &claim) != kSuccess) continue;
-        const ScopeExit release([&] { diskInfo->ReleaseDisk(disk); });
-
-        if (TextOrEmpty(diskInfo->GetDevPath(disk)) != path) continue;
+        const DiskClaim claim(*diskInfo, disk);
+        if (!claim || TextOrEmpty(diskInfo->GetDevPath(disk)) != path) continue;
         const Owned<IDIComm> info(diskInfo->GetNewDiskInfo_Common(disk));
         if (info && info->IsPortable()) {
             return PSSDCommon::DevInfo{TextOrEmpty(info->GetModelName()), TextOrEmpty(info->GetSerialNumber()), path};
