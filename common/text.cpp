@@ -9,14 +9,6 @@
 namespace ostrivan {
 namespace {
 
-std::string WideToCodePage(unsigned codePage, std::wstring_view text) {
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string result(needed, '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), length, result.data(), needed, nullptr, nullptr);
-    return result.c_str();
-}
-
 template <class Char>
 std::basic_string<Char> ShiftLetters(std::basic_string_view<Char> text, char from, char to) {
     constexpr int kLetters = 26;
@@ -53,6 +45,14 @@ std::wstring CodePageToWide(unsigned codePage, std::string_view text) {
     const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
     std::wstring result(needed, L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), length, result.data(), needed);
+    return result.c_str();
+}
+
+std::string WideToCodePage(unsigned codePage, std::wstring_view text) {
+    const int length = static_cast<int>(text.size());
+    const int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string result(needed, '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), length, result.data(), needed, nullptr, nullptr);
     return result.c_str();
 }
 

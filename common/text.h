@@ -13,6 +13,7 @@ std::wstring Utf8ToWide(std::string_view text);
 std::string WideToAnsi(std::wstring_view text);
 std::string WideToUtf8(std::wstring_view text);
 std::wstring CodePageToWide(unsigned codePage, std::string_view text);
+std::string WideToCodePage(unsigned codePage, std::wstring_view text);
 
 // For a text that came across a library boundary and may be null.
 template <class Character>

@@ -18,10 +18,7 @@ struct RestartResult {
 };
 
 struct IDeviceRestart {
-    // Whether this is a 32-bit process on 64-bit Windows, where class installers refuse to run. Nothing when Windows
-    // cannot tell; the thread's last error then says why.
-    virtual std::optional<bool> IsWow64() = 0;
-    // A DIF_PROPERTYCHANGE for the present storage port with this DEVINST.
+    // A DIF_PROPERTYCHANGE for the present storage port with this DEVINST. Class installers refuse to run under WOW64.
     virtual RestartResult RestartStoragePort(uint32_t instance) = 0;
 
 protected:

@@ -3,15 +3,19 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace ostrivan::platform {
 
 struct IWow64 {
     // The processor's PROCESSOR_ARCHITECTURE_..., whatever the process was built for.
     virtual WORD NativeArchitecture() = 0;
+    // Whether this is such a process. Nothing when Windows cannot tell; the thread's last error then says why.
+    virtual std::optional<bool> IsWow64() = 0;
 
     // For the calling thread; use them through `RedirectionOff`. Disabling fails in a 64-bit process.
     virtual bool DisableRedirection(void** previous) = 0;
-    virtual void RevertRedirection(void* previous) = 0;
+    virtual bool RevertRedirection(void* previous) = 0;
 
 protected:
     ~IWow64() = default;

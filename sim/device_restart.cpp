@@ -4,11 +4,6 @@
 
 namespace ostrivan::sim {
 
-std::optional<bool> DeviceRestart::IsWow64() {
-    if (!wow64) SetLastError(ERROR_ACCESS_DENIED);
-    return wow64;
-}
-
 platform::RestartResult DeviceRestart::RestartStoragePort(uint32_t instance) {
     restarted.push_back(instance);
     return result;

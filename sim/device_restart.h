@@ -9,13 +9,11 @@ namespace ostrivan::sim {
 
 class DeviceRestart final : public platform::IDeviceRestart {
 public:
-    std::optional<bool> wow64 = false;  // nothing: the query fails
     platform::RestartResult result;
 
     // The device instances that were asked for.
     std::vector<uint32_t> restarted;
 
-    std::optional<bool> IsWow64() override;
     platform::RestartResult RestartStoragePort(uint32_t instance) override;
 };
 

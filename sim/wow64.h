@@ -13,13 +13,18 @@ class Wow64 final : public platform::IWow64 {
 public:
     explicit Wow64(Computer& computer) : computer_(computer) {}
 
-    WORD architecture = PROCESSOR_ARCHITECTURE_AMD64;  // set it before the product looks
+    // Set these before the product looks.
+    WORD architecture = PROCESSOR_ARCHITECTURE_AMD64;
+    std::optional<bool> active = false;  // whether the process runs under WOW64; nothing: the query fails
+    bool canDisable = true;
+    bool canRevert = true;  // an attempt that fails still counts as made
 
     bool IsRedirecting() const { return disabled_ == 0; }
 
     WORD NativeArchitecture() override { return architecture; }
+    std::optional<bool> IsWow64() override;
     bool DisableRedirection(void** previous) override;
-    void RevertRedirection(void* previous) override;
+    bool RevertRedirection(void* previous) override;
 
 private:
     Computer& computer_;

@@ -39,12 +39,6 @@ RestartResult::Step RestartMember(HDEVINFO set, uint32_t instance) {
 
 class WindowsDeviceRestart final : public IDeviceRestart {
 public:
-    std::optional<bool> IsWow64() override {
-        BOOL wow64 = FALSE;
-        if (!IsWow64Process(GetCurrentProcess(), &wow64)) return std::nullopt;
-        return wow64 != FALSE;
-    }
-
     // The set has no owner, because the caller is told when destroying it fails.
     RestartResult RestartStoragePort(uint32_t instance) override {
         const HDEVINFO set =

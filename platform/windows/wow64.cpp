@@ -11,8 +11,14 @@ public:
         return system.wProcessorArchitecture;
     }
 
+    std::optional<bool> IsWow64() override {
+        BOOL wow64 = FALSE;
+        if (!IsWow64Process(GetCurrentProcess(), &wow64)) return std::nullopt;
+        return wow64 != FALSE;
+    }
+
     bool DisableRedirection(void** previous) override { return Wow64DisableWow64FsRedirection(previous); }
-    void RevertRedirection(void* previous) override { Wow64RevertWow64FsRedirection(previous); }
+    bool RevertRedirection(void* previous) override { return Wow64RevertWow64FsRedirection(previous); }
 };
 
 constinit WindowsWow64 windowsWow64;

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "platform/device_restart.h"
 #include "platform/device_tree.h"
+#include "platform/wow64.h"
 #include "storage/factories/nvme_portable/portable_tb.h"
 
 namespace ostrivan {
@@ -62,7 +63,7 @@ std::string Kiv_PortableWithTB::InstanceIdOf(std::string_view devicePath) {
 
 int Kiv_PortableWithTB::Relink() {
     return Guard(LOG_SITE, kFailure, [&] {
-        const std::optional<bool> wow64 = platform::DeviceRestart().IsWow64();
+        const std::optional<bool> wow64 = platform::Wow64().IsWow64();
         if (!wow64) {
             LOG_ERROR(L"Failed to check the process information, err: " << GetLastError());
             return kFailure;

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "interfaces/storage/object_factory.h"
 #include "sim/device_restart.h"
+#include "sim/wow64.h"
 #include "tests/storage/nvme_portable/portable_fixture.h"
 
 namespace ostrivan::test {
@@ -99,13 +100,13 @@ TEST_F(PortableFactory, RelinkRestartsTheDrivesOwnPort) {
     restart.restarted.clear();
     second.Unplug();
     EXPECT_EQ(ssd->Relink(), 2);
-    restart.wow64.reset();
+    sim::Wow64Of(computer).active.reset();
     EXPECT_EQ(Relink(), 2);
     EXPECT_THAT(restart.restarted, IsEmpty());
 }
 
 TEST_F(PortableFactory, UnderWow64RelinkRunsTheProgramBesideTheLibrary) {
-    restart.wow64 = true;
+    sim::Wow64Of(computer).active = true;
     EXPECT_EQ(Relink(), 1);
     EXPECT_THAT(Logged(), HasSubstr("File is not exists"));
 
