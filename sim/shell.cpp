@@ -1,5 +1,7 @@
 #include "sim/shell.h"
 
+#include "sim/diskpart.h"
+
 namespace ostrivan::sim {
 
 void Shell::Add(Program program) {
@@ -47,7 +49,7 @@ Shell::Outcome Shell::Run(const Launch& launch) {
     for (const Program& program : programs) {
         if (const auto outcome = program(launch)) return *outcome;
     }
-    return {};
+    return DiskpartOf(computer_).Run(launch).value_or(Outcome{});
 }
 
 HANDLE Shell::Issue(DWORD exitCode) {

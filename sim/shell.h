@@ -1,5 +1,5 @@
 // The simulated computer's shell. It records what it is asked to start and never starts it. A launch ends at once with
-// the exit code 0, unless a program that was added here claims it.
+// the exit code 0, unless a program that was added here claims it or it is one of diskpart (sim/diskpart.h).
 #pragma once
 
 #include <functional>
