@@ -36,6 +36,8 @@ struct VolumeRecord {
     uint32_t driveType = 0;  // DRIVE_REMOVABLE, DRIVE_FIXED, ...
     VolumeScanStatus scanStatus = VolumeScanStatus::NotScanned;
     EncryptionStatus encryptionStatus = EncryptionStatus::Off;
+
+    bool IsLocked() const { return encryptionStatus == EncryptionStatus::Unknown; }
 };
 
 // Not to be confused with the over-provisioning analysis, whose records also describe the gaps between partitions.

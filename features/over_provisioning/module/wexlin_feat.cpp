@@ -1,0 +1,180 @@
+// The over-provisioning feature. Each request runs on a thread of its own, one at a time for each disk, and each disk
+// keeps its manager, which remembers the layout that the user was last shown.
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "common/feature_base.h"
+#include "common/free_regions.h"
+#include "common/library.h"
+#include "common/owned.h"
+#include "features/over_provisioning/module/messages.h"
+#include "interfaces/disk_info/disk_info_manager.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan::over_provisioning {
+namespace {
+
+constexpr uint32_t kLargestPercent = 50;
+
+struct Job {
+    ReplyMode operation;
+    uint8_t diskIndex;
+    uint64_t size = 0;
+};
+
+std::optional<Job> ParseJob(const OVGPresMsg& message) {
+    if (OVGPresMsgAnalyzeRequest request; message.id == MessageId::kAnalyze && request.Parse(message)) {
+        return Job{ReplyMode::kAnalyze, request.diskIndex};
+    }
+    if (OVGPresMsgSetRequest request; message.id == MessageId::kSet && request.Parse(message)) {
+        return Job{ReplyMode::kSet, request.diskIndex, request.size};
+    }
+    if (OVGPresMsgClearRequest request; message.id == MessageId::kClear && request.Parse(message)) {
+        return Job{ReplyMode::kClear, request.diskIndex};
+    }
+    return {};
+}
+
+bool NamesJob(MessageId id) {
+    return id == MessageId::kAnalyze || id == MessageId::kSet || id == MessageId::kClear;
+}
+
+int Perform(const Job& job, IIstrel& manager, int physicalNumber) {
+    switch (job.operation) {
+        case ReplyMode::kSet: return manager.SetOP(physicalNumber, static_cast<int64_t>(job.size));
+        case ReplyMode::kClear: return manager.ClearOP(physicalNumber);
+        default: return manager.AnalyzeVolume(physicalNumber, true);
+    }
+}
+
+class WexlinFeat final : public FeatCommonBaseObj {
+public:
+    WexlinFeat() : FeatCommonBaseObj(features::kOverProvisioning.guid) {}
+
+    int ProcessCmd(const char* json) override {
+        return Guard(
+            LOG_SITE, kFailure, [&] { return _ProcessCmdImp(json); }, kUnexpectedJson);
+    }
+    const char* GetResponse() override { return "dummy"; }
+
+private:
+    int _ProcessCmdImp(const std::string& request);
+    void StartWorker(const Job& job);
+    void ReleaseManagers();
+
+    void _ExecuteOVGThread(const Job& job);
+    void _ExecuteOVGThreadImp(const Job& job);
+    IIstrel* ManagerOf(uint8_t diskIndex);
+    static void _FillOVGSizes(IIstrel& manager, WexlinFeatMsgResult& result);
+
+    void Reply(WexlinFeatMsg message = {}, const WexlinFeatMsgResult& result = {});
+
+    Library library_{kIstrelLibrary};
+    std::mutex mutex_;  // for managers_
+    std::map<uint8_t, Owned<IIstrel>> managers_;
+    // Only the command thread touches this. It stands last, so that the workers end before anything that they use.
+    std::map<uint8_t, std::jthread> workers_;
+};
+
+int WexlinFeat::_ProcessCmdImp(const std::string& request) {
+    if (AskToVintrel() != kSuccess) {
+        Reply();
+        return kSuccess;
+    }
+
+    OVGPresMsg message;
+    const bool parsed = message.Parse(request);
+    const std::optional<Job> job = parsed ? ParseJob(message) : std::nullopt;
+    if (!parsed || (NamesJob(message.id) && !job)) {
+        LOG_ERROR(L"Failed to parse the message");
+        return kFailure;
+    }
+
+    if (job) StartWorker(*job);
+    if (message.id == MessageId::kReleaseManagers) ReleaseManagers();
+    if (RequestToCompleteJobToVintrel() == kSuccess) SendResponseToPentrak();
+    if (!job) Reply();
+    return kSuccess;
+}
+
+void WexlinFeat::StartWorker(const Job& job) {
+    std::jthread& worker = workers_[job.diskIndex];
+    if (worker.joinable()) worker.join();
+    worker = std::jthread([this, job] { _ExecuteOVGThread(job); });
+}
+
+void WexlinFeat::ReleaseManagers() {
+    workers_.clear();  // waits for them
+    const std::lock_guard lock(mutex_);
+    managers_.clear();
+}
+
+void WexlinFeat::_ExecuteOVGThread(const Job& job) {
+    const auto execute = [&] { _ExecuteOVGThreadImp(job); };
+    Guard(LOG_SITE, execute, kUnexpectedJson);
+}
+
+void WexlinFeat::_ExecuteOVGThreadImp(const Job& job) {
+    WexlinFeatMsg message{.deviceIndex = job.diskIndex};
+    WexlinFeatMsgResult result{.mode = job.operation};
+
+    IIstrel* manager = nullptr;
+    if (!Guard(LOG_SITE, [&] { manager = ManagerOf(job.diskIndex); })) return;
+
+    if (!manager) {
+        LOG_ERROR(L"Failed to load Istrel.");
+    } else if (IDIM* disks = CommonObjs()->GetDIM(); !disks) {
+        LOG_ERROR(L"Failed to get disk information.");
+    } else if (const Owned<IDIComm> disk(disks->GetNewDiskInfo_Common(job.diskIndex)); !disk) {
+        LOG_ERROR(L"Failed to get driver number.");
+    } else {
+        message.physicalNumber = disk->GetPhysicalDriveNumber();
+        message.driveLocked = disk->IsTcgLocked();
+        message.anyVolumeLocked = std::ranges::any_of(*disk->GetVolumes(), &VolumeRecord::IsLocked);
+
+        result.result = Perform(job, *manager, message.physicalNumber);
+        for (const PartitionRecord& record : *manager->GetPartitionList()) {
+            result.partitions.emplace_back(static_cast<uint32_t>(result.partitions.size()), record);
+        }
+        _FillOVGSizes(*manager, result);
+    }
+    Reply(message, result);
+}
+
+// Null when the library is missing.
+IIstrel* WexlinFeat::ManagerOf(uint8_t diskIndex) {
+    const std::lock_guard lock(mutex_);
+    Owned<IIstrel>& manager = managers_[diskIndex];
+    auto* const create = library_.Find<decltype(GetNewIstrel)>(kCreateIstrelExport);
+    if (!manager && create) create(Out(manager));
+    return manager.get();
+}
+
+// Free space elsewhere on the disk serves the drive as well as the reserve does, so every figure includes it.
+void WexlinFeat::_FillOVGSizes(IIstrel& manager, WexlinFeatMsgResult& result) {
+    const FreeRegions free = FreeRegions::Of(*manager.GetPartitionList());
+    const int64_t diskSize = manager.GetDiskSize();
+
+    result.diskSize = diskSize;
+    result.currentSize = free.total;
+    result.exceptTargetSize = free.outsideTarget;
+    result.currentPercent = PercentOfDisk(free.total, diskSize);
+    result.maxPercent = std::min(PercentOfDisk(free.outsideTarget + manager.GetMaxOPSize(), diskSize), kLargestPercent);
+    result.minPercent = std::min(PercentOfDisk(free.outsideTarget, diskSize) + 1, result.maxPercent);
+}
+
+void WexlinFeat::Reply(WexlinFeatMsg message, const WexlinFeatMsgResult& result) {
+    result.Set(message);
+    SendToUi(message.ToString());
+}
+
+}  // namespace
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<WexlinFeat>(LOG_SITE, out, kBracketedTight);
+}
+
+}  // namespace ostrivan::over_provisioning
