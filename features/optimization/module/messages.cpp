@@ -1,0 +1,115 @@
+#include "features/optimization/module/messages.h"
+
+#include "common/guard.h"
+#include "common/json.h"
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan::optimization {
+namespace {
+
+constexpr int kDashboardPanelRequest = 13;
+
+template <class Enum>
+auto Number(Enum value) {
+    return static_cast<std::underlying_type_t<Enum>>(value);
+}
+
+void WriteModeMembers(const RudmereFeatMsg& reply, Json::Value& root) {
+    root["POMODE"] = reply.mode.MakeJson();
+    root["DEVICE_INDEX"] = reply.diskIndex;
+    root["IS_DRIVE_LOCKED"] = reply.driveLocked;
+    root["IS_ANY_ONE_VOLUME_LOCKED"] = reply.anyVolumeLocked;
+    root["IS_ALL_VOLUMES_LOCKED"] = reply.allVolumesLocked;
+}
+
+void WriteGeneralMembers(const RudmereFeatMsg& reply, Json::Value& root) {
+    root["PROGRESS"] = reply.progress;
+    root["DEVICE_INDEX"] = reply.diskIndex;
+    root["ERR_TYPE"] = Number(reply.error);
+    root["LAST_PERF_TIME"] = reply.lastRunDate;
+    root["TRIM_STATUS"] = reply.trimEnabled;
+    root["LPM_SUPPORT"] = reply.lowPowerSupported;
+    root["LPM_STATUS"] = Number(reply.lowPowerStatus);
+
+    Json::Value& volumes = root["NON_NTFS_VOL_LIST"];  // null, not an empty array, when there are none
+    for (const std::wstring& letter : reply.nonNtfsVolumes) volumes.append(WideToUtf8(letter));
+}
+
+}  // namespace
+
+bool POPresMsg::Parse(const std::string& text) {
+    const auto parse = [&] {
+        const std::optional<const Json::Value> root = ParseJson(text);
+        if (!root) return false;
+        command = Command{(*root)["PO_CMD_TYPE"].asUInt()};
+        diskIndex = static_cast<uint8_t>((*root)["PO_DISK_INDEX"].asUInt());
+        if (command == Command::kSetMode) mode = Mode{(*root)["MODE"].asUInt()};
+        if (mode != Mode::kCustom) return true;
+
+        const Json::Value& wishes = (*root)["CUSTOM"];
+        custom = {.fullPower = Switch{wishes["attr_FullPowerMode"].asUInt()},
+                  .trim = Switch{wishes["attr_Trim"].asUInt()},
+                  .caching = Switch{wishes["attr_tarvo"].asUInt()},
+                  .overProvisioning = Switch{wishes["attr_OP"].asUInt()}};
+        forceCachingOff = wishes["forceDisableTarvo"].asUInt() == 1;
+        return true;
+    };
+    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+}
+
+Json::Value RudmereFeatMsg::TARVO_INFO::MakeJson() const {
+    Json::Value info;
+    const auto fill = [&] {
+        info["TARVO_RES_INDEX"] = index;
+        info["TARVO_RES_DESC"] = description;
+        info["TARVO_RES_VAL"] = Number(value);
+        info["TARVO_ECODE"] = errorCode;
+        info["TARVO_RES_SN"] = serial;
+    };
+    Guard(LOG_SITE, fill, kUnexpectedJson);
+    return info;
+}
+
+Json::Value RudmereFeatMsg::POMODE_INFO::MakeJson() const {
+    Json::Value info;
+    info["poMode"] = Number(mode);
+    info["devType"] = Number(deviceType);
+    info["attr_FullPowerMode"] = Number(fullPower);
+    info["fpm_failReason"] = Number(fullPowerFailure);
+    info["attr_tarvo"] = Number(caching);
+    info["tarvo_failReason"] = cachingStatus.MakeJson();
+    info["attr_Trim"] = Number(trim);
+    info["trim_failReason"] = Number(trimFailure);
+    info["attr_OP"] = Number(overProvisioning);
+    info["op_failReason"] = overProvisioningResult;
+    info["hasManualTrim"] = false;
+    return info;
+}
+
+std::string RudmereFeatMsg::ToStr() const {
+    const auto write = [&] {
+        Json::Value root;
+        root["RESP_TYPE"] = Number(kind);
+        if (kind == ReplyKind::kCachingSwitched || kind == ReplyKind::kCachingStatus) {
+            root["TARVO_RES_INFO"] = caching.MakeJson();
+        } else if (kind == ReplyKind::kModeInfo || kind == ReplyKind::kModeSet) {
+            WriteModeMembers(*this, root);
+        } else {
+            WriteGeneralMembers(*this, root);
+        }
+        return WriteJson(root);
+    };
+    return Guard(LOG_SITE, "", write, kUnexpectedJson);
+}
+
+std::string ModeMessageForDashboard(uint8_t diskIndex, Mode mode) {
+    Json::Value message;
+    message["to"] = features::kDashboard.guid;
+    message["param"]["HOME_CMD_TYPE"] = kDashboardPanelRequest;
+    message["param"]["DISK_INDEX"] = diskIndex;
+    message["param"]["mode"] = Number(mode);
+    return WriteJson(message);
+}
+
+}  // namespace ostrivan::optimization

@@ -1,0 +1,121 @@
+// The command cycle.
+#include "features/optimization/module/rudmere.h"
+
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan::optimization {
+namespace {
+
+constexpr int kUnknownCommand = 0;
+
+}  // namespace
+
+Rudmere::Rudmere() : FeatCommonBaseObj(features::kOptimization.guid) {
+    if (auto* const create = businessLibrary_.Find<decltype(GetNewSendral)>("GetNewSendral")) {
+        create(Out(business_));
+    } else if (businessLibrary_) {
+        LOG_ERROR(L"Failed to make Performance Optimization BL");
+    }
+    _LoadPORecord();
+}
+
+int Rudmere::ProcessCmd(const char* json) {
+    return Guard(LOG_SITE, kFailure, [&] {
+        if (AskToVintrel() != kSuccess) {
+            _PushErrorMessage(json);
+            return kFailure;
+        }
+        const bool handled = Guard(LOG_SITE, kFailure, [&] { return _ProcesPOCmd(json); }) == kSuccess;
+        if (!handled) _PushErrorMessage(json);
+
+        if (RequestToCompleteJobToVintrel() != kSuccess) return kFailure;
+        SendResponseToPentrak();
+        return handled ? kSuccess : kFailure;
+    });
+}
+
+int Rudmere::_ProcesPOCmd(const char* json) {
+    POPresMsg request;
+    if (!request.Parse(json)) {
+        LOG_ERROR(L"Failed to parse the message");
+        return kFailure;
+    }
+    const uint8_t disk = request.diskIndex;
+    const auto replyOnCaching = [&](ReplyKind kind, const std::function<TARVO_INFO(IBrenvik*)>& command) {
+        const CachingLibrary caching = _LoadTARVOLibrary();
+        Reply({.kind = kind, .caching = command(caching.object.get())});
+    };
+
+    switch (request.command) {
+        case Command::kRun: StartRun(disk); break;
+        case Command::kStatus: Reply(_GetPOStatus(disk)); break;
+        case Command::kTrimOn: Reply(_SetOSTrim(true)); break;
+        case Command::kTrimOff: Reply(_SetOSTrim(false)); break;
+        case Command::kLowPowerOn: Reply(_EnableLPM(disk)); break;
+        case Command::kLowPowerOff: Reply(_DisableLPM(disk)); break;
+        case Command::kCachingStatus:
+            replyOnCaching(ReplyKind::kCachingStatus, [&](IBrenvik* caching) { return _GetTARVOStatus(caching); });
+            break;
+        case Command::kCachingOn:
+            replyOnCaching(ReplyKind::kCachingSwitched, [&](IBrenvik* caching) { return _EnableTARVO(caching, disk); });
+            break;
+        case Command::kCachingOff: replyOnCaching(ReplyKind::kCachingSwitched, _DisableTARVO); break;
+        case Command::kCachingOffForUpdate: replyOnCaching(ReplyKind::kCachingSwitched, _DisableTARVOForUpdate); break;
+        case Command::kModeInfo: {
+            const std::lock_guard lock(commandLock_);
+            Reply(_GetPOModeInfo(disk));
+            break;
+        }
+        case Command::kSetMode: {
+            const std::lock_guard lock(commandLock_);
+            Reply({.kind = ReplyKind::kModeSet, .diskIndex = disk, .mode = _SetPOMode(request)});
+            break;
+        }
+        case Command::kModeToDashboard: {
+            const std::lock_guard lock(commandLock_);
+            SendToService(ModeMessageForDashboard(disk, _GetPOAttributes(disk).mode));
+            break;
+        }
+        default: return kUnknownCommand;
+    }
+    return kSuccess;
+}
+
+void Rudmere::_PushErrorMessage(const char* json) {
+    POPresMsg request;
+    if (!request.Parse(json)) {
+        LOG_ERROR(L"Failed to parse the message");
+        return;
+    }
+    RudmereFeatMsg reply{.diskIndex = request.diskIndex};
+    if (request.command == Command::kStatus) {
+        reply.kind = ReplyKind::kStatus;
+        reply.error = Error::kNoDiskInfo;
+    } else if (request.command == Command::kRun) {
+        reply.error = Error::kFailed;
+    }
+    Reply(reply);
+}
+
+bool Rudmere::HasManagers() const {
+    return CommonObjs()->GetDIM() && CommonObjs()->GetSIM();
+}
+
+Owned<IDIComm> Rudmere::DiskInfo(uint8_t disk) const {
+    IDIM* disks = CommonObjs()->GetDIM();
+    return Owned<IDIComm>(disks ? disks->GetNewDiskInfo_Common(disk) : nullptr);
+}
+
+bool Rudmere::OnDrive(uint8_t disk, const std::function<bool(ISendral&)>& operation) {
+    if (!business_) return false;
+    const std::lock_guard lock(driveLock_);
+    business_->SetDiskIndex(disk);
+    business_->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
+    return operation(*business_);
+}
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Rudmere>(LOG_SITE, out, kBracketed);
+}
+
+}  // namespace ostrivan::optimization
