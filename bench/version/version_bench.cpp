@@ -47,7 +47,8 @@ void MeasureServerReply() {
         bench::Require(manager->ParseJsonR2() == kSuccess && manager->GetSSDCount() == kDrives, "parse the reply");
     };
     const auto bareParse = [&] { bench::Require(ParseJson(text).has_value(), "parse the text"); };
-    bench::Compare("server_reply", 3, ours, bareParse, /*rounds=*/50);
+    // Only our side waits for the registry and a file, so the rounds must outlast a busy moment of the machine.
+    bench::Compare("server_reply", 3, ours, bareParse, /*rounds=*/500);
 }
 
 }  // namespace

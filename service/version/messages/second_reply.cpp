@@ -65,64 +65,28 @@ DriveEntry ReadDrive(const Json::Value& entry) {
     return drive;
 }
 
-// Writing. The cache is rendered for every reply, so the member names are not copied.
-
-Json::Value& Member(Json::Value& object, const char* literal) {
-    return object[Json::StaticString(literal)];
-}
-
-template <class Entry>
-Json::Value WriteList(const std::vector<Entry>& entries, Json::Value (*write)(const Entry&)) {
-    Json::Value list(Json::arrayValue);
-    for (const Entry& entry : entries) list.append(write(entry));
-    return list;
-}
+// Writing, for the function manager
 
 Json::Value WriteFunction(const FunctionEntry& function) {
     Json::Value entry;
-    Member(entry, "FUNCNAME") = function.funcName;
-    Member(entry, "ORINAME") = function.oriName;
-    Member(entry, "NOTICE") = function.notice;
-    Member(entry, "VER") = function.version;
-    Member(entry, "ONLYBL") = function.onlyBl;
-    return entry;
-}
-
-Json::Value WriteNotice(const SystemNotice& notice) {
-    Json::Value entry;
-    Member(entry, "ITEM") = notice.item;
-    Member(entry, "CHECK") = notice.check;
-    Member(entry, "LANGUAGE") = notice.language;
-    Member(entry, "FEEDBACK") = notice.feedback;
-    Member(entry, "LEVEL") = notice.level;
-    return entry;
-}
-
-Json::Value WriteCachedDrive(const DriveEntry& drive) {
-    Json::Value entry;
-    Member(entry, "MODELNAME") = drive.model;
-    Member(entry, "FW") = drive.firmware;
-    Member(entry, "SN") = drive.serialNumber;
-    Member(entry, "VELMORA") = drive.makerDrive;
-    Member(entry, "GENUINE") = drive.genuine;
-    Member(entry, "SSDFUNCLIST") = WriteList(drive.functions, WriteFunction);
-    Member(entry, "SSDCOMPNOTICE") = WriteList(drive.notices, WriteNotice);
-    Json::Value& rated = Member(entry, "PB").append({});
-    for (size_t index = 0; index < kRatedPerformance.size(); ++index) {
-        Member(rated, kRatedPerformance[index].name) = drive.profile.rated[index];
-    }
+    entry["FUNCNAME"] = function.funcName;
+    entry["ORINAME"] = function.oriName;
+    entry["URL"] = function.url;
+    entry["NOTICE"] = function.notice;
+    entry["VER"] = function.version;
+    entry["ONLYBL"] = function.onlyBl;
     return entry;
 }
 
 Json::Value WriteDriveIdentity(const DriveEntry& drive) {
     Json::Value entry;
-    Member(entry, "MODEL") = drive.model;
-    Member(entry, "FW") = drive.firmware;
-    Member(entry, "SN") = drive.serialNumber;
-    Member(entry, "LATESTFW") = drive.latestFirmware;
+    entry["MODEL"] = drive.model;
+    entry["FW"] = drive.firmware;
+    entry["SN"] = drive.serialNumber;
+    entry["LATESTFW"] = drive.latestFirmware;
     // No reply fills these.
-    for (const char* name : {"TBW", "PECYCLE", "RESV"}) Member(entry, name) = "";
-    Member(entry, "RBUF") = 0u;
+    for (const char* name : {"TBW", "PECYCLE", "RESV"}) entry[name] = "";
+    entry["RBUF"] = 0u;
     return entry;
 }
 
@@ -161,20 +125,13 @@ bool R2::_ParseJsonStringImp(const std::string& text) {
 std::string R2::MakeJsonFunctionObjectForFM() const {
     return RenderMessage(LOG_SITE, [&](Json::Value& message) {
         message["MSG"] = "R2";
-        message["SSDLISTINFO"] = WriteList(drives, WriteDriveIdentity);
-        Json::Value& list = message["VERINFOLIST"] = Json::arrayValue;
-        const auto add = [&](const std::vector<FunctionEntry>& entries) {
-            for (const FunctionEntry& function : entries) list.append(WriteFunction(function))["URL"] = function.url;
-        };
-        add(functions);
-        for (const DriveEntry& drive : drives) add(drive.functions);
-    });
-}
-
-std::string R2::MakeJson() const {
-    return RenderMessage(LOG_SITE, [&](Json::Value& cache) {
-        cache["COMMON"] = WriteList(functions, WriteFunction);
-        cache["SSDLIST"] = WriteList(drives, WriteCachedDrive);
+        Json::Value& offers = message["VERINFOLIST"] = Json::arrayValue;
+        Json::Value& identities = message["SSDLISTINFO"] = Json::arrayValue;
+        for (const FunctionEntry& function : functions) offers.append(WriteFunction(function));
+        for (const DriveEntry& drive : drives) {
+            for (const FunctionEntry& function : drive.functions) offers.append(WriteFunction(function));
+            identities.append(WriteDriveIdentity(drive));
+        }
     });
 }
 

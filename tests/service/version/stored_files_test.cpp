@@ -7,6 +7,27 @@ namespace {
 
 using StoredFiles = VersionTest;
 
+TEST_F(StoredFiles, CachesTheSecondReplyAsCompactSortedJson) {
+    const auto expectCache = [&](const std::string& text) {
+        EXPECT_EQ(ContentOf(modules / L"Config\\OCG"), Encrypted(BytesOf(text + "\n"), ConfigFileKey()));
+    };
+    Refresh(R"({"COMMON": [{"FUNCNAME": "INSTALLER"}]})");
+    expectCache(R"({"COMMON":[],"SSDLIST":[]})");
+
+    Refresh(R"({"COMMON": [{"FUNCNAME": "a\"b", "ORINAME": "c\\d", "VER": "1\u00002", "NOTICE": "caf\u00e9"},
+                           {"FUNCNAME": "FWUP", "ONLYBL": true, "NOTICE": "one\ntwo"}],
+                "SSDLIST": [{"MODELNAME": "M", "FW": "F", "SN": "S", "LATESTFW": "L", "VELMORA": true, "GENUINE": -3,
+                             "PB": {"SR": 1, "SW": 2, "RR": 3, "RW": 4}, "SSDFUNCLIST": [{"BALLOON": "true"}],
+                             "SSDCOMPNOTICE": [{"ITEM": "i", "CHECK": "c", "LANGUAGE": "l", "FEEDBACK": "f",
+                                                "LEVEL": 5}]}]})");
+    expectCache(
+        R"({"COMMON":[{"FUNCNAME":"a\"b","NOTICE":"caf\u00e9","ONLYBL":false,"ORINAME":"c\\d",)"
+        R"("VER":"1\u00002"},{"FUNCNAME":"FWUP","NOTICE":"one\ntwo","ONLYBL":true,"ORINAME":"","VER":""}],)"
+        R"("SSDLIST":[{"FW":"F","GENUINE":-3,"MODELNAME":"M","PB":[{"RR":3,"RW":4,"SR":1,"SW":2}],"SN":"S",)"
+        R"("SSDCOMPNOTICE":[{"CHECK":"c","FEEDBACK":"f","ITEM":"i","LANGUAGE":"l","LEVEL":5}],)"
+        R"("SSDFUNCLIST":[{"FUNCNAME":"","NOTICE":"","ONLYBL":false,"ORINAME":"","VER":""}],"VELMORA":true}]})");
+}
+
 TEST_F(StoredFiles, KnowsAnAuthenticatedDriveOnlyByItsWholeSerialAndFirmware) {
     const std::wstring file = modules / L"Config\\OSACG";
     manager->SetAuthenticationInfo("S0", "F0");
