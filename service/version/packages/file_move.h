@@ -8,8 +8,8 @@ namespace ostrivan {
 
 enum class MoveResult { kMoved, kTargetStays, kFailed };
 
-// Moves a file, replacing the target in the same step, so that an interruption never leaves neither. kTargetStays is
-// logged as from `site`; after kFailed the thread's last error says why.
+// Moves a file, replacing the target in the same step, so that on one volume an interruption never leaves neither.
+// kTargetStays is logged as from `site`; after kFailed the thread's last error says why.
 MoveResult MoveOver(const LogSite& site, const std::wstring& source, const std::wstring& target);
 
 // Logs, as from `site`, when the file stays.

@@ -73,15 +73,23 @@ PackageResult FunctionManager::ApplyFirmwareModule() {
         LOG_ERROR(L"Destination is not exists");
         return kNothingUnpacked;
     }
+    // From another volume a move is a copy, which can be cut off. So each library first goes to a folder beside the
+    // installed ones, and only a whole one replaces its predecessor.
+    const std::wstring stagingFolder = InModuleFolder(L"Firmware.staged") + kWorkFolderMarker;
+    DirOpHelper staging;
+    staging.CreateDir(stagingFolder);  // should that fail, so does the first move
+
     for (const auto& entry : FindFiles(folder + L"\\*")) {
         if (!IsLibraryName(entry.cFileName)) continue;
         const std::wstring source = folder + L"\\" + entry.cFileName;
+        const std::wstring staged = stagingFolder + L"\\" + entry.cFileName;
         const std::wstring target = InModuleFolder(entry.cFileName);
         if (!PathExists(source)) {
             LOG_ERROR(L"firmware image not exists, path: " << source);
             return kFilesMissing;
         }
-        const MoveResult result = MoveOver(LOG_SITE, source, target);
+        MoveResult result = MoveOver(LOG_SITE, source, staged);
+        if (result == MoveResult::kMoved) result = MoveOver(LOG_SITE, staged, target);
         if (result == MoveResult::kTargetStays) return kOldFileStays;
         if (result == MoveResult::kFailed) {
             LOG_ERROR(L"Failed to copy the firmware image, src: " << source << L", dst: " << target << L", error: "

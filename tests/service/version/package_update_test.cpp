@@ -29,6 +29,7 @@ TEST_F(PackageUpdate, GivesTheImageOfTheLatestFirmwarePackageAndInstallsItsLibra
               firmwareFolder + L"\\img.zip");
     EXPECT_EQ(ContentOf(modules / L"Engine.dll"), engine);
     EXPECT_FALSE(PathExists(modules / L"x.dll.txt") || PathExists(firmwareFolder + L"\\firmware.zip"));
+    EXPECT_THAT(FindFiles(modules / L"*" + kWorkMarker), IsEmpty());
 
     {
         const Handle busy = Lock(firmwareFolder + L"\\img.zip");
