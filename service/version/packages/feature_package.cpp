@@ -23,6 +23,11 @@ PackageResult ProbeListing(const std::wstring& folder) {
     return search ? kFolderNotRead : kFolderNotOpened;
 }
 
+PackageResult NoBackupFolder(const std::wstring& folder) {
+    LOG_AT(LOG_SITE_AS(kAllocation), kLogError, L"Failed to create the dir, path: " << folder);
+    return kNoBackupFolder;
+}
+
 }  // namespace
 
 PackageResult FunctionManager::FunctionDownloadAndUnzipExecute(const std::wstring& url, const std::string& hashText,
@@ -83,6 +88,9 @@ PackageResult FunctionManager::FunctionAllocateExecute(const std::wstring& modul
         return finish(kFilesMissing);
     }
 
+    // A backup that an earlier update had to leave must not be overwritten, nor be restored over this update later.
+    if (!_SettleBackup(moduleFolder, backupFolder)) return finish(NoBackupFolder(backupFolder));
+
     const PackageResult result = backup
                                      ? _ApplyWithBackup(moduleFolder, unpackFolder, backupFolder, files, offer->version)
                                      : _ApplyWithoutBackup(moduleFolder, unpackFolder, files, offer->version);
@@ -107,28 +115,22 @@ const FunctionEntry* FunctionManager::_FindOffer(const std::wstring& moduleName)
 PackageResult FunctionManager::_ApplyWithBackup(const std::wstring& moduleFolder, const std::wstring& unpackFolder,
                                                 const std::wstring& backupFolder, const FileList& files,
                                                 const std::string& version) {
-    // A backup that an earlier update had to leave is neither overwritten nor mixed with this one.
-    if (IsFolder(backupFolder)) _SettleBackup(moduleFolder, backupFolder);
-    if (IsFolder(backupFolder) || !dirOpHelper_.CreateDir(backupFolder)) {
-        LOG_AT(LOG_SITE_AS(kAllocation), kLogError, L"Failed to create the dir, path: " << backupFolder);
-        return kNoBackupFolder;
-    }
+    if (IsFolder(backupFolder) || !dirOpHelper_.CreateDir(backupFolder)) return NoBackupFolder(backupFolder);
     dirOpHelper_.Forget(backupFolder);  // it goes only once it is no longer needed
 
     FileList moved;
     const PackageResult result = Guard(LOG_SITE_AS(kAllocation), kPackageException, [&] {
-        if (BackupOldFiles(backupFolder, moduleFolder, files)) {
-            return ApplyNewFiles(moduleFolder, unpackFolder, files, version, moved);
+        if (!BackupOldFiles(backupFolder, moduleFolder, files)) {
+            LOG_AT(LOG_SITE_AS(kAllocation), kLogError, L"Failed to store the original file");
+            return kNotBackedUp;
         }
-        LOG_AT(LOG_SITE_AS(kAllocation), kLogError, L"Failed to store the original file");
-        return kNotBackedUp;
+        return ApplyNewFiles(moduleFolder, unpackFolder, files, version, moved);
     });
-    if (result == kPackageOk) {
-        _CommitBackup(backupFolder);
-    } else if (RollbackOldFiles(moduleFolder, backupFolder, files, /*restore=*/true)) {
+    if (result == kPackageOk && _CommitBackup(backupFolder)) return kPackageOk;
+
+    if (RollbackOldFiles(moduleFolder, backupFolder, files, /*restore=*/true))
         _DeleteDirectoryRecursively(backupFolder);
-    }
-    return result;
+    return result == kPackageOk ? kNotBackedUp : result;
 }
 
 PackageResult FunctionManager::_ApplyWithoutBackup(const std::wstring& moduleFolder, const std::wstring& unpackFolder,

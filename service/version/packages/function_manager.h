@@ -135,7 +135,8 @@ private:
 
     // recovery.cpp
     static void _DeleteDirectoryRecursively(const std::wstring& folder);
-    static void _CommitBackup(const std::wstring& backupFolder);
+    // False when the next start would still roll the update back.
+    static bool _CommitBackup(const std::wstring& backupFolder);
     // Rolls back, unless the update was committed, and removes the folder. False when old files are still to restore.
     static bool _SettleBackup(const std::wstring& moduleFolder, const std::wstring& backupFolder);
 

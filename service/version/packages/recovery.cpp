@@ -28,27 +28,31 @@ void FunctionManager::_DeleteDirectoryRecursively(const std::wstring& folder) {
     if (IsFolder(folder)) RemoveTree(folder);
 }
 
-// Should the mark fail, the backup stays whole and the next start goes back to the old module.
-void FunctionManager::_CommitBackup(const std::wstring& backupFolder) {
+bool FunctionManager::_CommitBackup(const std::wstring& backupFolder) {
     const std::wstring mark = backupFolder + L"\\" + kCommitMark;
     if (const Handle file = OpenFileForMode(mark, kWriteAnew)) {
         FlushFileBuffers(file.get());
     } else {
         LOG_ERROR(L"Failed to commit the update, path: " << mark << L", error: " << GetLastError());
-        return;
+        return false;
     }
     DiscardCommittedBackup(backupFolder);
+    return true;
 }
 
 bool FunctionManager::_SettleBackup(const std::wstring& moduleFolder, const std::wstring& backupFolder) {
-    if (!IsLink(backupFolder) && PathExists(backupFolder + L"\\" + kCommitMark)) {
+    if (!IsFolder(backupFolder) || IsLink(backupFolder)) {  // it holds nothing of ours
+        _DeleteDirectoryRecursively(backupFolder);
+        return true;
+    }
+    if (PathExists(backupFolder + L"\\" + kCommitMark)) {
         DiscardCommittedBackup(backupFolder);
         return true;
     }
     FileList files;
-    _CollectFilesRecursively(backupFolder, L"", files);
+    const bool listed = _CollectFilesRecursively(backupFolder, L"", files);
     // After a failure the folder holds the only copy of the old files, for the next start to try again.
-    if (!RollbackOldFiles(moduleFolder, backupFolder, files, /*restore=*/true)) return false;
+    if (!RollbackOldFiles(moduleFolder, backupFolder, files, /*restore=*/true) || !listed) return false;
     _DeleteDirectoryRecursively(backupFolder);
     return true;
 }

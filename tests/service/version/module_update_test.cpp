@@ -204,6 +204,28 @@ TEST_F(ModuleUpdate, NeverRestoresWhatIsLeftOfAFinishedUpdatesBackup) {
     EXPECT_TRUE(Installed(package) && Tidy());
 }
 
+TEST_F(ModuleUpdate, UndoesAnUpdateThatCannotBeMarkedAsFinished) {
+    Files package = newFiles;
+    package["update.committed/file"] = {};  // puts a folder where the mark belongs
+    ASSERT_EQ(Download(package), 0);
+    EXPECT_EQ(Apply(), 17);
+    EXPECT_TRUE(Installed(oldFiles) && Tidy());
+}
+
+TEST_F(ModuleUpdate, KeepsABackupThatCannotBeListedWhole) {
+    Put(oldFiles, backup);
+    Put(newFiles);
+    Handle busy(CreateFileW((modules / backup + L"\\lang").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_THAT(FindFiles(modules / backup + L"\\lang\\*"), IsEmpty());
+    manager->PrepareModuleStatus();
+    EXPECT_THAT(Logged(), HasSubstr("Fail to Rollback file from folder_1"));
+
+    busy.reset();
+    manager->PrepareModuleStatus();
+    EXPECT_TRUE(Installed(oldFiles) && Tidy());
+}
+
 TEST_F(ModuleUpdate, KeepsABackupForAsLongAsItCannotBeRestored) {
     Put(oldFiles, backup);
     Put(newFiles);
@@ -212,6 +234,8 @@ TEST_F(ModuleUpdate, KeepsABackupForAsLongAsItCannotBeRestored) {
     EXPECT_THAT(Logged(), HasSubstr("Fail to Rollback file from folder_1"));
     ASSERT_EQ(Download(newFiles), 0);
     EXPECT_EQ(Apply(), 16);
+    ASSERT_EQ(Download(Files{{"lang/en.json", BytesOf("newer")}}), 0);
+    EXPECT_EQ(Apply(/*backup=*/0), 16) << "the next start would undo it";
 
     Restart();
     busy.reset();
