@@ -47,7 +47,7 @@ std::vector<Drive*> Computer::Drives() const {
 Device* Computer::FindDevice(const std::wstring& path) const {
     const std::wstring lowerPath = ToLower(path);
     for (Device* device : Devices()) {
-        if (device->IsPresent() && device->AnswersTo(lowerPath)) return device;
+        if (device->AnswersTo(lowerPath) && device->IsPresent()) return device;
     }
     return nullptr;
 }

@@ -35,7 +35,8 @@ Volume::Volume(Computer& computer, const VolumeSetup& setup, std::vector<Extent>
     : VolumeSetup(setup),
       extents(std::move(extents)),
       id(computer.TakeDeviceInstance()),
-      guidPath(Utf8ToWide(Format("\\\\?\\Volume{%08x-0000-4000-8000-00005eed0000}\\", id))) {
+      guidPath(Utf8ToWide(Format("\\\\?\\Volume{%08x-0000-4000-8000-00005eed0000}\\", id))),
+      lowerDevicePath_(ToLower(WithoutBackslash(guidPath))) {
     OnControl(IOCTL_STORAGE_GET_DEVICE_NUMBER, [this](ControlRequest& request) { return AnswerDeviceNumber(request); });
     OnControl(IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, [this](ControlRequest& request) { return AnswerExtents(request); });
     OnControl(kQueryId, [this](ControlRequest& request) {
@@ -77,8 +78,7 @@ void Volume::SetFreeBytes(uint64_t bytes) {
 }
 
 bool Volume::AnswersTo(const std::wstring& path) const {
-    return path == ToLower(WithoutBackslash(guidPath)) ||
-           (letter && path == ToLower(platform::VolumeDevicePath(letter)));
+    return path == lowerDevicePath_ || (letter && path == ToLower(platform::VolumeDevicePath(letter)));
 }
 
 bool Volume::IsPresent() const {

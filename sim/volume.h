@@ -74,6 +74,7 @@ private:
     bool AnswerDeviceNumber(ControlRequest& request) const;
     bool AnswerExtents(ControlRequest& request) const;
 
+    const std::wstring lowerDevicePath_;  // the GUID path as AnswersTo is asked for it
     std::wstring folder_;
     std::wstring ownedFolder_;
 };

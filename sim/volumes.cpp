@@ -54,6 +54,7 @@ std::optional<platform::VolumeSpace> SpaceOf(const Volume* volume) {
 void Volumes::Register(Volume& volume) {
     const std::lock_guard lock(mutex_);
     volumes_.push_back(&volume);
+    byGuid_[ToUpper(WithoutLongPathPrefix(volume.guidPath))] = &volume;
 }
 
 std::vector<Volume*> Volumes::Present() const {
@@ -65,9 +66,14 @@ std::vector<Volume*> Volumes::Present() const {
 
 Volume* Volumes::Holding(const std::wstring& path) const {
     const std::wstring wanted = ToUpper(WithoutLongPathPrefix(path)) + L'\\';
-    for (Volume* volume : Present()) {
-        if (volume->letter && wanted.starts_with(platform::DriveRoot(volume->letter))) return volume;
-        if (wanted.starts_with(ToUpper(WithoutLongPathPrefix(volume->guidPath)))) return volume;
+    const std::wstring root = wanted.substr(0, wanted.find(L'\\') + 1);
+
+    const std::lock_guard lock(mutex_);
+    if (const auto named = byGuid_.find(root); named != byGuid_.end()) {
+        return named->second->IsPresent() ? named->second : nullptr;
+    }
+    for (Volume* volume : volumes_) {
+        if (volume->letter && root == platform::DriveRoot(volume->letter) && volume->IsPresent()) return volume;
     }
     return nullptr;
 }

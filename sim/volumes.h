@@ -1,6 +1,7 @@
 // What Windows says about the simulated computer's volumes (sim/volume.h), and the ways in which asking can fail.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -44,6 +45,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Volume*> volumes_;
+    std::map<std::wstring, Volume*> byGuid_;  // "VOLUME{...}\" in upper case
 };
 
 Volumes& VolumesOf(Computer& computer);
