@@ -7,7 +7,7 @@
 #include "sim/system_info.h"
 #include "sim/volume.h"
 #include "tests/support/feature_test.h"
-#include "tests/support/hidden_library.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan::test {
 

@@ -76,9 +76,9 @@ TEST_F(OptimizationSettings, SwitchesTheLowPowerMode) {
 
 TEST_F(OptimizationSettings, AnswersWithoutItsLibraries) {
     AddLowPowerDrive();
-    const HiddenLibrary business(L"Sendral.dll");
-    const HiddenLibrary caching(L"Brenvik.dll");
-    const HiddenLibrary overProvisioning(L"Istrel.dll");
+    const HiddenFile business(L"Sendral.dll");
+    const HiddenFile caching(L"Brenvik.dll");
+    const HiddenFile overProvisioning(L"Istrel.dll");
     Start();
 
     EXPECT_EQ(KindAndError(Ask(Request(12))), std::pair(8, 2));

@@ -5,7 +5,7 @@
 #include "interfaces/feature/feature_ids.h"
 #include "sim/diskpart.h"
 #include "tests/features/over_provisioning/data_disk.h"
-#include "tests/support/hidden_library.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan::test {
 namespace {
@@ -142,7 +142,7 @@ TEST_F(OverProvisioning, AnswersResult0WithoutTheDiskOrTheLibrary) {
     expectNoResult(kAnalyze, "Failed to get disk information.");
 
     Unload();
-    const HiddenLibrary hidden(L"Istrel.dll");
+    const HiddenFile hidden(L"Istrel.dll");
     Load(L"Wexlin.dll");
     expectNoResult(kAnalyze, "Failed to load Istrel.");
 }
