@@ -3,7 +3,7 @@
 #include "bench/support/measure.h"
 #include "common/files.h"
 #include "common/folders.h"
-#include "interfaces/portable/portable_manager.h"
+#include "common/portable_manager.h"
 #include "sim/computer.h"
 #include "sim/portable/tcg_portable_drive.h"
 #include "storage/commands/scsi/pass_through.h"
@@ -40,9 +40,8 @@ void Run() {
     Owned<IKivDevIndexList> devices;
     storage.Manager().Scan(Out(devices));
 
-    const Library library(kPortableManagerLibrary);
-    Owned<IPSSD> manager;
-    library.Find<decltype(CreateNew_PSSD)>(kCreatePortableManagerExport)(Out(manager));
+    PortableManager manager;
+    Require(manager.Load(LOG_SITE), "the manager");
     manager->SetCommonObjs(&storage.Manager(), devices.get());
 
     const std::wstring path = InModuleFolder(L"shadow.bin");

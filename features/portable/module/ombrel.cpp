@@ -5,22 +5,6 @@
 #include "interfaces/feature/feature_ids.h"
 
 namespace ostrivan {
-namespace {
-
-// The export, or null after logging whether it or the whole library is missing.
-template <class Function>
-Function* Bind(const LogSite& site, Library& library, const wchar_t* fileName, const char* exportName) {
-    library = Library(fileName);
-    if (!library) {
-        LOG_AT(site, kLogError, L"Failed to load library, err: " << GetLastError());
-        return nullptr;
-    }
-    Function* function = library.Find<Function>(exportName);
-    if (!function) LOG_AT(site, kLogError, L"Failed to get entry point, err: " << GetLastError());
-    return function;
-}
-
-}  // namespace
 
 Ombrel::Ombrel() : IOmbrel(features::kPortable.guid) {
     if (!LoadPSSDManager()) LOG_ERROR(L"Failed to load PSSD manager");
@@ -75,21 +59,20 @@ int Ombrel::ProcessCmdImp(const char* json) {
 }
 
 bool Ombrel::LoadPSSDManager() {
-    auto* create = Bind<decltype(CreateNew_PSSD)>(LOG_SITE, managerLibrary_, kPortableManagerLibrary,
-                                                  kCreatePortableManagerExport);
-    if (!create) return false;
-    const int result = create(Out(manager_));
-    if (result != kSuccess || !manager_) {
-        LOG_ERROR(L"Failed to create object");
-        return false;
-    }
-    manager_->Init();
-    return true;
+    return manager_.Load(LOG_SITE);
 }
 
 bool Ombrel::LoadKivManager(Library* module, Owned<IKivManager>* manager) {
-    auto* create = Bind<CreateKivManagerFn>(LOG_SITE, *module, kKivManagerLibrary, kCreateKivManagerExport);
-    if (!create) return false;
+    *module = Library(kKivManagerLibrary);
+    if (!*module) {
+        LOG_ERROR(L"Failed to load library, err: " << GetLastError());
+        return false;
+    }
+    auto* create = module->Find<CreateKivManagerFn>(kCreateKivManagerExport);
+    if (!create) {
+        LOG_ERROR(L"Failed to get entry point, err: " << GetLastError());
+        return false;
+    }
     manager->reset(create());
     if (!*manager) {
         LOG_ERROR(L"Failed to create object");

@@ -13,8 +13,8 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/portable_manager.h"
 #include "features/portable/module/messages.h"
-#include "interfaces/portable/portable_manager.h"
 #include "interfaces/storage/kiv_manager.h"
 
 namespace ostrivan {
@@ -97,8 +97,7 @@ private:
 
     std::string replyText_;
     uint32_t commandType_ = 0;
-    Library managerLibrary_;
-    Owned<IPSSD> manager_;
+    PortableManager manager_;
 
     // Guards the three members below. Only the command thread removes a scanned device, so its index stays valid for
     // the request that looked it up.

@@ -7,9 +7,9 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/portable_manager.h"
 #include "features/psid_revert/module/messages.h"
 #include "interfaces/disk_info/disk_info_manager.h"
-#include "interfaces/portable/portable_manager.h"
 #include "interfaces/security/psid_revert_manager.h"
 
 namespace ostrivan {
@@ -34,11 +34,6 @@ public:
     int ProcessPRCmd(const char* json) override;
 
 private:
-    struct PortableManager {
-        Library library;
-        Owned<IPSSD> object;
-    };
-
     // nelvo.cpp
     NelvoFeatMsg _CheckPRSupport(const PRPresMsg& request);
     // Nothing when the reply is left to the second request.

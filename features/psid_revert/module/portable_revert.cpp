@@ -7,23 +7,8 @@
 namespace ostrivan {
 
 bool Nelvo::LoadPSSDManager(PortableManager& manager) const {
-    manager.library = Library(kPortableManagerLibrary);
-    if (!manager.library) {
-        LOG_ERROR(L"Failed to load module, ret: " << GetLastError());
-        return false;
-    }
-    auto* create = manager.library.Find<decltype(CreateNew_PSSD)>(kCreatePortableManagerExport);
-    if (!create) {
-        LOG_ERROR(L"Failed to get entry point, err: " << GetLastError());
-        return false;
-    }
-    const int result = create(Out(manager.object));
-    if (result != kSuccess || !manager.object) {
-        LOG_ERROR(L"Failed to create object");
-        return false;
-    }
-    manager.object->Init();
-    manager.object->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
+    if (!manager.Load(LOG_SITE, {.noLibrary = L"Failed to load module, ret: "})) return false;
+    manager->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
     return true;
 }
 
@@ -35,7 +20,7 @@ bool Nelvo::DoPSIDRevertForPSSD(const PRPresMsg& request) {
         if (PortableManager manager; !LoadPSSDManager(manager)) {
             LOG_ERROR(L"Failed to load module, err: " << GetLastError());
             return false;
-        } else if (manager.object->CheckPSID(request.diskIndex, psid) != kSuccess) {
+        } else if (manager->CheckPSID(request.diskIndex, psid) != kSuccess) {
             LOG_ERROR(L"Invalid PSID");
             return false;
         }
@@ -78,14 +63,13 @@ bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {
         return false;
     }
 
-    IPSSD& portable = *manager.object;
-    if (const int result = portable.Revert(request.diskIndex, request.psid); result != kSuccess) {
+    if (const int result = manager->Revert(request.diskIndex, request.psid); result != kSuccess) {
         LOG_AT(site, kLogError, L"Failed to revert, ret: " << result);
         return false;
     }
-    const int result = portable.Update_SArea(request.diskIndex, request.imagePath);
+    const int result = manager->Update_SArea(request.diskIndex, request.imagePath);
     if (result != kSuccess) LOG_AT(site, kLogError, L"Failed to update image, ret: " << result);
-    portable.Relink(request.diskIndex);
+    manager->Relink(request.diskIndex);
     return result == kSuccess;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/portable/portable_manager.h"
+#include "common/portable_manager.h"
 #include "sim/portable/tcg_portable_drive.h"
 #include "tests/support/scanned_computer.h"
 #include "tests/support/simulated_test.h"
@@ -11,6 +11,10 @@ inline constexpr char kSensorModel[] = "Velmora Portable SSD R45 BioKey";
 
 class PortableManagerTest : public SimulatedTest {
 protected:
+    PortableManagerTest() {
+        if (!manager.Load(LOG_SITE)) throw std::runtime_error("cannot load the portable-drive manager");
+    }
+
     // The drive is disk 0.
     template <class Drive = sim::TcgPortableDrive>
     Drive& Connect(const sim::DriveSetup& setup = {}) {
@@ -29,17 +33,8 @@ protected:
     static constexpr uint8_t kDisk = 0;
 
     ScannedComputer service;
-    Library library{kPortableManagerLibrary};
-    Owned<IPSSD> manager = Create();
+    PortableManager manager;
     bool anyFingerprint = false;
-
-private:
-    Owned<IPSSD> Create() const {
-        Owned<IPSSD> created;
-        Export<decltype(CreateNew_PSSD)>(library, "CreateNew_PSSD")(Out(created));
-        created->Init();
-        return created;
-    }
 };
 
 }  // namespace ostrivan::test
