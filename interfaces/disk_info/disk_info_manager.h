@@ -61,7 +61,8 @@ struct IDIM {
     virtual int UnlockAllDev() = 0;
 
     // Forgets everything, the setters' values included, and reads volumes, partitions and all disks anew. It heeds no
-    // claim; until a disk has been read, its getters give null.
+    // claim; until a disk has been read, its getters give null. A claim stays with its index, which may now name
+    // another drive, and a refresh that began before SetSources stores nothing.
     virtual int UpdateDiskInfo() = 0;
     // Read all disks, or one, again. The volumes are not read again and the setters' values stay.
     virtual int UpdateDiskInfoHome() = 0;

@@ -23,7 +23,7 @@ bool IsNativeNvmeDriver(const std::string& controllerDescription) {
 
 }  // namespace
 
-void DiskInfoManager::_FillDiskInfoSata(IKivDevInfo& info, int disk, int physicalDriveNumber) {
+void DiskInfoManager::_FillDiskInfoSata(IKivDevInfo& info, int disk, int physicalDriveNumber, const Sources& sources) {
     DiskInfoSATA record(disk);
     if (ISysInfoManager* systemInfo = systemInfo_) {
         systemInfo->GetSataPortInfo(physicalDriveNumber, &record.controllerMode, &record.portMaxLinkSpeed);
@@ -37,23 +37,24 @@ void DiskInfoManager::_FillDiskInfoSata(IKivDevInfo& info, int disk, int physica
     } else {
         LOG_ERROR(L"SIM not found");
     }
-    sata_.Store(std::move(record));
+    WriteUnlessRescanned(sources, [&] { sata_.Store(std::move(record)); });
 }
 
-void DiskInfoManager::_FillDiskInfoNVMe(int disk, const char* devicePath) {
+void DiskInfoManager::_FillDiskInfoNVMe(int disk, const char* devicePath, const Sources& sources) {
     DiskInfoNVMe record(disk);
     if (ISysInfoManager* systemInfo = systemInfo_) {
         systemInfo->GetNVMeInfo(devicePath ? devicePath : "", &record.link);
         if (IsNativeNvmeDriver(record.link.controllerDescription)) {
-            common_.With(disk, [](DiskInfoCommon& common) { common.makerNvmeCandidate = false; });
+            const auto clearCandidate = [](DiskInfoCommon& common) { common.makerNvmeCandidate = false; };
+            WriteUnlessRescanned(sources, [&] { common_.With(disk, clearCandidate); });
         }
     } else {
         LOG_ERROR(L"SIM not found");
     }
-    nvme_.Store(std::move(record));
+    WriteUnlessRescanned(sources, [&] { nvme_.Store(std::move(record)); });
 }
 
-void DiskInfoManager::_FillDiskInfoUSB(int disk, int physicalDriveNumber) {
+void DiskInfoManager::_FillDiskInfoUSB(int disk, int physicalDriveNumber, const Sources& sources) {
     DiskInfoUSB record(disk);
     if (ISysInfoManager* systemInfo = systemInfo_) {
         uint16_t protocol = 0;
@@ -64,7 +65,7 @@ void DiskInfoManager::_FillDiskInfoUSB(int disk, int physicalDriveNumber) {
     } else {
         LOG_ERROR(L"SIM not found");
     }
-    usb_.Store(std::move(record));
+    WriteUnlessRescanned(sources, [&] { usb_.Store(std::move(record)); });
 }
 
 }  // namespace ostrivan

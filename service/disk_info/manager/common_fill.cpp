@@ -89,7 +89,7 @@ bool DiskInfoManager::_CheckIsModelNameVelmoraNVMeDriverSupported(const std::str
     return MayBeNvme(type) && MatchesAny(product::kNvmeDriverModelPatterns, model, LOG_SITE);
 }
 
-void DiskInfoManager::_FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevIndex& device, IKivManager* storage,
+void DiskInfoManager::_FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevIndex& device, const Sources& sources,
                                         const PortableTexts& portable, bool tcgLocked) {
     DiskInfoCommon record(disk);
     FillIdentity(record, info, portable);
@@ -105,7 +105,7 @@ void DiskInfoManager::_FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevInde
     } else {
         LOG_ERROR(L"SIM not found");
     }
-    FillPortable(record, info, storage, device);
+    FillPortable(record, info, sources.storage, device);
 
     {
         // Held until the record is stored, so that space freed meanwhile is not lost.
@@ -113,7 +113,7 @@ void DiskInfoManager::_FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevInde
         const auto entry = table->find(static_cast<uint32_t>(record.physicalDriveNumber));
         if (entry != table->end()) record.layout = entry->second;
         record.usedSpace = UsedSpace(record.layout.volumes);
-        common_.Store(record, std::mem_fn(&DiskInfoCommon::KeepCallerValues));
+        WriteUnlessRescanned(sources, [&] { common_.Store(record, std::mem_fn(&DiskInfoCommon::KeepCallerValues)); });
     }
     LOG_INFO(L"[DISK " << disk << L"] " << record.modelName << L", " << record.serialNumber << L", "
                        << record.firmwareVersion << L", PHYSICALDRIVE " << record.physicalDriveNumber);

@@ -86,16 +86,16 @@ void DiskInfoManager::_FillOneDiskInfo(int disk, const Sources& sources) {
 
     const PortableTexts portable = ReadPortableTexts(sources.storage, *device);
     const bool tcgLocked = IsTcgCapable(sources.storage, *device, disk) && IsTcgLocked(sources.storage, *device, disk);
-    _FillDiskInfoComm(*info, disk, *device, sources.storage, portable, tcgLocked);
+    _FillDiskInfoComm(*info, disk, *device, sources, portable, tcgLocked);
     LOG_INFO(L"[DISK " << disk << L"] " << device->GetPath());
 
     const int interfaceType = InterfaceTypeOf(device->GetType());
-    interfaceTypes_.Lock()->insert_or_assign(disk, InterfaceType{interfaceType});
+    WriteUnlessRescanned(sources, [&] { (*interfaceTypes_.Lock())[disk] = {interfaceType}; });
     switch (interfaceType) {
-        case kIntfTypeSata: return _FillDiskInfoSata(*info, disk, device->GetPhyDriveNum());
-        case kIntfTypeNvme: return _FillDiskInfoNVMe(disk, device->GetPath());
+        case kIntfTypeSata: return _FillDiskInfoSata(*info, disk, device->GetPhyDriveNum(), sources);
+        case kIntfTypeNvme: return _FillDiskInfoNVMe(disk, device->GetPath(), sources);
         case kIntfTypeUsb:
-        case kIntfTypePortable: return _FillDiskInfoUSB(disk, device->GetPhyDriveNum());
+        case kIntfTypePortable: return _FillDiskInfoUSB(disk, device->GetPhyDriveNum(), sources);
         default: LOG_ERROR(L"Unknown Interface Type - cannot fill extended disk info for disk[" << disk << L"]");
     }
 }

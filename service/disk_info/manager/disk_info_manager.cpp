@@ -29,7 +29,8 @@ int GetNewDIM(IDIM** out) {
 }
 
 void DiskInfoManager::SetSources(IKivDevIndexList* devices, IKivManager* storage) {
-    *sources_.Lock() = {devices, storage};
+    const auto sources = sources_.Lock();
+    *sources = {devices, storage, sources->scan + 1};
 }
 
 int DiskInfoManager::ClaimDisk(uint8_t disk, IDIMOwningDev** claim) {

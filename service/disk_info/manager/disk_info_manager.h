@@ -5,7 +5,8 @@
 //   *_scan.cpp              what Windows knows about volumes and partitions
 //   *_fill*.cpp             what the drives say about themselves
 //
-// Every table has a lock of its own. Only two are ever held together: the volume table's, then the common one's.
+// Every table has a lock of its own. Locks are taken in this order: the volume table's, the sources', any other
+// table's.
 #pragma once
 
 #include <atomic>
@@ -77,6 +78,7 @@ private:
     struct Sources {
         IKivDevIndexList* devices = nullptr;
         IKivManager* storage = nullptr;
+        uint32_t scan = 0;  // counts the calls of SetSources
     };
 
     struct InterfaceType {
@@ -85,6 +87,13 @@ private:
     };
 
     using VolumeTable = std::map<uint32_t, DiskInfoVolume>;  // by physical drive number
+
+    // A rescan does not wait for a refresh. What the refresh read before it is dropped: its index may now name another
+    // drive, and the rescan reads every drive anew.
+    template <class Write>
+    void WriteUnlessRescanned(const Sources& readFrom, Write write) {
+        if (const auto current = sources_.Lock(); current->scan == readFrom.scan) write();
+    }
 
     IKivDevIndex* FindDevice(int disk, const LogSite& site, const wchar_t* operation);
 
@@ -98,12 +107,12 @@ private:
     static EncryptionStatus _GetVolumeEncryptionStatus(wchar_t driveLetter);
 
     void _FillOneDiskInfo(int disk, const Sources& sources);
-    void _FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevIndex& device, IKivManager* storage,
+    void _FillDiskInfoComm(IKivDevInfo& info, int disk, IKivDevIndex& device, const Sources& sources,
                            const PortableTexts& portable, bool tcgLocked);
-    void _FillDiskInfoSata(IKivDevInfo& info, int disk, int physicalDriveNumber);
-    void _FillDiskInfoNVMe(int disk, const char* devicePath);
-    void _FillDiskInfoUSB(int disk, int physicalDriveNumber);
-    void _FillSmartInfo(IKivDevSMARTInfo& smart, int disk);
+    void _FillDiskInfoSata(IKivDevInfo& info, int disk, int physicalDriveNumber, const Sources& sources);
+    void _FillDiskInfoNVMe(int disk, const char* devicePath, const Sources& sources);
+    void _FillDiskInfoUSB(int disk, int physicalDriveNumber, const Sources& sources);
+    void _FillSmartInfo(IKivDevSMARTInfo& smart, int disk, const Sources& sources);
 
     static bool _CheckIsModelNameVelmoraCandidate(const std::string& model);
     static bool _CheckIsModelNameVelmoraNVMeCandidateWithSC(const std::string& model, KivDevType type);

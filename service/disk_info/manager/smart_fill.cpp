@@ -39,7 +39,7 @@ void FillTable(SmartInfoCommon& record, IKivDevSMARTInfo& smart) {
 
 }  // namespace
 
-void DiskInfoManager::_FillSmartInfo(IKivDevSMARTInfo& smart, int disk) {
+void DiskInfoManager::_FillSmartInfo(IKivDevSMARTInfo& smart, int disk, const Sources& sources) {
     SmartInfoCommon record(disk);
     FillTable(record, smart);
     record.smartText = smart.GetSmartJson();
@@ -51,7 +51,7 @@ void DiskInfoManager::_FillSmartInfo(IKivDevSMARTInfo& smart, int disk) {
     }
     record.temperature = smart.GetTemperature();
     record.dataValid = smart.IsDataValid();
-    smart_.Store(std::move(record));
+    WriteUnlessRescanned(sources, [&] { smart_.Store(std::move(record)); });
 }
 
 }  // namespace ostrivan

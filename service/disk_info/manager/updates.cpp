@@ -123,7 +123,7 @@ int DiskInfoManager::ReadSmart(uint8_t disk, const Sources& sources) {
             return kFailure;
         }
         if (smart->IsDataValid()) {
-            _FillSmartInfo(*smart, disk);
+            _FillSmartInfo(*smart, disk, sources);
             break;
         }
     }

@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 
+#include "common/disk_claim.h"
 #include "sim/ata/usb_drive.h"
 #include "sim/nvme/bridge_drive.h"
 #include "sim/nvme/nvme_drive.h"
@@ -245,6 +246,32 @@ TEST_F(DiskRecords, ADriveThatVanishesLosesItsRecordsAndLeavesTheOthersAlone) {
     service.Scan();
     EXPECT_EQ(manager.GetIntfTypeOfDev(0), 1);
     EXPECT_EQ(manager.GetIntfTypeOfDev(1), 0) << "the list has become shorter";
+}
+
+TEST_F(DiskRecords, ARefreshThatARescanOvertakesDoesNotDescribeTheDriveThatTookItsIndex) {
+    auto& leaving = computer.Add<sim::SataDrive>();
+    leaving.smart.attributes = {{0x0C, 100, 4711}};
+    auto& staying = computer.Add<sim::NvmeDrive>();
+
+    for (const bool smartOnly : {false, true}) {
+        service.Scan();
+        Owned<IKivDevIndexList> shorter;
+        ASSERT_EQ(service.GetKivManager()->ScanWithPath(Out(shorter), manager.GetDevPath(1)), kSuccess);
+        const DiskClaim claim(manager, 0);
+        bool rescanned = false;
+        leaving.Observe([&](const sim::Command&) {
+            if (std::exchange(rescanned, true)) return;
+            manager.SetSources(shorter.get(), service.GetKivManager());
+            manager.UpdateDiskInfo();
+        });
+        smartOnly ? claim->UpdateSMARTInfo() : claim->UpdateOneDiskInfo();
+        leaving.Observe({});
+
+        EXPECT_THAT(Own(manager.GetNewDiskInfo_Common(0))->GetSerialNumber(), testing::StartsWith(staying.serial));
+        EXPECT_EQ(manager.GetIntfTypeOfDev(0), 2);
+        EXPECT_EQ(Owned<IDISata>(manager.GetNewDiskInfo_ExtSata(0)), nullptr);
+        EXPECT_NE(Smart(0)->GetPowerCycleCount(), 4711);
+    }
 }
 
 TEST_F(DiskRecords, AnExceptionOnAWorkerCostsOnlyThatDisk) {
