@@ -7,15 +7,10 @@
 #include <optional>
 
 #include "common/owned.h"
+#include "platform/windows/com_text.h"
 
 namespace ostrivan::platform {
 namespace {
-
-struct FreeComText {
-    void operator()(BSTR text) const { SysFreeString(text); }
-};
-
-using ComText = std::unique_ptr<OLECHAR, FreeComText>;
 
 Owned<IRegisteredTaskCollection> OpenRootTasks() {
     Owned<ITaskService> service;
@@ -26,7 +21,7 @@ Owned<IRegisteredTaskCollection> OpenRootTasks() {
     if (FAILED(service->Connect(empty, empty, empty, empty))) return nullptr;
 
     Owned<ITaskFolder> root;
-    if (FAILED(service->GetFolder(ComText(SysAllocString(L"\\")).get(), Out(root)))) return nullptr;
+    if (FAILED(service->GetFolder(MakeComText(L"\\").get(), Out(root)))) return nullptr;
 
     Owned<IRegisteredTaskCollection> tasks;
     if (FAILED(root->GetTasks(/*flags*/ 0, Out(tasks)))) return nullptr;

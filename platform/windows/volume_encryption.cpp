@@ -4,21 +4,13 @@
 
 #include <wbemidl.h>
 
-#include <memory>
 #include <string>
 
 #include "common/owned.h"
+#include "platform/windows/com_text.h"
 
 namespace ostrivan::platform {
 namespace {
-
-struct FreeBstr {
-    void operator()(BSTR text) const { SysFreeString(text); }
-};
-
-std::unique_ptr<OLECHAR, FreeBstr> Bstr(const std::wstring& text) {
-    return std::unique_ptr<OLECHAR, FreeBstr>(SysAllocString(text.c_str()));
-}
 
 ProtectionAnswer Failed(WmiStep step, HRESULT result) {
     return {.failure = WmiFailure{step, static_cast<int32_t>(result)}};
@@ -54,7 +46,7 @@ public:
         if (FAILED(result)) return Failed(WmiStep::kCreateLocator, result);
 
         Owned<IWbemServices> service;
-        result = locator->ConnectServer(Bstr(L"ROOT\\CIMV2\\Security\\MicrosoftVolumeEncryption").get(), nullptr,
+        result = locator->ConnectServer(MakeComText(L"ROOT\\CIMV2\\Security\\MicrosoftVolumeEncryption").get(), nullptr,
                                         nullptr, nullptr, 0, nullptr, nullptr, Out(service));
         if (FAILED(result)) return Failed(WmiStep::kConnect, result);
 
@@ -65,7 +57,7 @@ public:
         const std::wstring query =
             std::wstring(L"SELECT * FROM Win32_EncryptableVolume WHERE DriveLetter='") + driveLetter + L":'";
         Owned<IEnumWbemClassObject> objects;
-        result = service->ExecQuery(Bstr(L"WQL").get(), Bstr(query).get(),
+        result = service->ExecQuery(MakeComText(L"WQL").get(), MakeComText(query).get(),
                                     WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, Out(objects));
         if (FAILED(result)) return Failed(WmiStep::kQuery, result);
 
