@@ -1,4 +1,6 @@
 // The shipped Platform.dll, as far as Wine can show it without a drive.
+#include <algorithm>
+
 #include "common/folders.h"
 #include "common/library.h"
 #include "platform/clock.h"
@@ -7,6 +9,8 @@
 #include "platform/sessions.h"
 #include "platform/signatures.h"
 #include "platform/version_command.h"
+#include "platform/volume_encryption.h"
+#include "platform/volumes.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan::platform {
@@ -39,6 +43,26 @@ TEST_F(RealPlatform, ReadsAtAnOffsetThroughPlainAndOverlappedHandles) {
     }
     EXPECT_EQ(devices.Open((folder / L"missing").c_str(), kQueryOnly, 0, 0), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(Get<IDeviceTree>("GetPlatformDeviceTree").List(InterfaceClass::kStoragePort));
+}
+
+TEST_F(RealPlatform, DescribesTheSystemVolume) {
+    auto& volumes = Get<IVolumes>("GetPlatformVolumes");
+    EXPECT_TRUE(volumes.DriveLetters().starts_with(L'C'));
+    EXPECT_TRUE(volumes.SystemDirectory().starts_with(L"C:\\"));
+    EXPECT_EQ(volumes.Information(L"C:\\").value().fileSystem, L"NTFS");
+    const VolumeSpace space = volumes.Space(L"C:\\").value();
+    EXPECT_GT(space.totalBytes, space.freeBytes);
+    EXPECT_FALSE(volumes.Space(L"Q:\\") || volumes.Information(L"Q:\\") || volumes.Attributes(L"Q:\\"));
+
+    const VolumeNames found = volumes.Enumerate();
+    EXPECT_EQ(found.error, ERROR_SUCCESS);
+    EXPECT_TRUE(std::ranges::any_of(found.names, [&](const std::wstring& name) {
+        return volumes.MountPaths(name) == std::vector<std::wstring>{L"C:\\"};
+    }));
+
+    // Wine has WMI, but no BitLocker.
+    const ProtectionAnswer answer = Get<IVolumeEncryption>("GetPlatformVolumeEncryption").QueryProtection(L'C');
+    EXPECT_EQ(answer.failure.value().step, WmiStep::kConnect);
 }
 
 TEST_F(RealPlatform, TellsAPauseThatRanOutFromOneThatWasStopped) {
