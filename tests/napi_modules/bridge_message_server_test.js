@@ -7,7 +7,8 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const {
-    Pipe, TrovaneE, bin, call, eventually, observe, readLog, serviceIn, setUpComputer, state, takeErrors, takeLog,
+    Pipe, TrovaneE, bin, call, eventually, observe, readLog, runElsewhere, serviceIn, setUpComputer, state, takeErrors,
+    takeLog,
 } = require('./support.js');
 
 const push = (name, message) => new Pipe(name).connect().send(message).close();
@@ -112,4 +113,25 @@ test('a server outlives its object, and ends with the runtime that started it', 
 
     await worker.terminate();
     assert.equal(new TrovaneE().checkNamedPipeExist('Orphan'), false);
+});
+
+test('a host ends cleanly after its runtimes have unloaded the addons, and while a server runs', () => {
+    const status = runElsewhere(async () => {
+        const { once } = require('node:events');
+        const { Worker } = require('node:worker_threads');
+        const useBoth = () => {
+            require('./Lumbrek.node').getOstrivanLocale();
+            const bridge = new (require('./Vostrel.node').TrovaneE)();
+            bridge.startTrovaneMessageServer('Passing', () => {});
+            return new Promise((answered) => bridge.refresh(answered));
+        };
+        process.exitCode = 1;
+        for (let round = 0; round < 3; round++) {
+            const worker = new Worker(`(${useBoth})().then(() => process.exit(7))`, { eval: true });
+            assert.deepEqual(await once(worker, 'exit'), [7]);
+        }
+        await useBoth();
+        process.exit(0);
+    });
+    assert.equal(status, 0);
 });
