@@ -1,0 +1,95 @@
+#include <io.h>
+
+#include "tests/features/diagnosis/diagnosis_test.h"
+
+namespace ostrivan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The test file is not shared, but its descriptor belongs to this process.
+void FlipByteOfTestFile(size_t offset) {
+    for (int descriptor = 3; descriptor < 16; ++descriptor) {
+        const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+        if (file == INVALID_HANDLE_VALUE || FileSize(file).value_or(0) <= offset) continue;
+        const Handle mapping(CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, 0, nullptr));
+        auto* bytes = static_cast<uint8_t*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, offset + 1));
+        ASSERT_NE(bytes, nullptr);
+        bytes[offset] ^= 1;
+        UnmapViewOfFile(bytes);
+        return;
+    }
+    FAIL() << "no test file is open";
+}
+
+class IntegrityCheck : public DiagnosisTest {
+protected:
+    void StartAndWriteFiveUnits() {
+        Start(L"Yelvan.dll");
+        computer.clock.Stop();
+        ASSERT_EQ(Ask(Request(5))["RESP_TYPE"], 8);
+        ASSERT_TRUE(computer.clock.Step(10ms));
+    }
+
+    Events FinishRun() {
+        LetTimeRun();
+        return replies.Until("RESP_TYPE", 3);
+    }
+
+    sim::SataDrive& drive = computer.Add<sim::SataDrive>();
+    sim::Volume& first = sim::AddVolume(drive, {.letter = L'D'}, {.length = 2 * sim::kGiB});
+    sim::Volume& last = sim::AddVolume(drive, {.letter = L'E'}, {.length = 2 * sim::kGiB});
+};
+
+TEST_F(IntegrityCheck, FindsAFlippedBitAndRewritesItsUnit) {
+    StartAndWriteFiveUnits();
+    FlipByteOfTestFile(1300000);
+    const Events events = FinishRun();
+
+    EXPECT_EQ(events.back(), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":2,"RESP_TYPE":3,"SCAN_TYPE":1})"));
+    EXPECT_EQ(Blocks(events, 4), Sequence(0, 1709));
+    EXPECT_THAT(Blocks(events, 1), ElementsAre(2));
+    EXPECT_EQ(Blocks(events, 0).size(), 1709u);
+    std::vector<int> percents = Sequence(0, 100);
+    percents.insert(percents.begin() + 50, 50);
+    percents.push_back(100);
+    EXPECT_EQ(Percents(events), percents);
+
+    const auto files = FindFiles(L"E:\\OST*.tmp");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].nFileSizeLow, 1073741824u);
+    EXPECT_EQ(Facts()["INTEG_CHECK_ERR"], Parsed(R"([{"BLK_NO":2,"EXEC_RESULT":1,"LBA":0}])"));
+    EXPECT_THAT(History(), HasSubstr(drive.serial));
+
+    EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":0,"RESP_TYPE":4,"SCAN_TYPE":1,
+                                          "ERR_LIST":[{"BLK_NO":2,"EXEC_RESULT":0,"LBA":0}]})"));
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+    EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":5,"RESP_TYPE":4,"SCAN_TYPE":1,"ERR_LIST":null})"));
+}
+
+TEST_F(IntegrityCheck, LeavesNoFileWhenItIsStopped) {
+    StartAndWriteFiveUnits();
+    Send(Request(9));
+    const Events events = FinishRun();
+    EXPECT_EQ(events.back()["ERR_TYPE"], 3);
+    EXPECT_EQ(Blocks(events, 4), Sequence(0, 4));
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+    EXPECT_EQ(History(), "missing");
+}
+
+TEST_F(IntegrityCheck, FailsWithoutRoomForItsFile) {
+    first.SetFreeBytes(sim::kGiB);
+    Start(L"Yelvan.dll");
+    last.SetFreeBytes(sim::kMiB);
+    EXPECT_EQ(RunToItsEnd(5, 3).back()["ERR_TYPE"], 1);
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get space for 1GB File"));
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+
+    service.Scan();
+    EXPECT_EQ(Facts()["ENOUGH_SPACE"], true);
+    EXPECT_EQ(RunToItsEnd(5, 3).back()["ERR_TYPE"], 1);
+    EXPECT_THAT(Logged(), HasSubstr("Failed to find the volume"));
+}
+
+}  // namespace
+}  // namespace ostrivan::test
