@@ -7,6 +7,9 @@ namespace ostrivan::product {
 // The maker's name as its code-signing certificate displays it.
 inline constexpr wchar_t kCodeSigner[] = L"Velmora Electronics";
 
+// The title of the user interface's main window.
+inline constexpr wchar_t kWindowTitle[] = L"Velmora Ostrivan";
+
 inline constexpr char kSataModel[] = "Velmora SSD S410 500GB";
 inline constexpr char kNvmeModel[] = "Velmora SSD N720 1TB";
 
