@@ -1,0 +1,43 @@
+// The helper's own log, Zammet.log. It runs in the user's session, so it stays away from the service's logger.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/handle.h"
+#include "common/owned.h"
+
+// As the service's log statements: they never throw and leave the thread's last error alone.
+#define ZAMMET_INFO(message) ZAMMET_LOG("INF", message)
+#define ZAMMET_ERROR(message) ZAMMET_LOG("ERR", message)
+
+#define ZAMMET_LOG(level, message)                                                                                  \
+    do {                                                                                                            \
+        const ScopeExit restore([error = GetLastError()] { SetLastError(error); });                                 \
+        try {                                                                                                       \
+            const std::wstring text = (std::wostringstream() << message).str();                                     \
+            LightLogger().WriteLinePrefix(level, std::string(kLogScope) + __func__, __LINE__) << text << std::endl; \
+        } catch (...) {                                                                                             \
+        }                                                                                                           \
+    } while (false)
+
+namespace ostrivan::clean {
+
+// What goes before a function's name. A class whose lines carry its name declares one of its own.
+inline constexpr char kLogScope[] = "";
+
+// Made for one line, so that the file is never held open. Lines are dropped when it cannot be opened.
+class LightLogger {
+public:
+    LightLogger();
+    virtual ~LightLogger() = default;
+
+    // The caller adds the message and the end of the line.
+    std::wostream& WriteLinePrefix(std::string_view level, std::string_view function, int line);
+
+private:
+    std::wofstream file_;
+};
+
+}  // namespace ostrivan::clean
