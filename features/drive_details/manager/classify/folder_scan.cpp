@@ -1,0 +1,114 @@
+// A worker's task: counting what one folder holds.
+#include <algorithm>
+
+#include "common/owned.h"
+#include "common/text.h"
+#include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
+#include "platform/volumes.h"
+
+namespace ostrivan::drive_details {
+namespace {
+
+// Placeholders of files that lie in a cloud; the toolchain's headers may lack these two.
+constexpr DWORD kRecallOnOpen = 0x40000;
+constexpr DWORD kRecallOnDataAccess = 0x400000;
+// Neither counted nor entered.
+constexpr DWORD kSkippedAttributes = FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                     FILE_ATTRIBUTE_VIRTUAL | kRecallOnOpen | kRecallOnDataAccess;
+static_assert(kSkippedAttributes == 0x450540);
+
+constexpr size_t kLongestPattern = 1039;
+
+// Folders come and go, and some are closed even to the system.
+bool IsHarmless(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_TOO_MANY_OPEN_FILES ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+void FilesClassifyScanMgr::_FirstLevelScan() {
+    ScanFolder({.folder = scan_->volume}, LOG_SITE);
+}
+
+void FilesClassifyScanMgr::_InternalScan(const ScanRequest& request) {
+    ScanFolder(request, LOG_SITE);
+}
+
+void FilesClassifyScanMgr::ScanFolder(const ScanRequest& request, const LogSite& site) {
+    const ScopeExit finished([&] { scan_->requests.FolderFinished(); });
+    if (!ShouldGoOn()) return;
+
+    // Windows would show a 32-bit process the 32-bit system folder in place of the real one.
+    void* redirection = nullptr;
+    const bool redirectionOff = _IsWow64() && Wow64DisableWow64FsRedirection(&redirection);
+    const ScopeExit revert([&] {
+        if (redirectionOff) Wow64RevertWow64FsRedirection(redirection);
+    });
+
+    FolderCounters counters;
+    try {
+        ListFolder(request, site, counters);
+    } catch (...) {
+        scan_->failed = true;
+    }
+    scan_->counters.Add(counters);
+}
+
+void FilesClassifyScanMgr::ListFolder(const ScanRequest& request, const LogSite& site, FolderCounters& counters) {
+    const std::wstring pattern = request.folder + L'*';
+    if (pattern.size() > kLongestPattern) return;
+
+    WIN32_FIND_DATAW entry;
+    const FindHandle search(FindFirstFileW(pattern.c_str(), &entry));
+    if (!search) {
+        if (IsHarmless(GetLastError())) return;
+        LOG_AT(site, kLogError, L"Invalid Hanlde due to error:" << GetLastError());
+        scan_->failed = true;
+        return;
+    }
+
+    do {
+        if (!ShouldGoOn()) return;
+        CountEntry(request, entry, counters);
+    } while (FindNextFileW(search.get(), &entry));
+
+    if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) {
+        LOG_AT(site, kLogError,
+               (IsRoot(request) ? L"Scan failed due to error:" : L"Scan Failed due to error:") << error);
+        scan_->failed = true;
+    }
+}
+
+void FilesClassifyScanMgr::CountEntry(const ScanRequest& request, const WIN32_FIND_DATAW& entry,
+                                      FolderCounters& counters) {
+    const std::wstring_view name = entry.cFileName;
+    if ((entry.dwFileAttributes & kSkippedAttributes) || name == L"." || name == L"..") return;
+
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        ++counters.folders;
+        const bool inProgramFiles = IsRoot(request) ? Contains(name, L"Program Files") : request.inProgramFiles;
+        _PushScanRequest({request.folder + entry.cFileName + L'\\', inProgramFiles});
+    } else {
+        const FileType type = request.inProgramFiles ? kFileTypeApplication : fileTypes_.GetFileType(name);
+        counters.AddFile(type, SizeOnDisk(request.folder, entry));
+    }
+}
+
+uint64_t FilesClassifyScanMgr::SizeOnDisk(const std::wstring& folder, const WIN32_FIND_DATAW& file) const {
+    uint64_t size = uint64_t{file.nFileSizeHigh} << 32 | file.nFileSizeLow;
+    if (scan_->useCompressedSize) {
+        size = std::min(size, platform::Volumes().CompressedSize(folder + file.cFileName).value_or(size));
+    }
+    const uint64_t cluster = scan_->clusterBytes;
+    return cluster == 0 ? size : (size + cluster - 1) / cluster * cluster;
+}
+
+bool FilesClassifyScanMgr::_IsWow64() {
+    BOOL isWow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &isWow64)) return isWow64;
+    LOG_ERROR(L"IsWow64Process Failed.");
+    return false;
+}
+
+}  // namespace ostrivan::drive_details

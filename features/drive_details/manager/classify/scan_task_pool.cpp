@@ -1,0 +1,42 @@
+#include "features/drive_details/manager/classify/scan_task_pool.h"
+
+#include "common/guard.h"
+#include "common/owned.h"
+
+namespace ostrivan::drive_details {
+
+ScanTaskPool::ScanTaskPool() {
+    ScopeExit unlessAllStart([this] { Stop(); });
+    for (std::jthread& worker : workers_) {
+        worker = std::jthread([this] {
+            while (const Task task = Take()) Guard(LOG_SITE, task);
+        });
+    }
+    unlessAllStart.Dismiss();
+}
+
+void ScanTaskPool::Add(Task task) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        tasks_.push_back(std::move(task));
+    }
+    taskAvailable_.notify_one();
+}
+
+Task ScanTaskPool::Take() {
+    std::unique_lock lock(mutex_);
+    taskAvailable_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty()) return nullptr;
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    return task;
+}
+
+void ScanTaskPool::Stop() {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    taskAvailable_.notify_all();
+}
+
+}  // namespace ostrivan::drive_details

@@ -1,0 +1,57 @@
+// The service's side of the disk clean-up. Windows' handlers must run in the user's session, so a helper program
+// runs them there. The operations and their results are those of ITamsel.
+#pragma once
+
+#include "features/drive_details/manager/clean/helper_pipe.h"
+
+namespace ostrivan::drive_details {
+
+class ZammetMgr {
+public:
+    int InitCleanHandlers(const std::wstring& volume) { return app_.InitCleanHandlers(volume); }
+    int ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers) { return app_.ScanCleanHandlers(handlers); }
+    int PurgeCleanHandlers(const std::vector<CleanSelInfo>& selections, std::vector<VolCleanSize>& results) {
+        return app_.PurgeCleanHandlers(selections, results);
+    }
+    int ShowCleanHandlerProperties(const std::wstring& name) { return app_.ShowCleanHandlerProperties(name); }
+    int StopCleanHandlers() { return app_.StopCleanHandlers(); }
+
+private:
+    // One helper process and the pipe to it.
+    class ZammetApp {
+    public:
+        ~ZammetApp() { Reset(); }
+
+        int InitCleanHandlers(const std::wstring& volume);
+        int ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers);
+        int PurgeCleanHandlers(const std::vector<CleanSelInfo>& selections, std::vector<VolCleanSize>& results);
+        int ShowCleanHandlerProperties(const std::wstring& name);
+        int StopCleanHandlers();
+
+    private:
+        struct Answer {
+            int result = kCleanFailed;
+            uint8_t count = 0;  // of the records that wait to be read
+        };
+
+        // helper_start.cpp
+        bool _ConnectNamedPipe();
+        void Reset();
+
+        // exchanges.cpp. A failure is logged.
+        Answer Exchange(clean::Op op, const std::vector<clean::Frame>& records, platform::Milliseconds limit);
+        bool ReceiveSizes(uint8_t count, std::vector<VolCleanSize>& sizes);
+        int Refuse(const wchar_t* reason);
+        bool _SendRequest(clean::ZammetRequest request);
+        bool _SendData(const clean::Frame& record);
+        std::optional<clean::ZammetResponse> _ReceiveResponce(platform::Milliseconds limit);
+        std::optional<clean::Frame> _ReceiveData();
+
+        HelperPipe pipe_;
+        Handle helper_;
+    };
+
+    ZammetApp app_;
+};
+
+}  // namespace ostrivan::drive_details
