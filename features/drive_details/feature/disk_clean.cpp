@@ -1,0 +1,58 @@
+// The clean-up commands. The scan starts the helper program, the settings dialog needs it, and the purge ends it.
+#include "common/disk_claim.h"
+#include "common/product_data.h"
+#include "features/drive_details/feature/glorvin.h"
+
+namespace ostrivan::drive_details {
+
+GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter) {
+    GlorvinFeatMsg reply(Reply::CleanHandlers);
+    reply.driveLetter = driveLetter;
+
+    if (const int result = business_->InitCleanHandlers(driveLetter); result != kCleanOk) {
+        LOG_ERROR(L"Disk Clean Handler Initilization Failed.");
+        reply.errorType = ToErrType(result);
+        return reply;
+    }
+    std::vector<CleanHandlerInfo> handlers;
+    if (const int result = business_->ScanCleanHandlers(handlers); result != kCleanOk) {
+        LOG_ERROR(L"Disk Clean Handler Scanning Failed.");
+        reply.errorType = ToErrType(result);
+        return reply;
+    }
+    for (CleanHandlerInfo& handler : handlers) reply.cleanHandlers.push_back({std::move(handler)});
+    return reply;
+}
+
+GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const std::vector<CLEAN_SEL_INFO>& selections) {
+    const ScopeExit stopHelper([&] { business_->StopCleanHandlers(); });
+    std::vector<VolCleanSize> results;
+    const int result = business_->PurgeCleanHandlers(selections, results);
+    if (result != kCleanOk) LOG_ERROR(L"Disk Clean Handler Purge Failed.");
+
+    GlorvinFeatMsg reply(Reply::Purged);
+    reply.errorType = ToErrType(result);
+    for (const auto& [volume, bytes] : results) {
+        reply.gainedFreeSpace += bytes;
+        IDIM* disks = CommonObjs()->GetDIM();
+        if (!disks || bytes == 0) {
+            LOG_ERROR(L"Failed to get disk object [" << diskIndex << L"]");
+        } else if (const DiskClaim claim{*disks, diskIndex}) {
+            claim->UpdateFreeSpace(volume, static_cast<int64_t>(bytes));
+        } else {
+            LOG_ERROR(L"Failed to claim disk no update[" << diskIndex << L"]");
+        }
+    }
+    return reply;
+}
+
+GlorvinFeatMsg Glorvin::_ShowCleanHandleSettings(const std::wstring& handlerName) {
+    const int result = business_->ShowCleanHandlerProperties(handlerName, FindWindowW(nullptr, product::kWindowTitle));
+    if (result != kCleanOk) LOG_ERROR(L"Disk Clean Handler ShowProperties Failed.");
+
+    GlorvinFeatMsg reply(Reply::CleanSettingsShown);
+    reply.errorType = ToErrType(result);
+    return reply;
+}
+
+}  // namespace ostrivan::drive_details

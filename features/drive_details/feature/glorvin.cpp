@@ -1,0 +1,120 @@
+#include "features/drive_details/feature/glorvin.h"
+
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+
+namespace ostrivan::drive_details {
+namespace {
+
+// The business library's callback carries no context. The service makes one object; of several, the latest wins.
+std::atomic<Glorvin*> classifyResultReceiver;
+
+bool NeedsBusinessObject(Command command) {
+    return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
+}
+
+}  // namespace
+
+Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
+    if (!businessLibrary_) return;
+    const auto create = businessLibrary_.Find<decltype(CreateNew_Tamsel)>(kCreateDriveDetailsExport);
+    if (!create) {
+        LOG_ERROR(L"Failed to load DD BL entry point");
+        return;
+    }
+    business_.reset(create());
+    if (!business_) return;
+    classifyResultReceiver = this;
+    business_->SetClassifyScanResultCallback(ClassifyResultRelay);
+}
+
+// The scan's thread may be in the callback, so it ends while this object is still whole.
+Glorvin::~Glorvin() {
+    business_.reset();
+    Glorvin* self = this;
+    classifyResultReceiver.compare_exchange_strong(self, nullptr);
+}
+
+int Glorvin::ProcessCmd(const char* json) {
+    return Guard(LOG_SITE, kFailure, [&] {
+        if (AskToVintrel() != kSuccess || ProcessDDCmd(json) != kSuccess ||
+            RequestToCompleteJobToVintrel() != kSuccess) {
+            SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
+            return kFailure;
+        }
+        SendResponseToPentrak();
+        SendToUi(response_);
+        return kSuccess;
+    });
+}
+
+int Glorvin::ProcessDDCmd(const char* json) {
+    const auto process = [&] { return _ProcessDDCmdImp(json); };
+    return Guard(LOG_SITE, kFailure, process, kUnexpectedJson);
+}
+
+int Glorvin::_ProcessDDCmdImp(const char* json) {
+    DDPresMsg request;
+    if (!request.Parse(Secret<std::string>(json ? json : ""))) {
+        LOG_ERROR(L"Failed to parse the message");
+        return kFailure;
+    }
+    const auto reply = Execute(request);
+    if (!reply) return kFailure;
+    response_ = reply->ToStr();
+    return kSuccess;
+}
+
+std::optional<GlorvinFeatMsg> Glorvin::Execute(const DDPresMsg& request) {
+    if (!business_ && NeedsBusinessObject(request.command)) return std::nullopt;
+    switch (request.command) {
+        case Command::DiskInfo: return _GetOneDiskInfo(request.diskIndex, request.needUpdate);
+        case Command::ScanCleanHandlers: return _GetScanCleanHandleInfo(request.driveLetter);
+        case Command::PurgeCleanHandlers: return _ExecutePurgeCleanHandleInfo(request.diskIndex, request.selections);
+        case Command::ShowCleanSettings: return _ShowCleanHandleSettings(request.cleanHandlerName);
+        case Command::StartClassify: return StartClassifyScan(request);
+        case Command::CancelClassify: return CancelClassifyScan();
+        case Command::Acknowledge: return GlorvinFeatMsg(Reply::Acknowledged);
+        case Command::SetPortableName: return SetPortableName(request);
+        default: return std::nullopt;
+    }
+}
+
+GlorvinFeatMsg Glorvin::StartClassifyScan(const DDPresMsg& request) {
+    business_->StartClassifyScan(request.driveLetter, request.usedSpace, request.totalSpace);
+    GlorvinFeatMsg reply(Reply::ClassifyStarted);
+    reply.driveLetter = request.driveLetter;
+    return reply;
+}
+
+GlorvinFeatMsg Glorvin::CancelClassifyScan() {
+    business_->CancelClassifyScan();
+    return GlorvinFeatMsg(Reply::ClassifyCancelled);
+}
+
+void Glorvin::ClassifyResultRelay(CLASSIFY_SCAN_RESULT result) {
+    Guard(LOG_SITE, [&] {
+        if (Glorvin* receiver = classifyResultReceiver) receiver->_UpdateClassifyScanResult(std::move(result));
+    });
+}
+
+// On the scan's thread: it shares nothing with the commands but the callback.
+void Glorvin::_UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result) {
+    if (result.status != kClassifyComplete) LOG_ERROR(L"Classify Scan Failed.");
+    GlorvinFeatMsg reply(Reply::ClassifyResult);
+    reply.errorType = ToErrType(result.status);
+    reply.driveLetter = Utf8ToWide(result.volumePath);
+    reply.classifyResult = {std::move(result)};
+    SendToUi(reply.ToStr());
+}
+
+uint32_t Glorvin::ToErrType(int result) {
+    constexpr int kLastErrorType = 7;
+    return result >= 1 && result <= kLastErrorType ? result : 0;
+}
+
+extern "C" int CreateNewObject(IFeatCommonObj** out) {
+    return CreateFeature<Glorvin>(LOG_SITE, out, kBracketedTight);
+}
+
+}  // namespace ostrivan::drive_details

@@ -1,0 +1,61 @@
+// The feature module of the drive-details screen: a disk's details, disk clean-up, file classification, and the name
+// of a portable drive.
+#pragma once
+
+#include <optional>
+
+#include "common/feature_base.h"
+#include "common/library.h"
+#include "common/owned.h"
+#include "features/drive_details/feature/messages.h"
+#include "interfaces/drive_details/drive_details_manager.h"
+#include "interfaces/portable/portable_manager.h"
+
+namespace ostrivan::drive_details {
+
+class IGlorvin : public FeatCommonBaseObj {
+public:
+    // Runs the request and keeps its reply for GetResponse, without sending it.
+    virtual int ProcessDDCmd(const char* json) = 0;
+
+protected:
+    using FeatCommonBaseObj::FeatCommonBaseObj;
+};
+
+class Glorvin final : public IGlorvin {
+public:
+    Glorvin();
+    ~Glorvin() override;
+
+    int ProcessCmd(const char* json) override;
+    const char* GetResponse() override { return response_.c_str(); }
+    int ProcessDDCmd(const char* json) override;
+
+private:
+    // glorvin.cpp
+    int _ProcessDDCmdImp(const char* json);
+    std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
+    GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
+    GlorvinFeatMsg CancelClassifyScan();
+    static void ClassifyResultRelay(CLASSIFY_SCAN_RESULT result);
+    void _UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result);
+    static uint32_t ToErrType(int result);
+
+    // disk_details.cpp
+    GlorvinFeatMsg _GetOneDiskInfo(uint8_t diskIndex, bool needUpdate);
+
+    // disk_clean.cpp
+    GlorvinFeatMsg _GetScanCleanHandleInfo(const std::wstring& driveLetter);
+    GlorvinFeatMsg _ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const std::vector<CLEAN_SEL_INFO>& selections);
+    GlorvinFeatMsg _ShowCleanHandleSettings(const std::wstring& handlerName);
+
+    // portable_name.cpp
+    GlorvinFeatMsg SetPortableName(const DDPresMsg& request);
+    static Owned<IPSSD> LoadPSSDManager(Library& library);
+
+    std::string response_;
+    Library businessLibrary_{kDriveDetailsLibrary};
+    Owned<ITamsel> business_;  // null when its library could not be bound
+};
+
+}  // namespace ostrivan::drive_details

@@ -1,0 +1,59 @@
+#include "common/guard.h"
+#include "common/json.h"
+#include "common/text.h"
+#include "features/drive_details/feature/messages.h"
+
+namespace ostrivan::drive_details {
+namespace {
+
+std::wstring WideText(const Json::Value& value) {
+    return Utf8ToWide(value.asString());
+}
+
+std::vector<CLEAN_SEL_INFO> ReadSelections(const Json::Value& list) {
+    std::vector<CLEAN_SEL_INFO> selections;
+    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+        const Json::Value& entry = list[i];
+        if (!entry.isMember("DEF_NAME")) continue;
+        selections.push_back({.isStateFlag = entry["IS_STATE_FLAG"].asBool(), .defName = WideText(entry["DEF_NAME"])});
+    }
+    return selections;
+}
+
+}  // namespace
+
+bool DDPresMsg::Parse(const std::string& text) {
+    const auto root = ParseJson(text);
+    if (!root) {
+        LOG_ERROR(L"Failed to parse the message");
+        return false;
+    }
+    const auto read = [&] {
+        command = static_cast<Command>((*root)["DD_CMD_TYPE"].asUInt());
+        diskIndex = static_cast<uint8_t>((*root)["DD_DISK_INDEX"].asUInt());
+        ReadArguments(*root);
+    };
+    return Guard(LOG_SITE, read, kUnexpectedJsonWhat);
+}
+
+void DDPresMsg::ReadArguments(const Json::Value& root) {
+    switch (command) {
+        case Command::DiskInfo: needUpdate = root["DD_NEED_UPDATE"].asBool(); break;
+        case Command::ScanCleanHandlers: driveLetter = WideText(root["DD_DRIVE_LETTER"]); break;
+        case Command::PurgeCleanHandlers: selections = ReadSelections(root["CLEAN_SEL_INFO_LIST"]); break;
+        case Command::ShowCleanSettings: cleanHandlerName = WideText(root["DD_DISK_CLEAN_NAME"]); break;
+        case Command::StartClassify:
+            driveLetter = WideText(root["DD_DRIVE_LETTER"]);
+            usedSpace = root["DD_DRIVE_USED_SPACE"].asUInt64();
+            totalSpace = root["DD_DRIVE_TOTAL_SPACE"].asUInt64();
+            break;
+        case Command::SetPortableName:
+            usePassword = root["usePassword"].asBool();
+            if (usePassword) password = Secret<std::string>(root["d"].asString());
+            name = root["name"].asString();
+            break;
+        default: break;
+    }
+}
+
+}  // namespace ostrivan::drive_details

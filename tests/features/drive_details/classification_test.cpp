@@ -1,0 +1,151 @@
+// Sorting a volume's files into types.
+#include "common/json.h"
+#include "tests/features/drive_details/details_fixture.h"
+
+namespace ostrivan {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Parsed;
+using test::PutFile;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Classification : public test::DriveDetailsTest {
+protected:
+    // The scan cannot end before the clock is let go.
+    Json::Value Begin(const std::string& root = "D:\\", uint64_t used = kUsedBytes, uint64_t total = kTotalBytes) {
+        computer.clock.Stop();
+        Json::Value request;
+        request["DD_CMD_TYPE"] = 5;
+        request["DD_DRIVE_LETTER"] = root;
+        request["DD_DRIVE_USED_SPACE"] = used;
+        request["DD_DRIVE_TOTAL_SPACE"] = total;
+        return Ask(WriteJson(request));
+    }
+
+    Json::Value Finish() {
+        computer.clock.Run(1000);
+        return replies.Next();
+    }
+
+    Json::Value Classify(const std::string& root = "D:\\", uint64_t used = kUsedBytes, uint64_t total = kTotalBytes) {
+        Begin(root, used, total);
+        return Finish();
+    }
+
+    static std::vector<uint64_t> Column(const Json::Value& reply, const char* name) {
+        std::vector<uint64_t> column;
+        for (const auto& type : reply["CLASSIFY_RESULT"]["CLASSIFY_INFO_LIST"]) column.push_back(type[name].asUInt64());
+        return column;
+    }
+
+    Json::Value Stored() { return Details()["PARTITION_VOLUME_MAP"][1]["CLASSIFY_INFO_LIST"]; }
+
+    // 20 folders with 20 folders each, and a picture in each of those.
+    static void PutWideTree() {
+        for (int i = 0; i < 400; ++i) {
+            PutFile(L"D:\\" + std::to_wstring(i / 20) + L'\\' + std::to_wstring(i) + L"\\a.png", "x");
+        }
+    }
+};
+
+TEST_F(Classification, ReportsTheFiveTypesAndKeepsThemForTheDetails) {
+    for (const wchar_t* name : {L"PHOTO.JPG", L"clip.Mp4", L"song.mp3", L"Program Files\\App\\x.mp3"}) {
+        PutFile(L"D:\\" + std::wstring(name), "x");
+    }
+    PutFile(L"D:\\notes", "");
+
+    EXPECT_EQ(Begin(), Parsed(R"({"DD_DRIVE_LETTER":"D:\\","RESP_TYPE":5})"));
+    const Json::Value reply = Finish();
+    EXPECT_EQ(reply, Parsed(R"({"RESP_TYPE":6,"ERR_TYPE":0,"DD_DRIVE_LETTER":"D:\\","CLASSIFY_RESULT":{
+        "VOLUME_PATH":"D:\\","TOT_NUM_FILES":5,"TOT_NUM_FOLDERS":2,"TOTAL_SPACE":10737418240,"USED_SPACE":1073741824,
+        "CLASSIFY_INFO_LIST":[{"CLASSIFY_TYPE":0,"TOTAL_FILES_COUNT":1,"TOTAL_FILES_SIZE":4096},
+                              {"CLASSIFY_TYPE":1,"TOTAL_FILES_COUNT":1,"TOTAL_FILES_SIZE":4096},
+                              {"CLASSIFY_TYPE":2,"TOTAL_FILES_COUNT":1,"TOTAL_FILES_SIZE":4096},
+                              {"CLASSIFY_TYPE":3,"TOTAL_FILES_COUNT":1,"TOTAL_FILES_SIZE":4096},
+                              {"CLASSIFY_TYPE":4,"TOTAL_FILES_COUNT":1,"TOTAL_FILES_SIZE":1073725440}]}})"));
+    EXPECT_EQ(Stored(), reply["CLASSIFY_RESULT"]["CLASSIFY_INFO_LIST"]);
+
+    data.spaceError = ERROR_NOT_READY;
+    service.Scan();
+    EXPECT_EQ(Stored(), Json::Value()) << "not for a volume that cannot be read";
+}
+
+TEST_F(Classification, OnlyTheLastExtensionAndARootFoldersExactWordsCount) {
+    for (const wchar_t* name : {L"a.mp3.gif", L".wav", L"png", L"b.avi.gz", L"My Program Files (x86)\\c.png",
+                                L"program files\\d.mov", L"deep\\Program Files\\e.mov"}) {
+        PutFile(L"D:\\" + std::wstring(name), "x");
+    }
+    EXPECT_THAT(Column(Classify(), "TOTAL_FILES_COUNT"), ElementsAre(1, 2, 1, 1, 2));
+}
+
+TEST_F(Classification, CountsWhatFilesTakeOnTheDisk) {
+    PutFile(L"D:\\a.png", std::string(8193, 'x'));
+    PutFile(L"D:\\b.avi", std::string(4096, 'x'));
+    data.compressedSizes = {{L"d:\\a.png", 100}, {L"d:\\b.avi", 9000}};
+    data.usedBytes = 10'000;
+    EXPECT_THAT(Column(Classify(), "TOTAL_FILES_SIZE"), ElementsAre(12288, 4096, 0, 0, 0));
+    data.fileSystemFlags = FILE_SUPPORTS_SPARSE_FILES;
+    EXPECT_THAT(Column(Classify(), "TOTAL_FILES_SIZE"), ElementsAre(4096, 4096, 0, 0, 1808));
+
+    EXPECT_EQ(Classify("C:\\Ostrivan\\looped\\")["CLASSIFY_RESULT"]["TOT_NUM_FOLDERS"], 1) << "not the junction";
+}
+
+TEST_F(Classification, TellsWhenTheVolumeChangedVanishedOrCouldNotBeListed) {
+    EXPECT_EQ(Classify("D:\\", kUsedBytes + 1048576)["ERR_TYPE"], 0);
+    EXPECT_EQ(Classify("D:\\", kUsedBytes + 1048577)["ERR_TYPE"], 7);
+    EXPECT_EQ(Classify("D:\\", kUsedBytes - 1048577)["ERR_TYPE"], 7);
+    EXPECT_EQ(Classify("D:\\", kUsedBytes, kTotalBytes + 1)["ERR_TYPE"], 7);
+    EXPECT_THAT(Logged(), HasSubstr("Volume resized by shrink/extend, notify to user."));
+    EXPECT_EQ(Stored().size(), 5u);
+
+    Json::Value empty = Parsed(R"({"RESP_TYPE":6,"ERR_TYPE":6,"CLASSIFY_RESULT":{"VOLUME_PATH":"",
+        "TOT_NUM_FILES":0,"TOT_NUM_FOLDERS":0,"TOTAL_SPACE":0,"USED_SPACE":0,"CLASSIFY_INFO_LIST":null}})");
+    EXPECT_EQ(Classify("D:\\a|b\\"), empty);
+    EXPECT_THAT(Logged(), testing::ContainsRegex(R"(::_FirstLevelScan \d+ Invalid Hanlde due to error:123)"));
+
+    Begin();
+    drive.Unplug();
+    empty["ERR_TYPE"] = 3;
+    EXPECT_EQ(Finish(), empty);
+    EXPECT_EQ(Stored(), Json::Value());
+}
+
+TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {
+    PutWideTree();
+    for (int i = 0; i < 2; ++i) Send(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"D:\\"})");
+    for (int i = 0; i < 2; ++i) {
+        const Json::Value reply = replies.Await("RESP_TYPE", 6);
+        EXPECT_EQ(reply["CLASSIFY_RESULT"]["TOT_NUM_FOLDERS"], 420);
+        EXPECT_THAT(Column(reply, "TOTAL_FILES_COUNT"), ElementsAre(400, 0, 0, 0, 0));
+    }
+    EXPECT_GE(computer.clock.Paused(), 2100ms);
+}
+
+TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {
+    PutWideTree();
+    Classify();
+    Begin();
+    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":6})"), Parsed(R"({"RESP_TYPE":7})"));
+    EXPECT_EQ(Stored(), Json::Value());
+
+    computer.clock.Run(1);
+    computer.clock.SkipPauses(true);
+    for (DWORD delay = 0; delay < 100; delay += 4) {
+        Send(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"D:\\"})");
+        Sleep(delay);  // only to vary the moment
+        Send(R"({"DD_CMD_TYPE":6})");
+        EXPECT_EQ(replies.TakeAll().back(), "{\"RESP_TYPE\":7}\n");
+        EXPECT_EQ(Stored(), Json::Value());
+    }
+
+    computer.clock.SkipPauses(false);
+    Begin();
+    Unload();
+    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ostrivan
