@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <objbase.h>
-#include <winioctl.h>
 
 #include <cstring>
 
+#include "common/drive_layout.h"
 #include "common/guard.h"
 #include "common/text.h"
 #include "interfaces/storage/portable_ssd.h"
@@ -17,13 +17,9 @@
 namespace ostrivan {
 namespace {
 
-constexpr size_t kLayoutSize = sizeof(DRIVE_LAYOUT_INFORMATION_EX) + 128 * sizeof(PARTITION_INFORMATION_EX);
-static_assert(kLayoutSize == 18624);
-
 bool ReadLayout(int32_t driveNumber) {
     const platform::Device disk(platform::PhysicalDrivePath(driveNumber), platform::kReadWrite);
-    Bytes layout(kLayoutSize);
-    return disk && disk.Control(IOCTL_DISK_GET_DRIVE_LAYOUT_EX, nullptr, 0, layout.data(), layout.size());
+    return disk && ReadDriveLayout(disk);
 }
 
 }  // namespace
