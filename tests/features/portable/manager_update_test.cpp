@@ -86,7 +86,14 @@ TEST_F(PortableUpdates, StopsAtTheFirstRefusalAndLeavesTheImageInvalid) {
         EXPECT_THAT(drive.Received(kShadowControl), SizeIs(controlCommands));
         EXPECT_FALSE(State().IsImageValid);
     }
-    EXPECT_THAT(Logged(), HasSubstr("Failed to write image, offset: "));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to write image, offset: 32768"));
+}
+
+TEST_F(PortableUpdates, DoesNotMarkValidAnImageThatCannotBeReadBack) {
+    auto& drive = Connect<sim::PciPortableDrive>();
+    drive.Inject({.on = sim::portable::VendorCommand(0xFD, CommandBridge::kShadowRead), .times = sim::kForever});
+    EXPECT_EQ(UpdateShadowArea(Bytes(kMiB + 8)), 33);
+    EXPECT_FALSE(State().IsImageValid);
 }
 
 TEST_F(PortableUpdates, PadsTheLastFirmwarePieceAndCommitsOnlyAWholeImage) {
@@ -104,6 +111,25 @@ TEST_F(PortableUpdates, PadsTheLastFirmwarePieceAndCommitsOnlyAWholeImage) {
     EXPECT_THAT(drive.Received(kFirmwareDownload), SizeIs(3));
     image.resize(2 * 65536 + 4096);
     EXPECT_TRUE(drive.firmwareSlots.committedImage == image);
+}
+
+TEST_F(PortableUpdates, APciDriveTakesFirmwareButNoneForItsBridge) {
+    auto& drive = Connect<sim::PciPortableDrive>();
+    const Bytes image = RandomBytes(65536 + 4096);
+    EXPECT_EQ(manager->Update_FW(kDisk, image.data(), image.size()), 1);
+    EXPECT_TRUE(drive.firmwareSlots.committedImage == image);
+    EXPECT_EQ(manager->Update_BB(kDisk, image.data(), 300), 27);
+}
+
+TEST_F(PortableUpdates, ASatDriveTakesFirmwareInWholeSectorsAndItsBridgeToo) {
+    auto& drive = Connect<sim::SatPortableDrive>();
+    Bytes image = RandomBytes(65536 + 700);
+    EXPECT_EQ(manager->Update_FW(kDisk, image.data(), image.size()), 1);
+    image.resize(65536 + 1024);
+    EXPECT_TRUE(drive.microcode.image == image);
+
+    EXPECT_EQ(manager->Update_BB(kDisk, image.data(), 300), 1);
+    EXPECT_EQ(drive.bridge.firmware, ByteView(image).Sub(0, 300).ToBytes());
 }
 
 TEST_F(PortableUpdates, FlashesTheBridgeOnlyWithAnImageThatFitsAndKeepsItsConfiguration) {
