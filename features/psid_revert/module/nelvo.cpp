@@ -68,6 +68,7 @@ std::optional<Reply> Nelvo::_PerformPSIDRevert(const PRPresMsg& request) {
     if (manager_->SetPSID(request.psid.c_str()) != kSuccess) return failed(Reply::kBadCharacter);
     if (disk->IsPortable()) {
         if (!DoPSIDRevertForPSSD(request)) return failed(Reply::kStepFailed);
+        checkedSerials_[request.diskIndex] = TextOrEmpty(disk->GetSerialNumber());
         return std::nullopt;
     }
     switch (manager_->PerformPSIDRevert()) {

@@ -2,6 +2,7 @@
 // shadow image must be downloaded first: the second request comes from the UI manager once the file is there.
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include "common/feature_base.h"
@@ -45,6 +46,7 @@ private:
     bool LoadPSSDManager(PortableManager& manager) const;
     bool DoPSIDRevertForPSSD(const PRPresMsg& request);
     NelvoFeatMsg RevertAndUpdateSArea(const PRPresMsg& request);
+    bool MayErase(const LogSite& site, uint8_t diskIndex) const;
     bool RevertWithImage(const LogSite& site, const PRPresMsg& request);
 
     // image_folder.cpp
@@ -55,6 +57,7 @@ private:
     std::string response_;
     Library library_{kPsidRevertLibrary};
     Owned<IQuellis> manager_;
+    std::map<uint8_t, std::string> checkedSerials_;  // by disk index: the portable drive whose PSID was accepted
 };
 
 }  // namespace ostrivan

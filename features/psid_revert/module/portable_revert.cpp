@@ -2,6 +2,7 @@
 // the drive is erased and given the image.
 #include "common/json.h"
 #include "common/shadow_image.h"
+#include "common/text.h"
 #include "features/psid_revert/module/nelvo.h"
 
 namespace ostrivan {
@@ -48,13 +49,24 @@ NelvoFeatMsg Nelvo::RevertAndUpdateSArea(const PRPresMsg& request) {
     return {done ? NelvoFeatMsg::kReverted : NelvoFeatMsg::kFailed};
 }
 
+// A download takes minutes, and a rescan in that time may give the index to another drive.
+bool Nelvo::MayErase(const LogSite& site, uint8_t diskIndex) const {
+    const Owned<IDIComm> disk = FindDisk(site, diskIndex);
+    if (!disk || disk->IsSystemDisk()) return false;
+    const auto checked = checkedSerials_.find(diskIndex);
+    return checked == checkedSerials_.end() || checked->second == TextOrEmpty(disk->GetSerialNumber());
+}
+
 bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {
     PortableManager manager;
     if (!LoadPSSDManager(manager)) {
         LOG_AT(site, kLogError, L"Failed to load pssd manager");
         return false;
     }
-    if (const Owned<IDIComm> disk = FindDisk(site, request.diskIndex); disk && disk->IsSystemDisk()) return false;
+    if (!MayErase(site, request.diskIndex)) {
+        LOG_AT(site, kLogError, L"Refused to revert, disk index: " << request.diskIndex);
+        return false;
+    }
 
     // Kept open, so that the image cannot go or change once the drive is erased.
     const auto image = IsInImageFolder(request.imagePath) ? ShadowImageFile::Open(request.imagePath) : std::nullopt;

@@ -3,7 +3,9 @@
 #include "interfaces/feature/feature_ids.h"
 #include "sim/portable/command_bridge.h"
 #include "sim/portable/tcg_portable_drive.h"
+#include "sim/volume.h"
 #include "tests/features/psid_revert/revert_fixture.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan::test {
 namespace {
@@ -25,7 +27,10 @@ protected:
     ~PortableRevert() override { RemoveTree(folder); }
 
     std::string Finish(const std::wstring& imagePath, const std::wstring& imageFolder, int downloadResult = 1) {
-        Json::Value request = Request(3, drive, psid);
+        Json::Value request;
+        request["PR_CMD_TYPE"] = 3;
+        request["PR_DISK_INDEX"] = 0;
+        request["PR_PSID"] = psid;
         request["IMAGE_PATH"] = WideToUtf8(imagePath);
         request["IMAGE_DIR"] = WideToUtf8(imageFolder);
         request["REQ_RESULT"] = downloadResult;
@@ -68,6 +73,37 @@ TEST_F(PortableRevert, AWrongPsidEndsEitherRequest) {
     EXPECT_THAT(Logged(), HasSubstr("Failed to revert, ret: 17"));
     EXPECT_TRUE(HasData(drive));
     EXPECT_EQ(drive.maintenance.relinks, 0);
+}
+
+TEST_F(PortableRevert, SparesADriveThatTookTheIndexDuringTheDownload) {
+    ASSERT_EQ(Send(WriteJson(Request(2, drive, psid))), 1);
+    auto& other = computer.Add<sim::TcgPortableDrive>();
+    PutData(other);
+    other.LockWith("word");
+    drive.Unplug();
+    service.Scan();
+    ASSERT_EQ(service.IndexOf(other), 0);
+
+    EXPECT_EQ(Finish(image, folder), Failed(0));
+    EXPECT_EQ(other.RequestCount(), 0);
+    EXPECT_TRUE(HasData(other));
+}
+
+TEST_F(PortableRevert, NeitherRequestReachesTheSystemDisk) {
+    sim::AddVolume(drive, {.letter = L'C'});
+    service.Scan();
+    EXPECT_EQ(Revert(drive, psid), kNotCarriedOut);
+    EXPECT_EQ(Finish(image, folder), Failed(0));
+    EXPECT_EQ(drive.RequestCount(), 0);
+}
+
+TEST_F(PortableRevert, FailsBothRequestsWithoutThePortableDriveManager) {
+    const HiddenFile hidden(L"Fennick.dll");
+    EXPECT_EQ(Revert(drive, psid), Failed(2));
+    EXPECT_THAT(Logged(), testing::ContainsRegex("Nelvo::LoadPSSDManager \\d+ Failed to load module, ret: 126"));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to load module, err: 126"));
+    EXPECT_EQ(Finish(image, folder), Failed(0));
+    EXPECT_FALSE(PathExists(folder));
 }
 
 TEST_F(PortableRevert, ErasesNothingWithoutAUsableImageInTheDownloadFolder) {
