@@ -7,9 +7,9 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/portable_manager.h"
 #include "features/drive_details/feature/messages.h"
 #include "interfaces/drive_details/drive_details_manager.h"
-#include "interfaces/portable/portable_manager.h"
 
 namespace ostrivan::drive_details {
 
@@ -51,7 +51,7 @@ private:
 
     // portable_name.cpp
     GlorvinFeatMsg SetPortableName(const DDPresMsg& request);
-    static Owned<IPSSD> LoadPSSDManager(Library& library);
+    static bool LoadPSSDManager(PortableManager& manager);
 
     std::string response_;
     Library businessLibrary_{kDriveDetailsLibrary};

@@ -8,9 +8,8 @@ GlorvinFeatMsg Glorvin::SetPortableName(const DDPresMsg& request) {
     GlorvinFeatMsg reply(Reply::PortableNameSet);
     reply.errorType = kNameNotSet;
 
-    Library library;
-    const Owned<IPSSD> manager = LoadPSSDManager(library);
-    if (!manager) {
+    PortableManager manager;
+    if (!LoadPSSDManager(manager)) {
         LOG_ERROR(L"Failed to load pssd object");
         return reply;
     }
@@ -27,24 +26,8 @@ GlorvinFeatMsg Glorvin::SetPortableName(const DDPresMsg& request) {
     return reply;
 }
 
-Owned<IPSSD> Glorvin::LoadPSSDManager(Library& library) {
-    library = Library(kPortableManagerLibrary);
-    if (!library) {
-        LOG_ERROR(L"Failed to load library, err: " << GetLastError());
-        return nullptr;
-    }
-    const auto create = library.Find<decltype(CreateNew_PSSD)>(kCreatePortableManagerExport);
-    if (!create) {
-        LOG_ERROR(L"Failed to get entry point, err: " << GetLastError());
-        return nullptr;
-    }
-    Owned<IPSSD> manager;
-    if (create(Out(manager)) != kSuccess) {
-        LOG_ERROR(L"Failed to create object");
-        return nullptr;
-    }
-    manager->Init();
-    return manager;
+bool Glorvin::LoadPSSDManager(PortableManager& manager) {
+    return manager.Load(LOG_SITE);
 }
 
 }  // namespace ostrivan::drive_details
