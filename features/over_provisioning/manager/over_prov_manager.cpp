@@ -26,6 +26,7 @@ public:
 
 private:
     int ChangeDisk(int diskNumber, const std::function<int(BasePartitionWorker&)>& change);
+    void RereadPartitions();
     std::unique_ptr<BasePartitionWorker> CreateWorker() const;
 
     int _GetDiskSize();
@@ -80,8 +81,19 @@ int OverProvManager::ChangeDisk(int diskNumber, const std::function<int(BasePart
     diskNumber_ = diskNumber;
     int result = _CheckDiskServices();
     if (result == kSuccess) result = _CheckLayoutUnchanged();
-    if (result == kSuccess) result = change(*worker_);
-    return result == kSuccess ? AnalyzeVolume(diskNumber, true) : result;
+    if (result != kSuccess) return result;
+
+    result = change(*worker_);
+    if (result == kSuccess) return AnalyzeVolume(diskNumber, true);
+    RereadPartitions();
+    return result;
+}
+
+// A change that has failed may have got halfway. The limits of the reserve still hold, so diskpart, which may be what
+// hangs, is not asked again.
+void OverProvManager::RereadPartitions() {
+    const auto reader = CreateWorker();
+    if (reader && reader->AnalyzeVolume(kSuccess, false) == kSuccess) partitions_ = reader->Partitions();
 }
 
 std::unique_ptr<BasePartitionWorker> OverProvManager::CreateWorker() const {

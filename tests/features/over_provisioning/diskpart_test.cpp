@@ -109,9 +109,11 @@ TEST_F(Diskpart, PutsTheOldReserveBackWhenTheNewOneIsRefused) {
                 ElementsAre("extend disk=1 size=10240", "shrink desired=20480", "shrink desired=10241"));
     EXPECT_EQ(disk.Length(), DataDisk::kLength - 10241 * kMiB);
 
-    Analyze();
     diskpart.Inject({.on = "shrink desired", .prints = kRefusal, .times = 2});
     EXPECT_EQ(manager->SetOP(1, 20 * kGiB), -16);
+    ASSERT_EQ(manager->GetPartitionList()->size(), 1u) << "the reserve is gone, and must not be listed";
+    EXPECT_EQ(manager->GetPartitionList()->front().length, DataDisk::kLength);
+    EXPECT_GT(manager->GetMaxOPSize(), 39 * kGiB);
 }
 
 TEST_F(Diskpart, NeverShrinksAfterAFailedExtend) {
@@ -139,6 +141,7 @@ TEST_F(Diskpart, StartsNoSecondShrinkBesideOneThatHangs) {
 
     EXPECT_EQ(manager->SetOP(1, kGiB), -4);
     EXPECT_THAT(diskpart.Resizes(), ElementsAre("extend disk=1 size=10240", "shrink desired=1024"));
+    EXPECT_THAT(diskpart.Scripts().back(), HasSubstr("shrink desired"));
     EXPECT_THAT(Logged(), HasSubstr("Shrink: Redirection timed out."));
 }
 
