@@ -1,6 +1,8 @@
 #include "features/over_provisioning/manager/diskpart_output.h"
 
 #include <initializer_list>
+#include <stdexcept>
+#include <utility>
 
 #include "common/text.h"
 #include "platform/code_page.h"
@@ -10,6 +12,9 @@ namespace {
 
 constexpr size_t kNowhere = std::string_view::npos;
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+constexpr int64_t kMegabytesPerGigabyte = 1 << 10;
+constexpr int64_t kMegabytesPerTerabyte = 1 << 20;
 
 // The banner names diskpart, and has a colon in front of the computer's name.
 constexpr size_t kBehindBannerName = 50;
@@ -78,12 +83,18 @@ bool ShrinkQueryAnswer::AsksForChkdsk() const {
 }
 
 ShrinkQueryAnswer::Figure ShrinkQueryAnswer::Reclaimable() const {
-    constexpr int64_t kMegabytesPerGigabyte = 1024;
     const std::string figure = text_.substr(colon_ + 1);
 
-    if (const size_t unit = FindAny(figure, 0, {" GB", " Gbytes", " G"}); unit != kNowhere) {
-        const int64_t megabytes = LeadingNumber(figure.substr(0, unit)) * kMegabytesPerGigabyte;
-        return {Figure::kMegabytes, LeadingNumber(std::to_string(megabytes))};
+    // A large figure is repeated in megabytes, "40 GB (41000 MB)", so the largest unit is looked for first.
+    const std::pair<size_t, int64_t> largeUnits[] = {
+        {figure.find(" TB"), kMegabytesPerTerabyte},
+        {FindAny(figure, 0, {" GB", " Gbytes", " G"}), kMegabytesPerGigabyte},
+    };
+    for (const auto& [unit, factor] : largeUnits) {
+        if (unit == kNowhere) continue;
+        const int64_t megabytes = LeadingNumber(figure.substr(0, unit)) * factor;
+        if (!std::in_range<int32_t>(megabytes)) throw std::out_of_range("the reclaimable space is too large");
+        return {Figure::kMegabytes, static_cast<int32_t>(megabytes)};
     }
     if (const size_t unit = FindAny(figure, 0, {" MB", " Mbytes", " M"}); unit != kNowhere) {
         if (const int32_t megabytes = LeadingNumber(figure.substr(0, unit))) return {Figure::kMegabytes, megabytes};

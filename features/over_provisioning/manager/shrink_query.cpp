@@ -28,7 +28,8 @@ ShrinkQueryAnswer AwaitAnswer(const DiskpartRun& run) {
     }
 }
 
-int ReadAnswer(const LogSite& site, const ShrinkQueryAnswer& answer, int64_t& reclaimable) {
+int ReadAnswer(const LogSite& site, const DiskpartRun& run, int64_t& reclaimable) {
+    const ShrinkQueryAnswer answer = AwaitAnswer(run);
     if (!answer.IsComplete()) {
         LOG_AT(
             site, kLogError,
@@ -39,7 +40,9 @@ int ReadAnswer(const LogSite& site, const ShrinkQueryAnswer& answer, int64_t& re
         LOG_AT(site, kLogError, L"FindMinNewPartitionSize: Query result error - chkdsk");
         return kNeedsChkdsk;
     }
-    const ShrinkQueryAnswer::Figure figure = answer.Reclaimable();
+    // A complaint has a colon too, and any word of it that begins with B or K would pass for a unit.
+    using Figure = ShrinkQueryAnswer::Figure;
+    const Figure figure = run.ExitCode() == 0 ? answer.Reclaimable() : Figure{Figure::kNone};
     if (figure.unit == figure.kNone) {
         LOG_AT(site, kLogError, L"FindMinNewPartitionSize: Invalid String returned.");
         return kVolumeQueryFailed;
@@ -68,7 +71,7 @@ int BasePartitionWorker::_FindMinNewPartitionSize() {
         if (end != DiskpartRun::End::kFinished) return kVolumeQueryFailed;
 
         int64_t reclaimable = 0;
-        const int result = ReadAnswer(LOG_SITE, AwaitAnswer(run), reclaimable);
+        const int result = ReadAnswer(LOG_SITE, run, reclaimable);
         if (result == kSuccess) minNewPartitionSize_ = targetVolumeLength_ - reclaimable;
         return result;
     });

@@ -63,6 +63,7 @@ TEST_F(Diskpart, ReadsTheReclaimableSpaceInEveryForm) {
     computer.Component<sim::CodePage>().ansi = sim::CodePage::kJapanese;
     const std::tuple<const wchar_t*, int, int64_t> cases[] = {
         {L"Reclaimable:   40 GB (41000 MB)", 1, 40 * kGiB},
+        {L"Reclaimable:   12 TB (12600000 MB)", 1, 12 * 1024 * kGiB},
         {L"Maximum : 1 234 Mo", 1, 1234 * kMiB},
         {L"再利用可能な最大バイト数は次のとおりです。  12 GB", 1, 12 * kGiB},
         {L"Reclaimable:  512 KB", 1, 0},
@@ -71,7 +72,6 @@ TEST_F(Diskpart, ReadsTheReclaimableSpaceInEveryForm) {
         {L"Reclaimable: 0 GB", -13, 0},
         {L"Reclaimable: 9999999 GB", -13, 0},
         {L"Reclaimable: some GB", -13, 0},
-        {L"Error:\nThe volume may be corrupted. Use Chkdsk to fix it.", -9, 0},
     };
     for (const auto& [answer, result, largest] : cases) {
         diskpart.Inject({.on = "shrink querymax", .prints = answer});
@@ -84,6 +84,17 @@ TEST_F(Diskpart, ReadsTheReclaimableSpaceInEveryForm) {
     EXPECT_EQ(manager->AnalyzeVolume(1, true), -13);
     EXPECT_EQ(computer.clock.Paused(), 241 * 500ms);
     EXPECT_THAT(Logged(), HasSubstr("Failed to execute queries. Operation timed out."));
+}
+
+TEST_F(Diskpart, ARefusedQueryGivesNoFigure) {
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"Error:\nThe volume may be corrupted. Use Chkdsk to fix it.", -9},
+        {L"Fehler:\nDer Befehl ist hier nicht erlaubt.", -13},
+    };
+    for (const auto& [complaint, result] : cases) {
+        diskpart.Inject({"shrink querymax", complaint, {.exitCode = sim::Diskpart::kExitRefused}});
+        EXPECT_EQ(manager->AnalyzeVolume(1, true), result) << complaint;
+    }
 }
 
 TEST_F(Diskpart, ChangesNothingOnALayoutThatTheCallerHasNotSeen) {
