@@ -22,4 +22,8 @@ std::string WriteJsonFileText(const Json::Value& value);
 // Leaves the target alone unless the value is a whole number that fits.
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target);
 
+// Nothing unless the value is a whole number from 0 to 255. It is for the index of a disk that is about to be changed:
+// a plain conversion makes disk 0 of a missing member, of `false`, of 0.5 and of 256.
+std::optional<uint8_t> ExactByte(const Json::Value& value);
+
 }  // namespace ostrivan

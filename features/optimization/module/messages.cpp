@@ -44,7 +44,11 @@ bool POPresMsg::Parse(const std::string& text) {
         if (!root) return false;
         command = Command{(*root)["PO_CMD_TYPE"].asUInt()};
         diskIndex = static_cast<uint8_t>((*root)["PO_DISK_INDEX"].asUInt());
-        if (command == Command::kSetMode) mode = Mode{(*root)["MODE"].asUInt()};
+        if (command != Command::kSetMode) return true;
+
+        // A mode can resize a partition, so its disk must be named exactly.
+        if (!ExactByte((*root)["PO_DISK_INDEX"])) return false;
+        mode = Mode{(*root)["MODE"].asUInt()};
         if (mode != Mode::kCustom) return true;
 
         const Json::Value& wishes = (*root)["CUSTOM"];

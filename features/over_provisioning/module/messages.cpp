@@ -19,13 +19,10 @@ bool ReadJson(const LogSite& site, const std::string& text, Read read) {
     return Guard(site, false, parse, kUnexpectedJson);
 }
 
-// The conversion alone would make disk 0 of a missing index, of `false` and of 0.5.
+// The conversion comes first, so that a value of the wrong type is logged.
 bool ReadExactDiskIndex(const Json::Value& body, uint8_t& diskIndex) {
-    const Json::Value& member = body["DISKINDEX"];
-    const uint32_t value = member.asUInt();
-    if (!member.isUInt() || value > UINT8_MAX) return false;
-    diskIndex = static_cast<uint8_t>(value);
-    return true;
+    diskIndex = static_cast<uint8_t>(body["DISKINDEX"].asUInt());
+    return ExactByte(body["DISKINDEX"]).has_value();
 }
 
 const char* TypeName(PartitionType type) {

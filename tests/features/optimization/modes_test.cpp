@@ -77,6 +77,17 @@ TEST_F(Modes, ReservesNoMoreThanCanBeHadAndNeverNothing) {
     EXPECT_THAT(diskpart.Resizes(), ElementsAre("shrink desired=4096"));
 }
 
+TEST_F(Modes, AreAppliedOnlyToADiskThatIsNamedExactly) {
+    AddVolume(AddLowPowerDrive(), 40 * sim::kGiB);
+    Start();
+
+    for (const char* index : {"", R"(,"PO_DISK_INDEX":256)", R"(,"PO_DISK_INDEX":false)"}) {
+        EXPECT_EQ(Send(Format(R"({"PO_CMD_TYPE":15,"MODE":3%s})", index)), 2) << index;
+    }
+    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+    EXPECT_THAT(diskpart.Scripts(), IsEmpty());
+}
+
 TEST_F(Modes, AFailedSwitchKeepsItsAttributeAndGivesItsReason) {
     auto& drive = AddLowPowerDrive();
     AddVolume(drive, 100 * sim::kMiB);
