@@ -45,6 +45,11 @@ void TestClock::SetZoneOffset(minutes eastOfUtc) {
     zoneOffset_ = eastOfUtc;
 }
 
+void TestClock::SetSummerTime(bool on) {
+    const std::lock_guard lock(mutex_);
+    summerTime_ = on;
+}
+
 void TestClock::Advance(Milliseconds duration) {
     const std::lock_guard lock(mutex_);
     elapsedAtMark_ += duration;
@@ -91,16 +96,18 @@ TestClock::Milliseconds TestClock::Ticks() {
 
 std::tm TestClock::ToLocal(std::time_t time) {
     const std::lock_guard lock(mutex_);
-    time += zoneOffset_.count();
+    time += (zoneOffset_ + hours(summerTime_)).count();
     std::tm local{};
     gmtime_s(&local, &time);
+    local.tm_isdst = summerTime_;
     return local;
 }
 
 std::time_t TestClock::FromLocal(std::tm local) {
     const std::lock_guard lock(mutex_);
+    const bool summerTime = local.tm_isdst < 0 ? summerTime_ : local.tm_isdst > 0;
     const std::time_t time = _mkgmtime(&local);
-    return time == -1 ? time : time - zoneOffset_.count();
+    return time == -1 ? time : time - (zoneOffset_ + hours(summerTime)).count();
 }
 
 bool TestClock::Pause(Milliseconds duration, platform::WaitHandle stop) {

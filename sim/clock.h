@@ -29,6 +29,8 @@ public:
     // Sets the calendar; pauses and time limits do not notice.
     void Set(std::time_t time);
     void SetZoneOffset(std::chrono::minutes eastOfUtc);
+    // While it is on, local time is an hour ahead of the zone's, at any date.
+    void SetSummerTime(bool on);
 
     void Advance(Milliseconds duration);
     // Advances from the end of one pause to the next, each time waiting until `threads` threads pause again, so that
@@ -77,6 +79,7 @@ private:
     Milliseconds paused_{0};
     std::chrono::system_clock::time_point start_ = std::chrono::system_clock::now();
     std::chrono::seconds zoneOffset_{0};
+    bool summerTime_ = false;
 };
 
 }  // namespace ostrivan::sim
