@@ -56,18 +56,22 @@ std::optional<uint64_t> FileSize(HANDLE file) {
     return size.QuadPart;
 }
 
-std::optional<Bytes> ReadWholeFile(const std::wstring& path) {
-    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-    const auto size = file ? FileSize(file.get()) : std::nullopt;
+std::optional<Bytes> ReadWholeFile(HANDLE file) {
+    const auto size = FileSize(file);
     if (!size) return std::nullopt;
     if (*size > INT_MAX) {
         SetLastError(ERROR_FILE_TOO_LARGE);
         return std::nullopt;
     }
     Bytes content(static_cast<size_t>(*size));
-    if (ReadFromFile(file.get(), content) != static_cast<int>(*size)) return std::nullopt;
+    if (ReadFromFile(file, content) != static_cast<int>(*size)) return std::nullopt;
     return content;
+}
+
+std::optional<Bytes> ReadWholeFile(const std::wstring& path) {
+    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    return file ? ReadWholeFile(file.get()) : std::nullopt;
 }
 
 std::optional<std::string> ReadTextFile(const std::wstring& path) {

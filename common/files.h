@@ -32,6 +32,8 @@ bool WriteAll(HANDLE file, ByteView bytes);
 
 std::optional<uint64_t> FileSize(HANDLE file);
 
+// For a file that has just been opened.
+std::optional<Bytes> ReadWholeFile(HANDLE file);
 std::optional<Bytes> ReadWholeFile(const std::wstring& path);
 std::optional<std::string> ReadTextFile(const std::wstring& path);
 
