@@ -3,10 +3,11 @@
 PRESETS := win64 win32 linux linux32
 JOBS ?= $(shell nproc)
 
-.PHONY: help test bench package format clean $(PRESETS)
+.PHONY: help demo test bench package format clean $(PRESETS)
 .NOTPARALLEL:
 
 help:
+	@echo "make demo      start the service on a simulated computer and show its drives"
 	@echo "make test      build everything and run every test"
 	@echo "make bench     measure the hot paths against their yardsticks"
 	@echo "make package   collect the files to ship in dist/"
@@ -17,6 +18,13 @@ $(PRESETS):
 	@scripts/configure.sh $@
 	@echo "==> building $@"
 	@cmake --build build/$@ -j $(JOBS) -- --quiet
+
+demo:
+	@scripts/configure.sh win64
+	@echo "==> building the service, the dashboard and the addon"
+	@cmake --build build/win64 -j $(JOBS) --target demo_programs -- --quiet
+	@echo "==> starting the service on a simulated computer"
+	@examples/run-demo.sh
 
 test: $(PRESETS)
 	@scripts/format.sh --check
