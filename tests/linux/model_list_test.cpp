@@ -1,3 +1,6 @@
+#include <regex>
+
+#include "common/product_models.h"
 #include "linux/model_list/seml_mgr.h"
 #include "tests/linux/support/tool_fixture.h"
 
@@ -91,6 +94,20 @@ TEST_F(ModelListFile, TheListThatTheBuildMadeWorksWithTheDefaultSettings) {
 
     EXPECT_EQ(Run(kEraseFirstDrive), 0);
     EXPECT_FALSE(drive.hasData);
+}
+
+TEST_F(ModelListFile, TheListThatTheBuildMadeHasEveryRetailModelThatTheServiceKnows) {
+    unsetenv("OSTRIVAN_MODEL_LIST_KEY");
+    SEMLMgr list(std::filesystem::path(BUILT_TOOL).remove_filename());
+    list.DoParse();
+
+    for (const product::DataSecurityRule& rule : product::kDataSecurityRules) {
+        const std::regex model(rule.model, std::regex::icase);
+        const auto matches = [&](const SSDInfo& entry) { return std::regex_match(entry.MOD + " 1TB", model); };
+        if (std::string_view(rule.model).starts_with("velmora ssd ")) {
+            EXPECT_TRUE(std::ranges::any_of(list.GetInfoList(), matches)) << rule.model;
+        }
+    }
 }
 
 }  // namespace
