@@ -20,8 +20,16 @@ std::optional<std::vector<std::string>> ListDevices(const char* folder) {
     return FolderEntries(folder);
 }
 
+// A tool that was started with a standard stream closed would get that stream's number for the drive, and its next
+// message would be written over the drive's first sector.
 int Open(const char* path, int flags) {
-    return open(path, flags);
+    const int descriptor = open(path, flags);
+    if (descriptor < 0 || descriptor > STDERR_FILENO) {
+        return descriptor;
+    }
+    const int moved = fcntl(descriptor, F_DUPFD, STDERR_FILENO + 1);
+    close(descriptor);
+    return moved;
 }
 
 void Close(int descriptor) {

@@ -15,7 +15,7 @@ namespace ostrivan::kernel {
 // The entry names of the device folder in no particular order; nothing when it cannot be opened.
 std::optional<std::vector<std::string>> ListDevices(const char* folder);
 
-// These return what open(2) and ioctl(2) return.
+// These return what open(2) and ioctl(2) return. A descriptor never has the number of a standard stream.
 int Open(const char* path, int flags);
 void Close(int descriptor);
 int ScsiIoctl(int descriptor, sg_io_hdr& request);
