@@ -111,6 +111,8 @@ TEST_F(AtaErase, TakesNoDoubtfulAnswerForACompletedErase) {
         {SataDrive::Sense(kDescriptor, 0x05, 0x50, 0), "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kFixed, 0x0B, 0, 0), "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kFixed, 0x05, 0, 0), "[SendAtaImp] Command aborted."},
+        // As Linux 6.1 reports a rejected command: the registers stand at byte 8, not at byte 3.
+        {{.sense = FromHex("70 00 0B 00000000 0A 04 41 40 00")}, "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kDescriptor, 0x03, 0xD1, 0x40), "[CheckFisAndThrow] Error bit is set."},
         {SataDrive::Sense(kFixed, 0x01, 0x80, 0), "[CheckFisAndThrow] Busy bit is set."},
     };
