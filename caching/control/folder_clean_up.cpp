@@ -34,14 +34,19 @@ bool IsFeatureFolder(const std::wstring& path) {
            ToUpper(path).ends_with(std::wstring(L"\\") + kFolderName);
 }
 
-// These two give an empty text when they cannot name a folder.
-std::wstring FolderBesideProduct() {
+bool IsOrHolds(const std::wstring& folder, const std::wstring& path) {
+    return ToUpper(path + L'\\').starts_with(ToUpper(folder + L'\\'));
+}
+
+// These three give an empty text when they cannot name a folder.
+std::wstring ProductFolder() {
     auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey);
     if (!key) key = RegistryKey::Open(HKEY_LOCAL_MACHINE, In32BitView(kProductRegistryKey));
-    const std::wstring product = ReadPath(key, kInstallationPathValue).value_or(L"");
-    // A product that was installed into a folder of the feature's name is not to be deleted with it.
-    if (!IsAbsolute(product) || IsFeatureFolder(product)) return {};
-    return FeatureFolderIn(*CutAtLastBackslash(product));
+    return ReadPath(key, kInstallationPathValue).value_or(L"");
+}
+
+std::wstring FolderBeside(const std::wstring& product) {
+    return IsAbsolute(product) ? FeatureFolderIn(*CutAtLastBackslash(product)) : L"";
 }
 
 std::wstring FolderInProgramFiles() {
@@ -78,14 +83,16 @@ Step TARVODiagnosisAndCleanUp::DeleteTARVOFolders(bool is64Bit) const {
     RegistryKey::Open(HKEY_LOCAL_MACHINE, kRunKey, FullAccess(is64Bit)).Remove(L"VelmoraTarvoApp");
 
     // The feature lies in one of these.
+    const std::wstring product = ProductFolder();
     const struct {
         std::wstring path;
         bool expected;
-    } candidates[] = {{FolderBesideProduct(), false}, {workingFolder_, true}, {FolderInProgramFiles(), false}};
+    } candidates[] = {{FolderBeside(product), false}, {workingFolder_, true}, {FolderInProgramFiles(), false}};
 
     Step step = Step::NotFound;
     for (const auto& [path, expected] : candidates) {
-        if (!IsFeatureFolder(path)) continue;
+        // A product that was installed into a folder of the feature's name is not to be deleted with it.
+        if (!IsFeatureFolder(path) || IsOrHolds(path, product)) continue;
         const Step deletion = DeleteDirectory(path);
         if (deletion != Step::NotFound) {
             step = deletion;

@@ -116,6 +116,8 @@ TEST_F(Caching, CleanUpDeletesAtMostOneFolderAndOnlyTheFeaturesOwn) {
         {L"D:\\X\\..\\Velmora Ostrivan", L"D:\\X\\..\\TARVO\\", L"D:", L""},
         {L"D:\\*\\Velmora Ostrivan", L"D:\\X\\*\\", L"", L""},
         {L"D:\\Apps\\TARVO", L"D:\\X\\Other\\", nullptr, L""},
+        {L"d:\\programs\\tarvo", L"", L"D:\\Programs", L""},
+        {L"D:\\X\\TARVO\\bin", L"D:\\X\\TARVO\\", nullptr, L""},
     };
     // So that a relative path would find something.
     SetCurrentDirectoryW(L"D:\\");
