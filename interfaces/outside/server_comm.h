@@ -12,7 +12,7 @@ struct IServerComm {
     // Returns when the exchange has ended. Whatever the result, `*reply` may then be a text for the caller to free().
     virtual bool Send(const char* request, char** reply) = 0;
     virtual void SetOption(int value) = 0;
-    // Two texts of the transport's own that describe the last exchange.
+    // About the last exchange: the server's address, and what went wrong, which is empty when nothing did.
     virtual const char* GetText1() = 0;
     virtual const char* GetText2() = 0;
     // After a failed Send: 1 or 2 for the two kinds of error that the user is told apart, or anything else.

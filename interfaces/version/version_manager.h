@@ -145,7 +145,7 @@ struct IVM {
 
     // Hands the value to the transport and returns it.
     virtual int SetCommOption(int value) = 0;
-    // What the transport said about the last exchange.
+    // What the transport said about the last exchange: the server's address, and its failure or an empty text.
     virtual const std::string* GetCommText1() = 0;
     virtual const std::string* GetCommText2() = 0;
     virtual const std::string* GetLastRequestText() = 0;

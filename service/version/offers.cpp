@@ -4,6 +4,7 @@
 
 #include "common/guard.h"
 #include "common/text.h"
+#include "service/version/packages/package_names.h"
 #include "service/version/version_manager.h"
 #include "service/version/version_order.h"
 
@@ -25,7 +26,7 @@ FunctionUpdateInfo Describe(const FunctionEntry& offer, std::wstring url,
                             .url = std::move(url),
                             .notice = Utf8ToWide(offer.notice)};
     const auto installed = std::ranges::find_if(modules, [&](const FunctionEntry& local) {
-        return (skippedModule.empty() || local.funcName != skippedModule) && Contains(local.funcName, offer.funcName);
+        return (skippedModule.empty() || local.funcName != skippedModule) && IsModuleOf(local.funcName, offer.funcName);
     });
     if (installed != modules.end()) {
         info.updateAvailable = installed->updateAvailable;

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kOutOfReach = 1;
 
+// The option chooses among the maker's servers.
+std::string AddressOf(int option) {
+    return "https://updates" + (option == 0 ? "" : std::to_string(option)) + ".velmora.example";
+}
+
 Json::Value StepFor(const Json::Value& request) {
     const std::string message = request["MSG"].asString();
     const Json::Value step = standins::TakeStep(message + "." + request["UPDATEREQ"][0]["FUNCNAME"].asString());
@@ -32,15 +37,15 @@ public:
         return delivered_;
     }
 
-    void SetOption(int value) override { option_ = "option " + std::to_string(value); }
-    const char* GetText1() override { return delivered_ ? "delivered" : "failed"; }
-    const char* GetText2() override { return option_.c_str(); }
+    void SetOption(int value) override { address_ = AddressOf(value); }
+    const char* GetText1() override { return address_.c_str(); }
+    const char* GetText2() override { return delivered_ ? "" : "no answer"; }
     int GetErrorKind() override { return errorKind_; }
 
 private:
     bool delivered_ = false;
     int errorKind_ = 0;
-    std::string option_;
+    std::string address_ = AddressOf(0);
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/text.h"
 #include "service/version/packages/function_manager.h"
+#include "service/version/packages/package_names.h"
 #include "service/version/version_order.h"
 
 namespace ostrivan {
@@ -13,7 +14,7 @@ constexpr char kOperation[] = "FunctionManager::SetUpdateFunction";
 constexpr char kLanguageModule[] = "Language";
 
 bool Matches(const FunctionEntry& local, const FunctionEntry& offer) {
-    return Contains(local.funcName, offer.funcName);
+    return IsModuleOf(local.funcName, offer.funcName);
 }
 
 bool IsOutdatedBy(const FunctionEntry& local, const FunctionEntry& offer) {
@@ -92,7 +93,7 @@ void FunctionManager::CompleteModuleUpdate(const std::wstring& moduleName) {
     const std::string name = WideToUtf8(moduleName);
     if (name.empty()) return;
     for (FunctionManagerObjectInfo& local : localModules_) {
-        if (!local.updateAvailable || !Contains(local.funcName, name)) continue;
+        if (!local.updateAvailable || !IsModuleOf(local.funcName, name)) continue;
         local.updateAvailable = false;
         local.version = local.latestVersion;
     }

@@ -4,6 +4,7 @@
 
 #include "common/folders.h"
 #include "common/text.h"
+#include "interfaces/version/update_records.h"
 
 namespace ostrivan {
 namespace {
@@ -13,6 +14,11 @@ bool BreaksCommandLine(wchar_t character) {
 }
 
 }  // namespace
+
+bool IsModuleOf(const std::string& moduleName, const std::string& function) {
+    // The server writes the caching package's name in capitals, and its file does not.
+    return Contains(moduleName, function) || (function == kCachingFunction && ToUpper(moduleName) == function);
+}
 
 std::optional<std::wstring> PackageFileName(const LogSite& site, const std::wstring& url) {
     std::wstring name = url.substr(url.rfind(L'/') + 1);

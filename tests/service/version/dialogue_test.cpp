@@ -78,7 +78,8 @@ TEST_F(Dialogue, FirstExchangeSendsVersionAndLanguageAndBringsTheNotices) {
 
     EXPECT_THAT(server.RequestTexts(),
                 ElementsAre("{\"LANGUAGE\":\"EN-US\",\"MSG\":\"T1\",\"OSTVER\":\"5.0.0.45\"}\n"));
-    EXPECT_EQ(*manager->GetCommText1() + ", " + *manager->GetCommText2(), "delivered, option 7");
+    EXPECT_EQ(*manager->GetCommText1(), "https://updates7.velmora.example");
+    EXPECT_EQ(*manager->GetCommText2(), "");
     ASSERT_EQ(manager->ParseJsonR1(), kSuccess);
     Owned<INoticeList> notices;
     manager->GetNoticeList(Out(notices));
