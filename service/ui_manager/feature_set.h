@@ -14,4 +14,7 @@ void LoadFeatures(IFeatureManager& featureManager, const ServiceStatus& status);
 // Ends a benchmark or a diagnosis first, since their release would wait for the whole run.
 void StopFeature(IFeatureManager& featureManager, const std::string& name);
 
+// Stops every feature that may have loaded a file of that module's package, which cannot be replaced until then.
+void StopUsersOf(IFeatureManager& featureManager, const std::string& moduleName);
+
 }  // namespace ostrivan

@@ -1,5 +1,7 @@
 #include "service/ui_manager/inventory.h"
 
+#include <algorithm>
+
 #include "common/product_data.h"
 #include "common/scan_lock.h"
 #include "common/text.h"
@@ -29,19 +31,20 @@ int Inventory::Scan() {
     const ScanLock lock;
     const int result = featureManager_.Scan();
     std::vector<KnownDrive> drives = ListDrives();
-    TellFeatures(drives);  // the scan has wiped the values, and the server may take its time
+    TellFeatures(AsKnownBefore(drives));  // the scan has wiped the values, and the server may take its time
 
-    server_.AskForOffers(*featureManager_.GetCommonObjs(), drives);
+    board_.Set(&ServiceStatus::contact, server_.AskForOffers(*featureManager_.GetCommonObjs(), drives));
     board_.Set(&ServiceStatus::server, server_.ReadOffers(drives));
     Authenticate(drives);
     TellFeatures(drives);
-    board_.Set(&ServiceStatus::drives, drives);
 
-    ReportFirmwareUpdates(drives);
+    if (IVM* versions = server_.VersionManager()) reports_.Settle(*versions, drives);
+    board_.Set(&ServiceStatus::drives, drives);
     return result;
 }
 
 void Inventory::ReviewOffers() {
+    server_.ReviewModules();
     std::vector<KnownDrive> drives = board_.Read().drives;
     board_.Set(&ServiceStatus::server, server_.ReadOffers(drives));
     board_.Set(&ServiceStatus::drives, drives);
@@ -67,6 +70,18 @@ std::vector<KnownDrive> Inventory::ListDrives() const {
     return drives;
 }
 
+std::vector<KnownDrive> Inventory::AsKnownBefore(std::vector<KnownDrive> drives) const {
+    const std::vector<KnownDrive> known = board_.Read().drives;
+    for (KnownDrive& drive : drives) {
+        const auto before = std::ranges::find_if(known, [&](const auto& other) { return other.IsSameDrive(drive); });
+        if (before == known.end()) continue;
+        drive.maker = before->maker;
+        drive.authenticated = before->authenticated;
+        drive.offer = before->offer;
+    }
+    return drives;
+}
+
 // Only the maker's drives get the vendor's commands. The version manager's record needs all its checks before its
 // stores.
 void Inventory::Authenticate(std::vector<KnownDrive>& drives) const {
@@ -83,14 +98,6 @@ void Inventory::Authenticate(std::vector<KnownDrive>& drives) const {
         if (drive->authenticated && record)
             record->SetAuthenticationInfo(drive->serialNumber.c_str(), drive->firmware.c_str());
     }
-}
-
-void Inventory::ReportFirmwareUpdates(const std::vector<KnownDrive>& drives) const {
-    IVM* manager = server_.VersionManager();
-    if (!manager) return;
-    for (const KnownDrive& drive : drives)
-        manager->CheckFWUpdateT3File(drive.serialNumber, drive.firmware, drive.powerCycles);
-    manager->DeleteFWUpdateT3File();
 }
 
 void Inventory::TellFeatures(const std::vector<KnownDrive>& drives) const {

@@ -4,6 +4,7 @@
 
 #include "common/folders.h"
 #include "common/guard.h"
+#include "common/history_files.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -21,8 +22,7 @@ constexpr int kNotAttempted = -1;
 
 // The libraries that write here create one level at most.
 void CreateProductFolders() {
-    const std::wstring data = GetDataFolder();
-    const bool created = !data.empty() && CreateFolders(data + L"\\PB");
+    const bool created = !GetDataFolder().empty() && CreateFolders(BenchmarkLogFolder());
     if (!CreateFolders(InModuleFolder(L"Config")) || !created)
         LOG_ERROR(L"Failed to create a folder, err: " << GetLastError());
 }
@@ -38,12 +38,12 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
             started_ = true;
             Guard(LOG_SITE, [&] { server_.Load(commOption); });
             Scan();
+            board_.Set(&ServiceStatus::state, ServiceState::kReady);
         }
         done(result);
         if (result != kSuccess) return;
-        board_.Set(&ServiceStatus::state, ServiceState::kReady);
         router_.Announce("initDone");
-        if (!stopping_) FetchNotices();
+        FetchNotices();
     });
 }
 
@@ -71,11 +71,13 @@ void Jobs::UpdateApplication() {
     Queue([this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); });
 }
 
-void Jobs::UpdateModule(FunctionUpdateInfo module) {
-    Queue([this, module] {
-        RunUpdate("feature", module.funcName, [&](Updater& updater) {
-            const int code = updater.UpdateModule(module);
-            inventory_.ReviewOffers();
+void Jobs::UpdateModule(std::string name) {
+    Queue([this, name] {
+        RunUpdate("feature", name, [&](Updater& updater) {
+            const auto module = board_.Read().ModuleOffer(name);
+            if (!module) return kNotAttempted;
+            const int code = Guard(LOG_SITE, kNotAttempted, [&] { return updater.UpdateModule(*module); });
+            if (code == Updater::kUpdated) inventory_.ReviewOffers();
             LoadFeatures(featureManager_, board_.Read());
             return code;
         });
@@ -85,12 +87,10 @@ void Jobs::UpdateModule(FunctionUpdateInfo module) {
 void Jobs::UpdateFirmware(KnownDrive wanted) {
     Queue([this, wanted] {
         RunUpdate("drive", wanted.serialNumber, [&](Updater& updater) {
-            const auto drive = FindDrive([&](const KnownDrive& known) {
-                return known.serialNumber == wanted.serialNumber && known.model == wanted.model;
-            });
+            const auto drive = FindDrive([&](const KnownDrive& known) { return known.IsSameDrive(wanted); });
             if (!drive || !drive->FirmwareOffer()) return kNotAttempted;
-            const int code = updater.UpdateFirmware(*drive, *drive->FirmwareOffer());
-            if (code == Updater::kUpdated && !stopping_) Scan();
+            const int code = updater.UpdateFirmware(*drive, *drive->FirmwareOffer(), firmwareReports_);
+            if (code == Updater::kUpdated && !router_.IsStopping()) Scan();
             return code;
         });
     });
@@ -102,7 +102,7 @@ void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid) {
     Queue([this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = Secret<std::string>(std::move(psid))] {
         // The index must still mean the drive whose PSID was checked.
         const auto drive = FindDrive(atIndex);
-        const bool sameDrive = asked && drive && drive->serialNumber == asked->serialNumber;
+        const bool sameDrive = asked && drive && drive->IsSameDrive(*asked);
         std::wstring folder;
         std::wstring file;
         IVM* versions = server_.VersionManager();
@@ -159,14 +159,14 @@ void Jobs::ShutDown() {
 }
 
 void Jobs::Stop() {
-    stopping_ = true;
     router_.StopAsking();
+    LOG_INFO(L"Stopping the service");
     queue_.Finish();
 }
 
 void Jobs::Queue(Task job) {
     queue_.Post([this, job = std::move(job)] {
-        if (started_ && !stopping_) job();
+        if (started_ && !router_.IsStopping()) job();
     });
 }
 
@@ -177,6 +177,7 @@ int Jobs::Scan() {
 }
 
 void Jobs::FetchNotices() {
+    if (router_.IsStopping()) return;
     const auto reply = server_.AskForNotices();
     if (!reply) return;
     board_.Set(&ServiceStatus::notices, reply->notices);

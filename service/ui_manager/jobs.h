@@ -20,8 +20,8 @@ public:
     void ChangeLanguage();
 
     void UpdateApplication();
-    void UpdateModule(FunctionUpdateInfo module);
-    // The drive is looked up again when its turn comes, since a scan before it may have moved it.
+    // The offer, and the drive, are looked up again when their turn comes: a job before may have changed either.
+    void UpdateModule(std::string name);
     void UpdateFirmware(KnownDrive drive);
     void FetchShadowImage(uint32_t diskIndex, std::string psid);
     void RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type);
@@ -45,10 +45,10 @@ private:
     StatusBoard& board_;
     IFeatureManager& featureManager_ = *router_.featureManager;
     ServerDialogue server_;
-    Inventory inventory_{featureManager_, server_, board_};
+    FirmwareReports firmwareReports_;
+    Inventory inventory_{featureManager_, server_, firmwareReports_, board_};
     std::atomic<bool> started_ = false;
     std::atomic<bool> refreshQueued_ = false;
-    std::atomic<bool> stopping_ = false;
     WorkQueue queue_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <list>
 #include <optional>
@@ -34,6 +34,7 @@ public:
     // the service is stopping.
     std::optional<Json::Value> Ask(const Question& question);
     void StopAsking();
+    bool IsStopping() const { return stopping_; }
 
     // Delivers what is queued and takes nothing more.
     void Finish() { workers_.Finish(); }
@@ -51,7 +52,7 @@ private:
     IUIHost* host_ = nullptr;
     std::mutex waitersMutex_;
     std::list<Waiter> waiters_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_ = false;
     WorkerPool workers_;
 };
 

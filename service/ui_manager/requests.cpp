@@ -145,7 +145,7 @@ Requests::Table Requests::Queries() {
         {"givePolicy", [this](Request) { return DescribePolicy(board_.Read(), featureManager_); }},
         {"giveUpdates", [this](Request) { return DescribeUpdates(board_.Read()); }},
         {"giveNetworkState", [this](Request) { return DescribeNetwork(board_.Read()); }},
-        {"giveServerAddress", [this](Request) { return Object("value", board_.Read().server.address); }},
+        {"giveServerAddress", [this](Request) { return Object("value", board_.Read().contact.address); }},
         {"giveBanners", [](Request) { return Object("banners", Json::arrayValue); }},
         {"getNotices_Req", [this](Request) { return DescribeNotices(board_.Read()); }},
         {"getSysNotices", [this](Request) { return board_.Read().server.compatibilityNotices; }},
@@ -178,10 +178,8 @@ void Requests::UpdateApplication() {
 }
 
 void Requests::UpdateModule(const std::string& name) {
-    const auto functions = board_.Read().AllFunctions();
-    const auto module = std::ranges::find(functions, name, &FunctionUpdateInfo::funcName);
-    if (module == functions.end() || !IsModuleUpdate(*module)) throw kNotOffered;
-    jobs_.UpdateModule(*module);
+    if (!board_.Read().ModuleOffer(name)) throw kNotOffered;
+    jobs_.UpdateModule(name);
 }
 
 void Requests::UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool portable) {

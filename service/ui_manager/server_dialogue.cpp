@@ -1,5 +1,6 @@
 #include "service/ui_manager/server_dialogue.h"
 
+#include "common/json.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "interfaces/disk_info/disk_info_manager.h"
@@ -43,12 +44,20 @@ std::optional<ServerDialogue::FirstReply> ServerDialogue::AskForNotices() {
     return reply;
 }
 
-void ServerDialogue::AskForOffers(IFeatCommonObjs& objects, const std::vector<KnownDrive>& drives) {
-    if (!manager_) return;
+ServerContact ServerDialogue::AskForOffers(IFeatCommonObjs& objects, const std::vector<KnownDrive>& drives) {
+    if (!manager_) return {};
+    manager_->SetOstrivanVersionLocal();  // also drops the marks of offers that the server may have withdrawn
     manager_->ClearT2Data();
     for (const KnownDrive& drive : drives) DescribeDrive(objects, drive);
     DescribeComputer(objects);
     manager_->SendT2AndParseData();
+    return ReadContact();
+}
+
+void ServerDialogue::ReviewModules() {
+    if (!manager_) return;
+    manager_->SetOstrivanVersionLocal();
+    if (HasReply()) manager_->SetUpdateFunctionFromR2();
 }
 
 ServerOffer ServerDialogue::ReadOffers(std::vector<KnownDrive>& drives) {
@@ -57,16 +66,10 @@ ServerOffer ServerDialogue::ReadOffers(std::vector<KnownDrive>& drives) {
         drive.offer = {.makerDrive = drive.maker};  // stands unless the server knows the drive
         manager_->GetSSDUpdateInfo(drive.serialNumber.c_str(), &drive.offer);
         drive.maker = drive.offer.makerDrive;
+        MarkInstallable(drive.offer.functions);
     }
 
-    char kind1 = 0;
-    char kind2 = 0;
-    manager_->GetServerErrorFlags(&kind1, &kind2);
     ServerOffer offer{
-        .reached = !kind1 && !kind2 && !manager_->GetR2Text()->empty(),
-        .errorKind1 = kind1 != 0,
-        .errorKind2 = kind2 != 0,
-        .address = *manager_->GetCommText1(),
         .newApplication = manager_->IsNewOstrivanAvailable(),
         .applicationVersion = manager_->GetInstallerVersion(),
         .applicationNotice = manager_->GetInstallerNotice(),
@@ -74,7 +77,34 @@ ServerOffer ServerDialogue::ReadOffers(std::vector<KnownDrive>& drives) {
         .compatibilityNotices = ReadCompatibilityNotices(*manager_),
     };
     manager_->GetFunctionUpdateList(&offer.functions);
+    MarkInstallable(offer.functions);
     return offer;
+}
+
+// Of this run, as opposed to the cached one of an earlier run. A hotel's log-in page is none.
+bool ServerDialogue::HasReply() const {
+    const auto reply = ParseJson(*manager_->GetR2Text());
+    return reply && reply->isObject() && !reply->empty();
+}
+
+// The reply's text outlasts a failed exchange, and not every failure raises one of the two flags.
+ServerContact ServerDialogue::ReadContact() const {
+    char kind1 = 0;
+    char kind2 = 0;
+    manager_->GetServerErrorFlags(&kind1, &kind2);
+    const int errorKind = kind1 ? 1 : (kind2 ? 2 : 0);
+    return {.reached = errorKind == 0 && manager_->GetCommText2()->empty() && HasReply(),
+            .errorKind = errorKind,
+            .address = *manager_->GetCommText1()};
+}
+
+// The version manager marks only modules that are installed, and installs nothing that only its cache offers.
+void ServerDialogue::MarkInstallable(std::vector<FunctionUpdateInfo>& functions) const {
+    const bool hasReply = HasReply();
+    for (FunctionUpdateInfo& function : functions) {
+        const bool isModule = !function.funcName.empty() && function.funcName != kFirmwareFunction;
+        function.updateAvailable = hasReply && isModule && (function.updateAvailable || function.localVersion.empty());
+    }
 }
 
 void ServerDialogue::DescribeComputer(IFeatCommonObjs& objects) {

@@ -25,15 +25,21 @@ public:
         std::vector<std::string> notices;
         bool languageUpdated = false;
     };
-    // Nothing when the server is silent.
+    // When the server is silent: its last reply of this run, or nothing.
     std::optional<FirstReply> AskForNotices();
 
     // Describes the computer and the drives to the server. When it is silent, its last reply is used.
-    void AskForOffers(IFeatCommonObjs& objects, const std::vector<KnownDrive>& drives);
-    // What the last reply offers, given what is installed now. Fills in each drive's own offer.
+    ServerContact AskForOffers(IFeatCommonObjs& objects, const std::vector<KnownDrive>& drives);
+    // After a module was replaced: sets the last reply against what is installed now.
+    void ReviewModules();
+    // What the last reply offers, with `updateAvailable` set for the modules that the user can install. Fills in each
+    // drive's own offer.
     ServerOffer ReadOffers(std::vector<KnownDrive>& drives);
 
 private:
+    bool HasReply() const;
+    ServerContact ReadContact() const;
+    void MarkInstallable(std::vector<FunctionUpdateInfo>& functions) const;
     void DescribeComputer(IFeatCommonObjs& objects);
     void DescribeDrive(IFeatCommonObjs& objects, const KnownDrive& drive);
 

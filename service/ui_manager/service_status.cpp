@@ -5,6 +5,7 @@
 namespace ostrivan {
 
 const FunctionUpdateInfo* KnownDrive::FirmwareOffer() const {
+    if (awaitsPowerCycle) return nullptr;
     const auto entry = std::ranges::find(offer.functions, kFirmwareFunction, &FunctionUpdateInfo::funcName);
     if (entry == offer.functions.end() || entry->version.empty() || entry->version == firmware) return nullptr;
     return &*entry;
@@ -20,6 +21,13 @@ std::vector<FunctionUpdateInfo> ServiceStatus::AllFunctions() const {
     add(server.functions);
     for (const KnownDrive& drive : drives) add(drive.offer.functions);
     return all;
+}
+
+std::optional<FunctionUpdateInfo> ServiceStatus::ModuleOffer(const std::string& name) const {
+    for (const FunctionUpdateInfo& function : AllFunctions()) {
+        if (function.funcName == name && function.updateAvailable) return function;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ostrivan

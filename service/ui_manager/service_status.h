@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,25 @@ struct KnownDrive {
     bool portable = false;
     bool maker = false;
     bool authenticated = false;
+    bool awaitsPowerCycle = false;  // it has got new firmware, and still runs the old one
     SSDUpdateInfo offer;
 
+    bool IsSameDrive(const KnownDrive& other) const {
+        return serialNumber == other.serialNumber && model == other.model;
+    }
     // The server's entry for other firmware than the drive has, or null.
     const FunctionUpdateInfo* FirmwareOffer() const;
 };
 
+// How the last request for offers went.
+struct ServerContact {
+    bool reached = false;
+    int errorKind = 0;  // the transport's 1 or 2, or else 0
+    std::string address;
+};
+
 // What the update server offers apart from the drives.
 struct ServerOffer {
-    bool reached = false;
-    bool errorKind1 = false;
-    bool errorKind2 = false;
-    std::string address;
-
     bool newApplication = false;
     std::string applicationVersion;
     std::string applicationNotice;
@@ -49,11 +56,14 @@ struct ServiceStatus {
     ServiceState state = ServiceState::kStarting;
     bool uiBlocking = false;
     std::vector<KnownDrive> drives;
+    ServerContact contact;
     ServerOffer server;
     std::vector<std::string> notices;
 
     // The computer's and the drives' functions, each name once.
     std::vector<FunctionUpdateInfo> AllFunctions() const;
+    // The function of that name, if the user can install it as a module.
+    std::optional<FunctionUpdateInfo> ModuleOffer(const std::string& name) const;
 };
 
 class StatusBoard {

@@ -71,7 +71,7 @@ Json::Value DescribeUpdates(const ServiceStatus& status) {
     }
     Json::Value& modules = updates["features"] = Json::arrayValue;
     for (const FunctionUpdateInfo& function : status.AllFunctions()) {
-        if (!IsModuleUpdate(function)) continue;
+        if (!function.updateAvailable) continue;
         Json::Value module;
         module["name"] = function.funcName;
         module["installedVersion"] = function.localVersion;
@@ -86,8 +86,8 @@ Json::Value DescribeUpdates(const ServiceStatus& status) {
 
 Json::Value DescribeNetwork(const ServiceStatus& status) {
     Json::Value json;
-    json["reached"] = status.server.reached;
-    json["errorKind"] = status.server.errorKind1 ? 1 : status.server.errorKind2 ? 2 : 0;
+    json["reached"] = status.contact.reached;
+    json["errorKind"] = status.contact.errorKind;
     return json;
 }
 
@@ -108,11 +108,6 @@ std::string NoticeId(const std::string& text) {
     constexpr size_t kIdBytes = 8;
     const Sha256Digest digest = Sha256::Of(ByteView::Of(text));
     return ToHex(ByteView(digest).Sub(0, kIdBytes));
-}
-
-bool IsModuleUpdate(const FunctionUpdateInfo& function) {
-    // A module that is not installed has no local record that could be marked.
-    return function.funcName != kFirmwareFunction && (function.updateAvailable || function.localVersion.empty());
 }
 
 }  // namespace ostrivan

@@ -17,7 +17,4 @@ Json::Value DescribeNotices(const ServiceStatus& status);
 // The server gives its notices no id, so a notice is known by a digest of its text.
 std::string NoticeId(const std::string& text);
 
-// Whether the user is offered this function as an update of a module.
-bool IsModuleUpdate(const FunctionUpdateInfo& function);
-
 }  // namespace ostrivan

@@ -1,7 +1,5 @@
 #include "service/ui_manager/updater.h"
 
-#include <algorithm>
-
 #include "common/base64.h"
 #include "common/files.h"
 #include "common/folders.h"
@@ -23,47 +21,51 @@ namespace {
 constexpr char kShadowImageFunction[] = "SAREA";
 constexpr size_t kPackageKeySize = 32;
 
-// A firmware package, and the folder of its own name without the ending, into which it is unpacked.
+// A firmware package, the folder of its own name without the ending, into which it is unpacked, and the folder of both.
 void RemovePackage(const std::wstring& path) {
-    const size_t nameStart = path.rfind(L'\\') + 1;
-    const std::wstring name = path.substr(nameStart);
+    const std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    const std::wstring name = path.substr(folder.size() + 1);
     const std::wstring stem = name.substr(0, name.rfind(L'.'));
-    if (IsPlainFileName(stem)) RemoveTree(path.substr(0, nameStart) + stem);
+    if (IsPlainFileName(stem)) RemoveTree(folder + L"\\" + stem);
     RemoveFile(path);
+    RemoveFolder(folder);
 }
 
 }  // namespace
 
+// Both steps report to the server by themselves, and keep their codes to themselves.
 int Updater::UpdateApplication() {
-    // Both steps report to the server by themselves.
-    if (versions_.DownloadOstrivanFromServer() == kSuccess && versions_.ExecuteOstrivanInstaller() == kSuccess)
-        return kUpdated;
-    const int code = versions_.GetLastDownloadResult();
-    return code != kUpdated ? code : Failed(kQuery);
+    const int download = versions_.DownloadOstrivanFromServer();
+    if (download == kInstallerRefused1 || download == kInstallerRefused2) return Failed(kQuery);
+    if (download != kSuccess) return Failed(kFetchInstaller);
+    return versions_.ExecuteOstrivanInstaller() == kSuccess ? kUpdated : Failed(kStartInstaller);
 }
 
+// The caching package counts as a module here: the reports of kind kUpdateOfCaching are about its driver's
+// installation, and their codes mean other things.
 int Updater::UpdateModule(const FunctionUpdateInfo& module) {
     const int code = InstallModule(module);
-    int32_t kind = module.localVersion.empty() ? kUpdateOfNewModule : kUpdateOfInstalledModule;
-    if (module.funcName == kCachingFunction) kind = kUpdateOfCaching;
-    Report({.firmwareVersion = Utf8ToWide(module.localVersion),
+    // In the name of the first drive, like the version manager's own reports.
+    Report({.serialNumber = Utf8ToWide(versions_.GetSSDSerial(0)),
             .targetVersion = Utf8ToWide(module.version),
             .moduleName = Utf8ToWide(module.funcName),
-            .kind = kind},
+            .kind = module.localVersion.empty() ? kUpdateOfNewModule : kUpdateOfInstalledModule},
            code);
     return code;
 }
 
-int Updater::UpdateFirmware(const KnownDrive& drive, const FunctionUpdateInfo& offer) {
+int Updater::UpdateFirmware(KnownDrive drive, const FunctionUpdateInfo& offer, FirmwareReports& reports) {
     auto package = Query(offer, &drive);
+    const ScopeExit wipeKey([&] {
+        if (package) Wipe(package->keyText);
+    });
+    if (package && package->latestVersion.empty()) package->latestVersion = offer.version;
     const int code = !package         ? Failed(kQuery)
                      : drive.portable ? FlashPortableDrive(drive, *package)
                                       : FlashDrive(drive, *package);
-    if (package) Wipe(package->keyText);
 
     if (code == kUpdated) {
-        // Whether the new firmware runs shows only after the drive's next power cycle; a later scan reports that.
-        versions_.CreateFWUpdateT3File(drive.serialNumber, package->latestVersion, drive.powerCycles);
+        reports.Add(versions_, drive, package->latestVersion);
     } else {
         Report({.serialNumber = Utf8ToWide(drive.serialNumber),
                 .firmwareVersion = Utf8ToWide(drive.firmware),
@@ -112,12 +114,11 @@ int Updater::InstallModule(const FunctionUpdateInfo& module) {
         return versions_.GetLastDownloadResult();
     }
 
-    const bool caching = module.funcName == kCachingFunction;
-    if (caching && !SwitchCachingOff()) {
+    if (module.funcName == kCachingFunction && !SwitchCachingOff()) {
         versions_.ChangeFeatureFile(/*backup=*/1, /*discardOnly=*/1);
         return Failed(kSwitchCachingOff);
     }
-    StopFeature(featureManager_, caching ? features::kOptimization.name : module.funcName);
+    StopUsersOf(featureManager_, module.funcName);
     if (versions_.ChangeFeatureFile(/*backup=*/1, /*discardOnly=*/0) != kSuccess)
         return versions_.GetLastDownloadResult();
     versions_.SetUpdateStatusComplete();
@@ -125,30 +126,43 @@ int Updater::InstallModule(const FunctionUpdateInfo& module) {
 }
 
 bool Updater::SwitchCachingOff() {
-    constexpr int kSwitchReply = 6;
-    constexpr int kSwitchedOff = 3;
-    if (!featureManager_.IsFeatureLoaded(features::kOptimization.name)) return false;
-    const auto reply = router_.Ask({features::kOptimization.guid, R"({"PO_CMD_TYPE":11})", features::kOptimization.guid,
-                                    [](const Json::Value& message) { return message["RESP_TYPE"] == kSwitchReply; }});
-    return reply && (*reply)["TARVO_RES_VAL"] == kSwitchedOff;
+    enum { kGetStatus = 7, kSwitchOffForUpdate = 11 };
+    enum { kSwitchReply = 6, kStatusReply = 7 };
+    enum { kNotRunning = 1, kOff = 2, kSwitchedOff = 3, kNotInstalled = 5 };
+
+    const auto status = AskCaching(kGetStatus, kStatusReply);
+    if (!status) return false;
+    if (status == kNotRunning || status == kOff || status == kNotInstalled) return true;
+    return AskCaching(kSwitchOffForUpdate, kSwitchReply) == kSwitchedOff;
 }
 
-int Updater::FlashDrive(const KnownDrive& drive, const UpdateResponseInfo& package) {
+std::optional<int> Updater::AskCaching(int command, int replyKind) {
+    const features::Feature& feature = features::kOptimization;
+    if (!featureManager_.IsFeatureLoaded(feature.name)) return std::nullopt;
+    const auto reply = router_.Ask({feature.guid, Format(R"({"PO_CMD_TYPE":%d})", command), feature.guid,
+                                    [&](const Json::Value& message) { return message["RESP_TYPE"] == replyKind; }});
+    if (!reply) return std::nullopt;
+    return (*reply)["TARVO_RES_INFO"]["TARVO_RES_VAL"].asInt();
+}
+
+int Updater::FlashDrive(KnownDrive& drive, const UpdateResponseInfo& package) {
     const Secret<Bytes> key = Base64Decode(package.keyText);
     if (key.size() < kPackageKeySize) return Failed(kFirmwareBadPackage);
 
+    const std::wstring path = versions_.DownloadFirmwareFromServer(Utf8ToWide(package.url).c_str(), package.hash);
+    if (path.empty()) {
+        const int code = versions_.GetLastDownloadResult();
+        return code != kUpdated ? code : Failed(kFirmwareBadPackage);
+    }
+    versions_.SetUpdateStatusComplete();
+    const ScopeExit removePackage([&] { RemovePackage(path); });
+
+    // Only now, since the package may have brought this library.
     const Library library(kFirmwareManagerLibrary);
     auto* create = library.Find<decltype(CreateNew_FWUMgr)>("CreateNew_FWUMgr");
     const std::unique_ptr<IDravin> object(create ? create() : nullptr);
     const Owned<IDravin> flasher(object.get());  // its Release does not destroy it
     if (!flasher) return Failed(kLoadLibrary);
-
-    const std::wstring path = versions_.DownloadFirmwareFromServer(Utf8ToWide(package.url).c_str(), package.hash);
-    if (path.empty())
-        return versions_.GetLastDownloadResult() != kUpdated ? versions_.GetLastDownloadResult()
-                                                             : Failed(kFirmwareBadPackage);
-    versions_.SetUpdateStatusComplete();
-    const ScopeExit removePackage([&] { RemovePackage(path); });
 
     return WithDriveToItself(drive, [&] {
         flasher->SetManagers(objects_.GetKivManager(), objects_.GetDevIndexList());
@@ -158,7 +172,7 @@ int Updater::FlashDrive(const KnownDrive& drive, const UpdateResponseInfo& packa
     });
 }
 
-int Updater::FlashPortableDrive(const KnownDrive& drive, const UpdateResponseInfo& package) {
+int Updater::FlashPortableDrive(KnownDrive& drive, const UpdateResponseInfo& package) {
     const Library library(kPortableUpdaterLibrary);
     auto* create = library.Find<decltype(CreateNew_PortableUpdater)>("CreateNew_PortableUpdater");
     const Owned<IPortableUpdater> flasher(create ? create() : nullptr);
@@ -182,7 +196,8 @@ int Updater::FlashPortableDrive(const KnownDrive& drive, const UpdateResponseInf
 }
 
 // Writes while no scan runs and no feature has the drive, and only if it still is the drive that the package is for.
-int Updater::WithDriveToItself(const KnownDrive& drive, const std::function<int()>& write) {
+// Brings the drive's power cycles up to date: the computer may have slept since the scan.
+int Updater::WithDriveToItself(KnownDrive& drive, const std::function<int()>& write) {
     const ScanLock scanLock;
     IDIM& disks = *objects_.GetDIM();
     const auto index = static_cast<uint8_t>(drive.diskIndex);
@@ -191,16 +206,23 @@ int Updater::WithDriveToItself(const KnownDrive& drive, const std::function<int(
     const ScopeExit release([&] { disks.ReleaseDisk(index); });
 
     const Owned<IDIComm> now(claim->UpdateOneDiskInfo() == kSuccess ? disks.GetNewDiskInfo_Common(index) : nullptr);
-    if (!now || Trim(now->GetSerialNumber()) != drive.serialNumber || now->GetModelName() != drive.model)
+    if (!now || Trim(now->GetSerialNumber()) != drive.serialNumber || now->GetModelName() != drive.model ||
+        Trim(now->GetFirmwareVersion()) != drive.firmware) {
         return Failed(kClaimDrive);
+    }
+    claim->UpdateSMARTInfo();
+    if (const Owned<ISICommon> smart{disks.GetNewSmartInfo_Common(index)})
+        drive.powerCycles = static_cast<uint32_t>(smart->GetPowerCycleCount());
 
+    // The download and the claim may have taken long, and Windows does not wait for a service while it shuts down.
+    if (router_.IsStopping()) return Failed(kServiceStops);
     const int result = write();
-    return result == kSuccess ? kUpdated : Failed(result);
+    if (result == kSuccess) return kUpdated;
+    return Failed(result > kQuery && result < kOtherWriteFailure ? result : kOtherWriteFailure);
 }
 
 int Updater::Failed(int step) {
-    // The code is one signed byte, and must never come out as success.
-    const int code = versions_.GetFixedCode() + std::clamp(step, 0, INT8_MAX - versions_.GetFixedCode());
+    const int code = versions_.GetFixedCode() + step;
     LOG_ERROR(L"The update failed, code: " << code);
     versions_.SetLastDownloadResult(code);
     return code;

@@ -4,6 +4,7 @@
 
 #include "interfaces/service/feature_manager.h"
 #include "interfaces/version/version_manager.h"
+#include "service/ui_manager/firmware_reports.h"
 #include "service/ui_manager/message_router.h"
 #include "service/ui_manager/service_status.h"
 
@@ -18,23 +19,35 @@ public:
     Updater(IVM& versions, MessageRouter& router) : versions_(versions), router_(router) {}
 
     int UpdateApplication();
-    // The module's feature, where it has one, is left unloaded.
+    // The features that use the module are left unloaded.
     int UpdateModule(const FunctionUpdateInfo& module);
-    int UpdateFirmware(const KnownDrive& drive, const FunctionUpdateInfo& offer);
+    // A failure is reported at once, and a success is left with `reports`.
+    int UpdateFirmware(KnownDrive drive, const FunctionUpdateInfo& offer, FirmwareReports& reports);
 
     // The shadow-area image that a portable drive gets back after a PSID revert. The receiver removes the folder.
     bool DownloadShadowImage(const KnownDrive& drive, std::wstring& folder, std::wstring& file);
 
 private:
-    // Steps of our own that can fail. The codes from 2 to 6 are those of the library that writes the firmware.
-    enum Step { kQuery = 1, kLoadLibrary = 7, kClaimDrive = 8, kSwitchCachingOff = 9 };
+    // What can fail, counted from the fixed code. The numbers between the first two are the results of the library
+    // that writes the firmware. The server reads a code of 100 or more as another kind of update.
+    enum Step {
+        kQuery = 1,
+        kOtherWriteFailure = 40,
+        kLoadLibrary = 41,
+        kClaimDrive = 42,
+        kSwitchCachingOff = 43,
+        kServiceStops = 44,
+        kFetchInstaller = 45,
+        kStartInstaller = 46,
+    };
 
     std::optional<UpdateResponseInfo> Query(const FunctionUpdateInfo& function, const KnownDrive* drive);
     int InstallModule(const FunctionUpdateInfo& module);
     bool SwitchCachingOff();
-    int FlashDrive(const KnownDrive& drive, const UpdateResponseInfo& package);
-    int FlashPortableDrive(const KnownDrive& drive, const UpdateResponseInfo& package);
-    int WithDriveToItself(const KnownDrive& drive, const std::function<int()>& write);
+    std::optional<int> AskCaching(int command, int replyKind);
+    int FlashDrive(KnownDrive& drive, const UpdateResponseInfo& package);
+    int FlashPortableDrive(KnownDrive& drive, const UpdateResponseInfo& package);
+    int WithDriveToItself(KnownDrive& drive, const std::function<int()>& write);
     int Failed(int step);
     void Report(UpdateResultInfo result, int code);
 
