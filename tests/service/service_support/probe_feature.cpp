@@ -5,6 +5,9 @@
 //     throw        lets an exception out
 //     crash        faults
 //     disks        describes the shown disks
+//     profile      gives the first disk's benchmark profile
+//     load FILE    keeps that library loaded, as a feature does its business library
+//     claim        claims the first disk, until "unclaim"
 //     list         gives the address of the device list
 //     send TEXT    sends TEXT under the sender id
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "common/feature_base.h"
 #include "common/handle.h"
+#include "common/library.h"
 #include "common/owned.h"
 #include "common/text.h"
 #include "interfaces/disk_info/disk_info_manager.h"
@@ -42,6 +46,10 @@ public:
         if (request == "throw") throw std::runtime_error("thrown by the probe");
         if (request == "crash") RaiseException(EXCEPTION_ILLEGAL_INSTRUCTION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
         if (request == "disks") return SendToUi(DescribeDisks());
+        if (request == "profile") return SendToUi(DescribeProfile());
+        if (request.starts_with("load ")) library_ = Library(Utf8ToWide(request.substr(5)));
+        if (IDIMOwningDev* claim = nullptr; request == "claim") CommonObjs()->GetDIM()->ClaimDisk(0, &claim);
+        if (request == "unclaim") CommonObjs()->GetDIM()->ReleaseDisk(0);
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
         return SendToUi(request);
@@ -59,6 +67,17 @@ private:
         }
         return text;
     }
+
+    std::string DescribeProfile() const {
+        const BenchmarkProfile profile = CommonObjs()->GetDIM()->GetDiskInfo_Common(0)->benchmarkProfile;
+        std::string text;
+        for (const auto& test :
+             {profile.sequentialRead, profile.sequentialWrite, profile.randomRead, profile.randomWrite})
+            text += Format("%d/%d/%d ", test.blockSize, test.queueDepth, test.threads);
+        return text + Format("%d of %d", profile.measurementCount, profile.testRange);
+    }
+
+    Library library_;
 };
 
 }  // namespace

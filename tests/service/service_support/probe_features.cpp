@@ -6,14 +6,30 @@
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan::test {
+namespace {
+
+std::wstring PathOf(const features::Feature& feature) {
+    return InModuleFolder(Utf8ToWide(feature.name) + L".dll");
+}
+
+std::wstring SetAsidePathOf(const features::Feature& feature) {
+    return InModuleFolder(Utf8ToWide(feature.name) + L".real");
+}
+
+}  // namespace
 
 void InstallProbes(std::initializer_list<features::Feature> wanted) {
-    const auto path = [](const features::Feature& feature) {
-        return InModuleFolder(Utf8ToWide(feature.name) + L".dll");
-    };
-    for (const features::Feature& feature : features::kAll) RemoveFile(path(feature));
+    for (const features::Feature& feature : features::kAll) {
+        MoveFileW(PathOf(feature).c_str(), SetAsidePathOf(feature).c_str());  // only the first one is kept
+        RemoveFile(PathOf(feature));
+    }
     const Bytes probe = ReadWholeFile(InModuleFolder(L"probe\\ProbeFeature.dll")).value();
-    for (const features::Feature& feature : wanted) PutFile(path(feature), probe);
+    for (const features::Feature& feature : wanted) PutFile(PathOf(feature), probe);
+}
+
+void InstallRealFeature(const features::Feature& feature) {
+    RemoveFile(PathOf(feature));
+    PutFile(PathOf(feature), ReadWholeFile(SetAsidePathOf(feature)).value());
 }
 
 }  // namespace ostrivan::test

@@ -6,8 +6,10 @@
 
 namespace ostrivan::test {
 
-// Removes every feature module from this program's folder, and puts the probe of probe_feature.cpp in the place of
+// Takes every feature module out of this program's folder, and puts the probe of probe_feature.cpp in the place of
 // the given ones.
 void InstallProbes(std::initializer_list<features::Feature> wanted);
+// Afterwards, puts the real module back.
+void InstallRealFeature(const features::Feature& feature);
 
 }  // namespace ostrivan::test
