@@ -44,7 +44,8 @@ struct INotifyUIM {
     virtual ~INotifyUIM() = default;
 
     virtual void SendUninstallComplete() = 0;
-    // A step of the caching feature's installation; `type` as for IVM::CheckTARVOT3File.
+    // A step of the caching feature's installation; `type` as for IVM::CheckTARVOT3File. No library of
+    // ours installs that driver, so none of them calls this.
     virtual void NotifyCachingUpdate(const std::string& serialNumber, const std::string& targetVersion,
                                      uint8_t type) = 0;
     // The stored usage record, as JSON text.

@@ -1,4 +1,5 @@
 // Updates of modules and of the application, from the pipe to the installed file and the server's report.
+#include "sim/caching_feature.h"
 #include "tests/service/update_flows/update_flow.h"
 
 namespace ostrivan::test {
@@ -107,33 +108,28 @@ TEST_F(ModuleUpdates, TheCachingPackageIsReplacedOnlyWhileCachingIsOff) {
     const Bytes older = SignedModule({1, 0, 0});
     const Bytes newer = SignedModule({1, 1, 0});
     Install("Tarvo", older);
+    InstallRealFeature(features::kOptimization);
+    const auto& drive = computer.Add<sim::SataDrive>();
+    sim::CachingFeature& caching = sim::CachingFeatureOf(computer);
+    caching.cached = {drive.model, drive.serial};
+    caching.switchError = 9;
     offers.Module("TARVO", "1.1.0", {{"Tarvo.dll", newer}});
     Start();
-    Ask(features::kOptimization, "subscribe");
-    // The probe's echo of a reply is that reply.
-    const auto answer = [&](int command, int kind, int value) {
-        EXPECT_EQ(JsonOf(ui.Next(features::kOptimization.guid))["PO_CMD_TYPE"], command);
-        ui.Push(features::kOptimization.guid,
-                Format(R"({"RESP_TYPE":%d,"TARVO_RES_INFO":{"TARVO_RES_VAL":%d}})", kind, value));
-        ui.Next(features::kOptimization.guid);
-    };
+    EXPECT_THAT(Offered("features", "installedVersion"), ElementsAre("1.0.0"));
 
-    for (const auto& [switchOutcome, code] : {std::pair{0, 93}, {3, 0}}) {
-        EXPECT_THAT(Offered("features", "installedVersion"), ElementsAre("1.0.0"));
-        Request("doUpdate_Feat", R"("TARVO")");
-        answer(7, 7, 4);
-        EXPECT_TRUE(ContentOf(PathOf("Tarvo")) == older);
-        answer(11, 6, switchOutcome);
-        EXPECT_EQ(NextCode(), code);
-    }
+    EXPECT_EQ(UpdateModule("TARVO"), 93);
+    EXPECT_TRUE(ContentOf(PathOf("Tarvo")) == older);
+    caching.switchError.reset();
+    EXPECT_EQ(UpdateModule("TARVO"), 0);
+    EXPECT_FALSE(caching.cached);
     EXPECT_TRUE(ContentOf(PathOf("Tarvo")) == newer);
     EXPECT_THAT(Offered("features", "name"), IsEmpty());
 
+    // What is off need not be switched.
+    caching.switchError = 9;
     offers.Module("TARVO", "1.2.0", {{"Tarvo.dll", SignedModule({1, 2, 0})}});
     Refresh();
-    Request("doUpdate_Feat", R"("TARVO")");
-    answer(7, 7, 2);
-    EXPECT_EQ(NextCode(), 0);
+    EXPECT_EQ(UpdateModule("TARVO"), 0);
     EXPECT_THAT(server.Results(), ElementsAre(293, 200, 200));
 }
 
