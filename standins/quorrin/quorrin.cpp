@@ -7,10 +7,9 @@
 #include <optional>
 
 #include "common/files.h"
-#include "common/library.h"
 #include "common/owned.h"
+#include "common/portable_manager.h"
 #include "interfaces/outside/portable_updater.h"
-#include "interfaces/portable/portable_manager.h"
 
 namespace ostrivan {
 namespace {
@@ -65,11 +64,8 @@ public:
         const auto images = ReadPackage(packagePath);
         if (!images) return kBadPackage;
 
-        const Library library(kPortableManagerLibrary);
-        Owned<IPSSD> manager;
-        if (auto* create = library.Find<decltype(CreateNew_PSSD)>(kCreatePortableManagerExport)) create(Out(manager));
-        if (!manager) return kNoManager;
-        manager->Init();
+        PortableManager manager;
+        if (!manager.Load(LOG_SITE)) return kNoManager;
         manager->SetCommonObjs(storage, devices);
 
         const auto disk = static_cast<uint8_t>(diskIndex);
