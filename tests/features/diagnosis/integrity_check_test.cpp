@@ -1,5 +1,6 @@
 #include <io.h>
 
+#include "tests/features/diagnosis/compact_test_file.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
 
 namespace ostrivan::test {
@@ -26,6 +27,7 @@ class IntegrityCheck : public DiagnosisTest {
 protected:
     void StartAndWriteFiveUnits() {
         Start(L"Yelvan.dll");
+        file.Attach();
         computer.clock.Stop();
         ASSERT_EQ(Ask(Request(5))["RESP_TYPE"], 8);
         ASSERT_TRUE(computer.clock.Step(10ms));
@@ -36,6 +38,7 @@ protected:
         return replies.Until("RESP_TYPE", 3);
     }
 
+    CompactTestFile file;
     sim::SataDrive& drive = computer.Add<sim::SataDrive>();
     sim::Volume& first = sim::AddVolume(drive, {.letter = L'D'}, {.length = 2 * sim::kGiB});
     sim::Volume& last = sim::AddVolume(drive, {.letter = L'E'}, {.length = 2 * sim::kGiB});
@@ -57,14 +60,44 @@ TEST_F(IntegrityCheck, FindsAFlippedBitAndRewritesItsUnit) {
 
     const auto files = FindFiles(L"E:\\OST*.tmp");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].nFileSizeLow, 1073741824u);
+    EXPECT_LT(files[0].nFileSizeLow, 5 * sim::kMiB) << "on the real disk";
+    EXPECT_THAT(last.fileLengths, ElementsAre(1073741824u));
+    EXPECT_EQ(file.WrittenBytes(), 1073741824u);
     EXPECT_EQ(Facts()["INTEG_CHECK_ERR"], Parsed(R"([{"BLK_NO":2,"EXEC_RESULT":1,"LBA":0}])"));
     EXPECT_THAT(History(), HasSubstr(drive.serial));
 
+    file.isReady = false;
+    EXPECT_EQ(Ask(Request(6))["ERR_TYPE"], 1);
+    file.isReady = true;
     EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":0,"RESP_TYPE":4,"SCAN_TYPE":1,
                                           "ERR_LIST":[{"BLK_NO":2,"EXEC_RESULT":0,"LBA":0}]})"));
     EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
     EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":5,"RESP_TYPE":4,"SCAN_TYPE":1,"ERR_LIST":null})"));
+}
+
+TEST_F(IntegrityCheck, GivesUpOnAUnitThatKeepsChanging) {
+    file.stuckByte = 1073741823;
+    StartAndWriteFiveUnits();
+    EXPECT_THAT(Blocks(FinishRun(), 1), ElementsAre(1709));
+
+    EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":2,"RESP_TYPE":4,"SCAN_TYPE":1,
+                                          "ERR_LIST":[{"BLK_NO":1709,"EXEC_RESULT":1,"LBA":0}]})"));
+    EXPECT_THAT(Logged(), HasSubstr("Integrity Check error recovery failed. (1073113571)"));
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+}
+
+TEST_F(IntegrityCheck, PassesOnASoundDriveAndRemovesItsFile) {
+    StartAndWriteFiveUnits();
+    EXPECT_EQ(FinishRun().back()["ERR_TYPE"], 0);
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+}
+
+TEST_F(IntegrityCheck, FailsAndLeavesNoFileWhenTheDriveIsNoLongerReady) {
+    StartAndWriteFiveUnits();
+    file.isReady = false;
+    EXPECT_EQ(FinishRun().back()["ERR_TYPE"], 1);
+    EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
+    EXPECT_EQ(History(), "missing");
 }
 
 TEST_F(IntegrityCheck, LeavesNoFileWhenItIsStopped) {
