@@ -125,11 +125,12 @@ Bytes NvmeController::ControllerData() const {
 }
 
 Bytes NvmeController::NamespaceData() const {
+    const Sectors& medium = firstNamespace ? *firstNamespace : drive.sectors;
     Bytes data(nvme::kPageSize);
     ByteWriter writer(data);
-    writer.Le64(0, drive.sectors.Count()).Le64(8, drive.sectors.Count()).U8(25, kLbaFormats - 1).U8(26, lbaFormat);
+    writer.Le64(0, medium.Count()).Le64(8, medium.Count()).U8(25, kLbaFormats - 1).U8(26, lbaFormat);
     for (uint8_t format = 0; format < kLbaFormats; ++format) {
-        const uint32_t sectorSize = format == lbaFormat ? drive.sectors.Size() : 512;
+        const uint32_t sectorSize = format == lbaFormat ? medium.Size() : 512;
         writer.U8(130 + 4 * format, static_cast<uint8_t>(std::countr_zero(sectorSize)));
     }
     return data;

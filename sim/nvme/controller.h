@@ -65,6 +65,8 @@ public:
     Health health;
     // The namespace has 16 LBA formats. This one has the medium's sector size; the others have 512 bytes.
     uint8_t lbaFormat = 0;
+    // For a further namespace: the medium that Identify Namespace describes in place of the drive's own.
+    const Sectors* firstNamespace = nullptr;
     bool hostMemoryEnabled = false;
 
     void OnAdmin(Opcode opcode, AdminHandler handler);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/command_objects.h"
+#include "common/disk_geometry.h"
 #include "common/sha256.h"
 #include "features/diagnosis/by_disk.h"
 #include "interfaces/diagnosis/diagnosis_manager.h"
@@ -57,8 +58,8 @@ private:
     // Tells whether an LBA still means what it meant: a disk index does not, once drives have come and gone.
     struct Medium {
         std::string serialNumber;
-        uint64_t sectorSize = 0;
-        uint64_t sectorCount = 0;
+        int32_t physicalDriveNumber = 0;  // the namespaces of one drive share its serial number
+        DiskGeometry geometry;
 
         bool operator==(const Medium&) const = default;
     };
@@ -76,7 +77,7 @@ private:
         uint64_t position;
         uint64_t transferBytes;
 
-        uint64_t ChunkSectors() const { return transferBytes / found.medium.sectorSize; }
+        uint64_t ChunkSectors() const { return transferBytes / found.medium.geometry.sectorSize; }
         int Read(uint64_t lba, uint64_t count) const { return ReadSectors(reader, found.medium, lba, count); }
     };
 
@@ -91,6 +92,7 @@ private:
     // read_scan.cpp
     static int ReadSectors(IKivDevDMARead& reader, const Medium& medium, uint64_t lba, uint64_t count);
     std::optional<Medium> IdentifyMedium(IKivDevIndex& device, IKivDevDMARead& reader) const;
+    bool IsDriveAnswering(IKivDevDMARead& reader) const;
     Scan BeginScan(IKivDevDMARead& reader, const Medium& medium);
     int _PrepareReadScan(Scan& scan) const;
     int ScanSegments(Scan& scan, uint32_t segments);
@@ -100,6 +102,7 @@ private:
     int Interruption() const;
 
     // sector_recovery.cpp
+    static int ReadAgain(IKivDevDMARead& reader, const Medium& medium, uint64_t lba);
     int RewriteBadSectors(IKivDevIndex& device, IKivDevDMAWrite& writer, BadSectors& list) const;
 
     // integrity_check.cpp

@@ -2,6 +2,7 @@
 // tail, count to the last. Reads are as long as the drive allows, and one that fails is repeated sector by sector.
 #include <algorithm>
 
+#include "common/disk_claim.h"
 #include "common/guard.h"
 #include "features/diagnosis/manager/diagnosis_manager.h"
 #include "interfaces/storage/device_info.h"
@@ -31,9 +32,10 @@ int32_t DiagnosisManager::ExecReadScan(uint32_t segments) try {
         return kFailure;
     }
     const std::optional<Medium> medium = IdentifyMedium(*device, *reader);
-    if (!medium || segments == 0 || scanSectorCount_ < segments || scanPosition_ > scanSectorCount_) return kFailure;
+    if (!medium || segments == 0 || scanSectorCount_ < segments) return kFailure;
 
     Scan scan = BeginScan(*reader, *medium);
+    if (scan.position > scanSectorCount_) return kFailure;
     if (const int prepared = _PrepareReadScan(scan); prepared == kUncorrectableData) {
         LOG_ERROR(L"Data contains an uncorrectable error");
     } else if (prepared != kSuccess) {
@@ -55,16 +57,18 @@ int32_t DiagnosisManager::ExecReadScan(uint32_t segments) try {
 
 // kFailure when the request did not get to the drive, and so says nothing about the sectors.
 int DiagnosisManager::ReadSectors(IKivDevDMARead& reader, const Medium& medium, uint64_t lba, uint64_t count) {
-    const int result = reader.ExecDMARead(lba, count, medium.sectorSize);
+    const int result = reader.ExecDMARead(lba, count, medium.geometry.sectorSize);
     return result == kCommandStdException ? kFailure : result;
 }
 
-// The serial number comes from the drive itself, which may have been exchanged since the disks were last listed.
+// The serial number comes from the drive itself, which may have been exchanged since the disks were last listed. The
+// claim keeps other features' requests out of the vendor tunnel meanwhile: it holds one answer at a time.
 std::optional<DiagnosisManager::Medium> DiagnosisManager::IdentifyMedium(IKivDevIndex& device,
                                                                          IKivDevDMARead& reader) const {
     const Owned<IDIComm> disk(dim_ ? dim_->GetNewDiskInfo_Common(currentDisk_) : nullptr);
     if (!disk) return std::nullopt;
 
+    const DiskClaim claim(*dim_, static_cast<uint8_t>(currentDisk_));
     const auto info = CreateCommandObject<IKivDevInfo>(kivManager_, &device);
     int result = reader.ExecIdentifyDisk(disk->GetPhysicalDriveNumber());
     if (result == kSuccess) result = info ? info->Execute() : info.result;
@@ -73,9 +77,15 @@ std::optional<DiagnosisManager::Medium> DiagnosisManager::IdentifyMedium(IKivDev
                L"Failed to execute Identify with err " << result);
         return std::nullopt;
     }
-    if (reader.GetSectorSize() == 0) return std::nullopt;
+    const std::optional<DiskGeometry> geometry = ReadDiskGeometry(device.GetPhyDriveNum());
+    if (!geometry) return std::nullopt;
     const char* serialNumber = info->GetSerialNumber();
-    return Medium{serialNumber ? serialNumber : "", reader.GetSectorSize(), disk->GetTotalSectors()};
+    return Medium{serialNumber ? serialNumber : "", device.GetPhyDriveNum(), *geometry};
+}
+
+bool DiagnosisManager::IsDriveAnswering(IKivDevDMARead& reader) const {
+    const DiskClaim claim(*dim_, static_cast<uint8_t>(currentDisk_));
+    return reader.ExecIdentifyDisk(0) == kSuccess;
 }
 
 DiagnosisManager::Scan DiagnosisManager::BeginScan(IKivDevDMARead& reader, const Medium& medium) {
@@ -152,8 +162,7 @@ int DiagnosisManager::_CheckErrRefinement(Scan& scan, uint64_t count, uint32_t s
         ++badSectors;
     }
     // A drive that has stopped answering fails every sector too.
-    const bool isDriveGone = badSectors == count && scan.reader.ExecIdentifyDisk(0) != kSuccess;
-    return isDriveGone ? kFailure : kSuccess;
+    return badSectors < count || IsDriveAnswering(scan.reader) ? kSuccess : kFailure;
 }
 
 void DiagnosisManager::ReportSegment(const Scan& scan, uint32_t segment) const {

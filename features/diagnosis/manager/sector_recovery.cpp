@@ -4,6 +4,11 @@
 #include "features/diagnosis/manager/diagnosis_manager.h"
 
 namespace ostrivan {
+namespace {
+
+constexpr int kUnreadable = 0;
+
+}  // namespace
 
 int32_t DiagnosisManager::RecovReadScanErr(int32_t disk) {
     return Guard(LOG_SITE, kFailure, [&] {
@@ -18,6 +23,17 @@ int32_t DiagnosisManager::RecovReadScanErr(int32_t disk) {
         readScanErrors_.Set(disk, std::move(list));
         return result;
     });
+}
+
+// kSuccess, kUnreadable, or kFailure when that cannot be told. A drive that is busy or aborts a command fails a good
+// sector too, so the sector must fail before and after a good read of LBA 0, which every scan has been able to read.
+int DiagnosisManager::ReadAgain(IKivDevDMARead& reader, const Medium& medium, uint64_t lba) {
+    const auto read = [&](uint64_t sector) {
+        const int result = ReadSectors(reader, medium, sector, 1);
+        return result == kSuccess || result == kFailure ? result : kUnreadable;
+    };
+    if (const int result = read(lba); result != kUnreadable) return result;
+    return read(0) == kSuccess ? read(lba) : kFailure;
 }
 
 int DiagnosisManager::RewriteBadSectors(IKivDevIndex& device, IKivDevDMAWrite& writer, BadSectors& list) const {
@@ -35,8 +51,8 @@ int DiagnosisManager::RewriteBadSectors(IKivDevIndex& device, IKivDevDMAWrite& w
     int outcome = kSuccess;
     for (DIS_ExecResult& error : list.errors) {
         if (!error.NeedsRecovery()) continue;
-        int result = ReadSectors(*reader, *medium, error.lba, 1);
-        if (result != kSuccess && result != kFailure) result = writer.ExecDMAWrite(error.lba, 1, medium->sectorSize);
+        int result = ReadAgain(*reader, *medium, error.lba);
+        if (result == kUnreadable) result = writer.ExecDMAWrite(error.lba, 1, medium->geometry.sectorSize);
         if (result == kFailure) return kFailure;
         error.state = result == kSuccess ? DIS_State::kRecovered : DIS_State::kRecoveryFailed;
         if (result != kSuccess) outcome = kDiagnosisNotAllRecovered;

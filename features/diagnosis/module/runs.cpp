@@ -1,4 +1,5 @@
 // The three kinds of run: starting each, and what its thread does.
+#include "common/disk_geometry.h"
 #include "features/diagnosis/module/yelvan.h"
 #include "platform/volumes.h"
 
@@ -24,9 +25,11 @@ DISOutcome OutcomeOf(const std::vector<DIS_RESULT>& errors) {
 Yelvan::Reply Yelvan::_StartReadScan(uint32_t disk, bool fresh) {
     const Owned<IDIComm> record = PrepareRun(disk);
     if (!record) return std::nullopt;
+    // The record of a further NVMe namespace has the size of the first. A size that is not known fails the scan.
+    const DiskGeometry geometry = ReadDiskGeometry(record->GetPhysicalDriveNumber()).value_or(DiskGeometry());
     // A position serves once: only another pause saves one again.
     const auto saved = scanResumePosition_.extract(disk);
-    diagnosisManager_->SetScanRange(record->GetTotalSectors(), saved && !fresh ? saved.mapped() : 0);
+    diagnosisManager_->SetScanRange(geometry.sectorCount, saved && !fresh ? saved.mapped() : 0);
     return StartRun(LOG_SITE_AS("Yelvan::_ReadScanThread"),
                     {.kind = DISResponse::kReadScanEnded, .runKind = RunKind::kReadScan, .disk = disk},
                     [=, this](YelvanFeatMsg& endEvent) { _ReadScanThread(disk, endEvent); });

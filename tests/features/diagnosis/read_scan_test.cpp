@@ -1,3 +1,4 @@
+#include "common/disk_claim.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
 
 namespace ostrivan::test {
@@ -93,6 +94,7 @@ TEST_F(ReadScan, ReadsEverySectorAndRewritesExactlyTheBadOnes) {
 TEST_F(ReadScan, SparesASectorThatReadsAgainAndKeepsOneThatCannotBeWritten) {
     Scan();
     ASSERT_TRUE(drive.sectors.Write(1000, Bytes(512, 0xAA)));
+    drive.sectors.Damage(1000, Defect::kTransient);
     drive.sectors.Damage(513003, Defect::kPermanent);
 
     const Json::Value reply = Ask(Request(2));
@@ -119,6 +121,10 @@ TEST_F(ReadScan, WritesNothingUnlessTheScannedDriveItselfFailsTheSector) {
     drive.Inject({.on = sim::snt::kRead16, .times = 3});
     EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 1) << "the read never arrived";
 
+    drive.Inject({.effect = sim::Effect::kReject, .on = sim::snt::kRead16, .times = sim::kForever});
+    EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 1) << "it aborts every read";
+    drive.ClearFaults();
+
     drive.security.passwordStatus = sim::NvmeSecurity::kPasswordLocked;
     EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 1) << "locked";
     drive.security.passwordStatus = sim::NvmeSecurity::kPasswordUnlocked;
@@ -127,6 +133,47 @@ TEST_F(ReadScan, WritesNothingUnlessTheScannedDriveItselfFailsTheSector) {
     drive.serial = "EXCHANGED";
     EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 1) << "exchanged without a rescan";
     EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(ReadScan, WritesNothingToAnotherNamespaceThatTookTheIndex) {
+    auto& second = drive.AddNamespace({.serial = drive.serial, .capacity = kSectors * 512});
+    auto& third = drive.AddNamespace({.serial = drive.serial, .capacity = kSectors * 512});
+    second.sectors.Damage(1000);
+    third.sectors.Damage(1000);
+    service.Scan();
+    ASSERT_EQ(RunToItsEnd(1, 1, 1).back()["ERR_TYPE"], 2);
+    second.Unplug();
+    service.Scan();
+
+    ASSERT_EQ(service.IndexOf(third), 1);
+    EXPECT_EQ(Ask(Request(2, 1))["ERR_TYPE"], 1);
+    EXPECT_THAT(third.Received(sim::snt::kWrite16), IsEmpty());
+}
+
+TEST_F(ReadScan, GoesByTheDisksOwnGeometryWhenTheTunnelDescribesTheFirstNamespace) {
+    constexpr uint64_t kOwnSectors = kSectors + 1000;
+    auto& second = drive.AddNamespace({.capacity = kOwnSectors * 4096, .sectorSize = 4096});
+    second.controller.firstNamespace = &drive.sectors;
+    second.sectors.Damage(kOwnSectors - 1);
+    service.Scan();
+
+    EXPECT_THAT(Blocks(RunToItsEnd(1, 1, 1), 1), ElementsAre(1709));
+    EXPECT_EQ(Ask(Request(2, 1))["ERR_TYPE"], 0);
+    EXPECT_FALSE(second.sectors.IsDamaged(kOwnSectors - 1));
+    EXPECT_EQ(second.sectors.WrittenCount(), 1u);
+    EXPECT_THAT(Writes(), IsEmpty());
+}
+
+TEST_F(ReadScan, StaysOutOfTheTunnelWhileAnotherFeatureHasTheDisk) {
+    {
+        const DiskClaim claim(*service.GetDIM(), 0);
+        computer.clock.Stop();
+        Send(Request(1));
+        EXPECT_TRUE(computer.clock.AwaitPausing()) << "for the claim on the disk";
+        EXPECT_THAT(drive.Received(sim::Protocol::kVendor), IsEmpty());
+    }
+    LetTimeRun();
+    EXPECT_EQ(replies.Await("RESP_TYPE", 1)["ERR_TYPE"], 2);
 }
 
 TEST_F(ReadScan, ResumesAtTheFirstUnreadSectorAndOnlyOnce) {
