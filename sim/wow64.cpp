@@ -14,6 +14,7 @@ bool Wow64::DisableRedirection(void** previous) {
     }
     *previous = this;
     ++disabled_;
+    ++timesDisabled_;
     computer_.HandleOpened();
     return true;
 }

@@ -20,6 +20,7 @@ public:
     bool canRevert = true;  // an attempt that fails still counts as made
 
     bool IsRedirecting() const { return disabled_ == 0; }
+    int TimesDisabled() const { return timesDisabled_; }
 
     WORD NativeArchitecture() override { return architecture; }
     std::optional<bool> IsWow64() override;
@@ -29,6 +30,7 @@ public:
 private:
     Computer& computer_;
     std::atomic<int> disabled_ = 0;
+    std::atomic<int> timesDisabled_ = 0;
 };
 
 Wow64& Wow64Of(Computer& computer);

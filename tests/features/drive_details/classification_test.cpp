@@ -1,5 +1,6 @@
 // Sorting a volume's files into types.
 #include "common/json.h"
+#include "sim/wow64.h"
 #include "tests/features/drive_details/details_fixture.h"
 
 namespace ostrivan {
@@ -111,6 +112,22 @@ TEST_F(Classification, TellsWhenTheVolumeChangedVanishedOrCouldNotBeListed) {
     empty["ERR_TYPE"] = 3;
     EXPECT_EQ(Finish(), empty);
     EXPECT_EQ(Stored(), Json::Value());
+}
+
+TEST_F(Classification, SwitchesRedirectionOffOnlyUnderWow64AndCountsEitherWay) {
+    PutFile(L"D:\\folder\\a.png", "x");
+    sim::Wow64& wow64 = sim::Wow64Of(computer);
+    const struct {
+        std::optional<bool> active;
+        int timesDisabled;
+    } cases[] = {{false, 0}, {std::nullopt, 0}, {true, 2}};
+    for (const auto& [active, timesDisabled] : cases) {
+        wow64.active = active;
+        EXPECT_EQ(Classify()["CLASSIFY_RESULT"]["TOT_NUM_FILES"], 1);
+        EXPECT_EQ(wow64.TimesDisabled(), timesDisabled) << "once for each folder";
+        EXPECT_TRUE(wow64.IsRedirecting());
+    }
+    EXPECT_THAT(Logged(), testing::ContainsRegex(R"(FilesClassifyScanMgr::_IsWow64 \d+ IsWow64Process Failed\.)"));
 }
 
 TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {

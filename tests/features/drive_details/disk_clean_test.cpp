@@ -186,6 +186,7 @@ TEST_F(DiskClean, RefusesNamesAndListsThatCouldReachFurtherThanMeant) {
     }
     EXPECT_THAT(handlers.TakeCalls("Purge"), IsEmpty());
     EXPECT_EQ(Scan(std::string(256, 'C'))["ERR_TYPE"], 1);
+    EXPECT_EQ(Purge({"Recycle Bin"})["ERR_TYPE"], 1) << "no helper is left to report an empty purge as done";
 }
 
 TEST_F(DiskClean, AMachineWithoutAnyKnownHandlerIsAFailure) {

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
 #include "platform/volumes.h"
+#include "platform/wow64.h"
 
 namespace ostrivan::drive_details {
 namespace {
@@ -40,11 +41,7 @@ void FilesClassifyScanMgr::ScanFolder(const ScanRequest& request, const LogSite&
     if (!ShouldGoOn()) return;
 
     // Windows would show a 32-bit process the 32-bit system folder in place of the real one.
-    void* redirection = nullptr;
-    const bool redirectionOff = _IsWow64() && Wow64DisableWow64FsRedirection(&redirection);
-    const ScopeExit revert([&] {
-        if (redirectionOff) Wow64RevertWow64FsRedirection(redirection);
-    });
+    const platform::RedirectionOff realSystem32(_IsWow64());
 
     FolderCounters counters;
     try {
@@ -105,8 +102,7 @@ uint64_t FilesClassifyScanMgr::SizeOnDisk(const std::wstring& folder, const WIN3
 }
 
 bool FilesClassifyScanMgr::_IsWow64() {
-    BOOL isWow64 = FALSE;
-    if (IsWow64Process(GetCurrentProcess(), &isWow64)) return isWow64;
+    if (const auto isWow64 = platform::Wow64().IsWow64()) return *isWow64;
     LOG_ERROR(L"IsWow64Process Failed.");
     return false;
 }

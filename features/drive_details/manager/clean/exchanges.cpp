@@ -27,11 +27,11 @@ int ToResult(uint8_t status) {
 
 int ZammetMgr::ZammetApp::InitCleanHandlers(const std::wstring& volume) {
     Reset();
+    if (!FitsTextField(volume)) return Refuse(kDoesNotFit);
     if (!_ConnectNamedPipe()) {
         Reset();
         return kCleanInitFailed;
     }
-    if (!FitsTextField(volume)) return Refuse(kDoesNotFit);
     return Exchange(OP_INIT_CLEAN_HANDLERS, {VolumeRecord::Encode(volume)}, kInitLimit).result;
 }
 
