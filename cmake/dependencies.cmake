@@ -1,8 +1,8 @@
 # The libraries that scripts/setup.sh built into the shared cache, as targets named deps::<name>.
 
-if(DEFINED ENV{OSTRIVAN_CACHE})
+if(NOT "$ENV{OSTRIVAN_CACHE}" STREQUAL "")
     set(OSTRIVAN_CACHE $ENV{OSTRIVAN_CACHE})
-elseif(DEFINED ENV{XDG_CACHE_HOME})
+elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
     set(OSTRIVAN_CACHE $ENV{XDG_CACHE_HOME}/ostrivan)
 else()
     set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)

@@ -9,6 +9,10 @@ wine_template=$cache/wine/template
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe,winemenubuilder.exe="
+# Wine behaves on a desktop as on a bare machine: no windows, the same code page and language everywhere, and no system
+# bus, through which it would give the host's removable drives their letters.
+unset DISPLAY WAYLAND_DISPLAY WINEARCH
+export LC_ALL=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=disabled:
 
 say() { printf '==> %s\n' "$*" >&2; }
 

@@ -18,10 +18,15 @@ install_packages() {
     ((${#missing[@]})) || return 0
 
     say "installing ${missing[*]}"
-    ((EUID == 0)) || sudo=(sudo)
+    if ((EUID != 0)); then
+        sudo=(sudo)
+        sudo true || die "installing packages takes root: run $root/scripts/setup.sh once as root, then try again"
+    fi
     "${sudo[@]}" apt-get update -qq || say "some package lists could not be refreshed; trying with the others"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends "${missing[@]}" \
-        >"$cache/logs/packages.log" || die "could not install ${missing[*]}; see $cache/logs/packages.log"
+    # A new machine may still be busy with its automatic updates, hence the wait for the lock.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" >"$cache/logs/packages.log" ||
+        die "could not install ${missing[*]}; see $cache/logs/packages.log"
 }
 
 # provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
