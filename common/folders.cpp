@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/text.h"
+
 namespace ostrivan {
 namespace {
 
@@ -19,6 +21,19 @@ PathBuffer FindModuleFolder() {
     GetModuleFileNameW(module, path.data(), MAX_PATH);
     PathRemoveFileSpecW(path.data());
     return path;
+}
+
+// Windows drops trailing dots and blanks, so such a name stands for another: ".. " for "..", "link " for "link".
+bool EndsInDotOrBlank(std::wstring_view name) {
+    return name.ends_with(L'.') || name.ends_with(L' ');
+}
+
+// These lead to a device in whatever folder they stand, and whatever their extension.
+bool IsDeviceName(std::wstring_view name) {
+    const std::wstring stem = ToUpper(Trim(name.substr(0, name.find(L'.'))));
+    const bool isPort = stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
+                        stem.back() >= L'1' && stem.back() <= L'9';
+    return isPort || stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL";
 }
 
 }  // namespace
@@ -82,6 +97,11 @@ bool RemoveFolder(const std::wstring& path) {
 }
 
 bool RemoveTree(const std::wstring& path) {
+    // The attributes would be another entry's, and a link could pass for a folder.
+    if (EndsInDotOrBlank(path)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
@@ -97,8 +117,7 @@ bool RemoveTree(const std::wstring& path) {
 }
 
 bool IsPlainFileName(std::wstring_view name) {
-    // Windows drops trailing dots and blanks, which would turn ".. " into "..".
-    return !name.empty() && name.back() != L'.' && name.back() != L' ' &&
+    return !name.empty() && !EndsInDotOrBlank(name) && !IsDeviceName(name) &&
            name.find_first_of(L"\\/:*?\"<>|") == name.npos &&
            std::ranges::none_of(name, [](wchar_t c) { return c < L' '; });
 }

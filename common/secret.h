@@ -21,8 +21,15 @@ template <class Container>
 struct Secret : Container {
     using Container::Container;
     Secret() : Container{} {}
-    Secret(Container value) : Container(std::move(value)) { Wipe(value); }
-    ~Secret() { Wipe(*this); }
+    Secret(Container value) : Container(std::move(value)) { WipeStorage(value); }
+    ~Secret() { WipeStorage(*this); }
+
+private:
+    // What a string has lost by shrinking, or a short one by being moved, still lies beyond its end.
+    static void WipeStorage(Container& container) {
+        if constexpr (requires { container.capacity(); }) container.resize(container.capacity());
+        Wipe(container);
+    }
 };
 
 // From the system's generator for keys; throws when that fails.

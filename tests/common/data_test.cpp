@@ -3,6 +3,7 @@
 #include "common/base64.h"
 #include "common/bytes.h"
 #include "common/json.h"
+#include "common/secret.h"
 #include "common/sha256.h"
 #include "common/text.h"
 
@@ -46,6 +47,15 @@ TEST(JsonText, IsWrittenCompactlyAndBadInputGivesNothing) {
     EXPECT_FALSE(ParseJson(""));
     EXPECT_FALSE(ParseJson(R"({"a":)"));
     EXPECT_FALSE(ParseJson(std::string(100'000, '[')));
+}
+
+TEST(Secrets, LeaveNothingBehindEvenAfterTheyHaveShrunk) {
+    using Password = Secret<std::string>;
+    alignas(Password) std::array<uint8_t, sizeof(Password)> storage{};  // a short text lies inside its string
+    auto* password = new (storage.data()) Password("open sesame");
+    password->clear();
+    std::destroy_at(password);
+    EXPECT_THAT(ByteView(storage).Text(), testing::Not(testing::HasSubstr("sesame")));
 }
 
 TEST(Digests, MatchThePublishedVectors) {

@@ -69,13 +69,19 @@ TEST_F(Files, RemovingATreeDoesNotEnterALink) {
     const std::wstring tree = InModuleFolder(L"linked\\tree");
     ASSERT_TRUE(GetFileAttributesW((tree + L"\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
     test::PutFile(tree + L"\\link\\precious", "x");
+    // A second link is named "twin ". Asked about that name, Windows describes this ordinary folder.
+    test::PutFile(tree + L"\\twin\\in use", "x");
+    const Handle inUse = OpenFileForMode(tree + L"\\twin\\in use", kReadExisting);
     RemoveTree(tree);
     EXPECT_TRUE(PathExists(InModuleFolder(L"linked\\target\\precious")));
 }
 
 TEST_F(Files, OnlyANameThatStaysInItsFolderIsPlain) {
-    EXPECT_TRUE(IsPlainFileName(L"Pallux 1.2.dll"));
-    for (const wchar_t* name : {L"", L".", L"..", L".. ", L"a\\b", L"a/b", L"C:x", L"*.dll", L"a\nb"}) {
+    for (const wchar_t* name : {L"Pallux 1.2.dll", L"console.log", L"COM10", L"a.nul"}) {
+        EXPECT_TRUE(IsPlainFileName(name)) << name;
+    }
+    for (const wchar_t* name :
+         {L"", L".", L"..", L".. ", L"a\\b", L"a/b", L"C:x", L"*.dll", L"a\nb", L"NUL", L"con .txt", L"Com1.bin"}) {
         EXPECT_FALSE(IsPlainFileName(name)) << name;
     }
 }
