@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs a 32-bit Windows build into a scratch folder. Fails unless that holds exactly the files of
+# cmake/deliverables.txt and the C++ runtime, all of 32 bits, which import only Windows, each other and the outside
+# libraries.
+#
+#   scripts/check-package.sh OBJDUMP BUILD_FOLDER
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+objdump=$1 build=$2
+
+runtime=(libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+windows=(advapi32 bcrypt cfgmgr32 crypt32 dbghelp kernel32 msvcrt ole32 oleaut32 pdh setupapi shell32 shlwapi user32
+    userenv version wininet wintrust wtsapi32)
+outside=(Nordask Plindor Skorva Thallow Vintrel)
+
+package=$(mktemp -d)
+trap 'rm -rf "$package"' EXIT
+cmake --install "$build" --strip --prefix "$package" >/dev/null
+
+shipped=$(printf '%s\n' "${runtime[@]}" | sort - "$root/cmake/deliverables.txt")
+diff --label expected --label packaged -u <(echo "$shipped") <(ls "$package" | sort)
+
+allowed=$(echo "$shipped" && printf '%s.dll\n' "${windows[@]}" "${outside[@]}")
+for name in $shipped; do
+    headers=$("$objdump" -p "$package/$name")
+    [[ $headers == *"file format pei-i386"* ]] || die "$name is not a 32-bit Windows file"
+    if foreign=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | grep -vixF "$allowed"); then
+        die "$name imports $foreign"
+    fi
+done
