@@ -177,10 +177,12 @@ function(ostrivan_run_under_wine name seconds)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${with_clean_up} ENVIRONMENT OSTRIVAN_TIME_LIMIT=${seconds})
 endfunction()
 
-# A program, named <something>_bench, that prints its lines through bench/support/measure.h.
+# A program, named <something>_bench, that prints its lines through bench/support/measure.h, within TIMEOUT
+# seconds if the usual limit is too short.
 function(ostrivan_add_benchmark name)
     _ostrivan_parse_arguments(${ARGN})
     list(APPEND arg_LINK bench_support)
     _ostrivan_add_simulated_program(${name})
-    ostrivan_run_in_bench(${name} ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
+    ostrivan_run_in_bench(${name} ${CMAKE_COMMAND} -E env OSTRIVAN_TIME_LIMIT=${arg_TIMEOUT}
+                          ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
 endfunction()
