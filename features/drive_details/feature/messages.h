@@ -1,4 +1,4 @@
-// The drive-details feature's requests and replies (docs/features/drive-details.md).
+// The drive-details feature's requests and replies (docs/features/drive_details.md).
 #pragma once
 
 #include <string>
