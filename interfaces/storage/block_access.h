@@ -15,8 +15,8 @@ struct IKivDevDMARead : ICommandObject {
     static constexpr const char* kId = "{7D95C23F-5DBF-4268-A879-E2FD9DFB96F0}";
 
     // Tells only whether the drive delivered the blocks; the data is dropped. For a single block, kCommandDriveError
-    // means that the drive could not read it, and kFailure that it never tried: the request did not reach it, or it
-    // is locked, not ready or has no such block. For any other count both are kCommandDriveError.
+    // means that the drive could not read it, and kFailure that it never tried: the request did not reach it or was
+    // aborted, or the drive is locked, not ready or has no such block. For any other count both are kCommandDriveError.
     virtual int ExecDMARead(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize) = 0;
 
     // Fills the three values below, which are 0, 512 and 4096 until then. The argument is ignored.

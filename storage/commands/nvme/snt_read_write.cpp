@@ -44,7 +44,8 @@ bool SNTReadWrite::WasDeclined() const {
         case kSenseKeyNotReady:
         case kSenseKeyIllegalRequest:
         case kSenseKeyUnitAttention:
-        case kSenseKeyDataProtect: return true;
+        case kSenseKeyDataProtect:
+        case kSenseKeyAbortedCommand: return true;
         default: return false;
     }
 }

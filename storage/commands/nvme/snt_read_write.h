@@ -15,7 +15,7 @@ public:
     // Writes zeros.
     void WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
 
-    // Whether the drive turned the last command down without going to the medium, as it does for a locked range.
+    // Whether the last command was turned down, as for a locked range, or aborted: that says nothing about the medium.
     bool WasDeclined() const;
 
 private:

@@ -16,6 +16,7 @@ inline constexpr std::int32_t kSenseKeyNotReady = 2;
 inline constexpr std::int32_t kSenseKeyIllegalRequest = 5;
 inline constexpr std::int32_t kSenseKeyUnitAttention = 6;
 inline constexpr std::int32_t kSenseKeyDataProtect = 7;
+inline constexpr std::int32_t kSenseKeyAbortedCommand = 0x0B;
 
 struct SenseInfo {
     std::int32_t responseCode = 0;  // one of the two formats, or 0 when the data is in neither

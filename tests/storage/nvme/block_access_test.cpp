@@ -56,6 +56,8 @@ TEST_F(NvmeBlocks, DoesNotCallABlockBadThatWasNeverRead) {
     EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2);
     EXPECT_EQ(reader->ExecDMARead(0, 2, 512), 6);
 
+    drive.Inject({.effect = Effect::kReject});
+    EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2) << "aborted";
     EXPECT_EQ(reader->ExecDMARead(drive.sectors.Count(), 1, 512), 2) << "beyond the end";
     drive.security.opal.EnableLocking("secret");
     drive.PowerCycle();
