@@ -57,6 +57,8 @@ struct Fault {
     int times = 1;
     DWORD error = ERROR_IO_DEVICE;
     uint32_t seed = 1;
+    uint32_t spoilsOneIn =
+        1;  // kGarbage: above 1, most bytes stay true, so the answer gets past a parser's first checks
 };
 
 }  // namespace ostrivan::sim

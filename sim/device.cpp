@@ -28,6 +28,13 @@ bool Strikes(Fault& fault) {
     return true;
 }
 
+void Spoil(std::span<uint8_t> answer, const Fault& fault) {
+    std::mt19937 random(fault.seed);
+    for (uint8_t& byte : answer) {
+        if (fault.spoilsOneIn <= 1 || random() % fault.spoilsOneIn == 0) byte = static_cast<uint8_t>(random());
+    }
+}
+
 template <class Predicate>
 std::vector<Command> Select(const std::vector<Command>& record, Predicate predicate) {
     std::vector<Command> selected;
@@ -137,6 +144,7 @@ void Device::OnPowerCycle(std::function<void()> action) {
 
 DWORD Device::Open() {
     const auto lock = Lock();
+    ++openingCount_;
     if (!openFault_ || !Strikes(*openFault_)) return ERROR_SUCCESS;
     ++faultsFired_;
     return openFault_->error;
@@ -180,7 +188,7 @@ DWORD Device::Serve(Command command, std::span<uint8_t> answer, const std::funct
         // Without a command inside, the only way to refuse is to fail.
         if (request_.reject && !carriesCommand) throw RequestFailed{ERROR_IO_DEVICE};
         act();
-        if (request_.garbageSeed) std::ranges::generate(request_.answer, std::mt19937(*request_.garbageSeed));
+        if (request_.garbage) Spoil(request_.answer, *request_.garbage);
         error = request_.lostWith.value_or(ERROR_SUCCESS);
     } catch (const RequestFailed& failure) {
         error = failure.error;
@@ -214,7 +222,7 @@ void Device::Fire(const Fault& fault) {
         case Effect::kReject: request_.reject = true; break;
         case Effect::kLoseAnswer: request_.lostWith = fault.error; break;
         case Effect::kVanish: Unplug(); break;
-        case Effect::kGarbage: request_.garbageSeed = fault.seed; break;
+        case Effect::kGarbage: request_.garbage = fault; break;
     }
 }
 

@@ -62,6 +62,7 @@ public:
     std::vector<Command> Received(Opcode opcode) const;
     std::vector<Command> Received(Protocol protocol) const;
     int RequestCount() const;
+    int OpeningCount() const { return openingCount_; }  // attempts, ever
     void ForgetReceived();
     void SetRecording(bool recording);  // off for long runs and benchmarks
 
@@ -109,7 +110,7 @@ private:
     struct Request {
         bool reject = false;
         std::optional<DWORD> lostWith;
-        std::optional<uint32_t> garbageSeed;
+        std::optional<Fault> garbage;
         std::span<uint8_t> answer;
         size_t bytesMoved = 0;
     };
@@ -127,6 +128,7 @@ private:
     std::vector<Command> record_;
     bool recording_ = true;
     int requestCount_ = 0;
+    std::atomic<int> openingCount_ = 0;
 
     std::vector<Fault> faults_;
     std::optional<Fault> openFault_;
