@@ -25,7 +25,9 @@ constexpr int kRequestsPerHotPlug = 500;
 constexpr double kGoal = 1.1;
 constexpr double kClockSpeed = 20;
 
-constexpr int kInternalDisks = 2;
+// The second index is the portable drive's from the rescan after it comes to the rescan after it goes, so some requests
+// meet a drive that has just been unplugged.
+constexpr int kDisksAskedAbout = 2;
 constexpr char kPassword[] = "open sesame";
 
 struct FeatureRequest {
@@ -102,7 +104,7 @@ private:
         const size_t kind = made_ % kKinds;
         if (kind < std::size(kFeatureRequests)) {
             const auto& [feature, text, replyMember] = kFeatureRequests[kind];
-            const int disk = made_ / kKinds % kInternalDisks;
+            const int disk = made_ / kKinds % kDisksAskedAbout;
             bench::Require(ui_.Ask(feature, Format(text, disk)).isMember(replyMember), text);
         } else {
             const auto& [method, replyMember] = kServiceRequests[kind - std::size(kFeatureRequests)];
