@@ -40,7 +40,7 @@ private:
 
     // Formatting the time costs more than writing the line, so it is done once a second.
     const Text& TimeStamp() {
-        const std::time_t now = platform::Clock().Seconds();
+        const platform::UnixTime now = platform::Clock().Seconds();
         if (std::exchange(stampedAt_, now) != now) {
             const std::tm local = platform::Clock().ToLocal(now);
             char text[32];
@@ -49,7 +49,7 @@ private:
         return stamp_;
     }
 
-    std::time_t stampedAt_ = -1;
+    platform::UnixTime stampedAt_ = -1;
     Text stamp_;
     Text line_;  // kept for its storage
 };

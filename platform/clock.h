@@ -4,11 +4,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 namespace ostrivan::platform {
 
 using Milliseconds = std::chrono::milliseconds;
+using UnixTime = int64_t;  // seconds since 1970; the 32-bit build's time_t ends in 2038
 using WaitHandle = void*;  // a Windows HANDLE
 
 struct IClock {
@@ -16,9 +18,9 @@ struct IClock {
     // Since some fixed moment; never goes back.
     virtual Milliseconds Ticks() = 0;
 
-    virtual std::tm ToLocal(std::time_t time) = 0;
+    virtual std::tm ToLocal(UnixTime time) = 0;
     // As mktime: fields out of range carry over; -1 for a time that cannot be expressed.
-    virtual std::time_t FromLocal(std::tm local) = 0;
+    virtual UnixTime FromLocal(std::tm local) = 0;
 
     // A pause that is meant to run its length. False when `stop`, which may be null, was signalled first.
     virtual bool Pause(Milliseconds duration, WaitHandle stop) = 0;
@@ -26,7 +28,7 @@ struct IClock {
     virtual bool WaitFor(WaitHandle handle, Milliseconds limit) = 0;
 
     void Sleep(Milliseconds duration) { Pause(duration, nullptr); }
-    std::time_t Seconds() { return std::chrono::system_clock::to_time_t(Now()); }
+    UnixTime Seconds() { return duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count(); }
 
 protected:
     ~IClock() = default;

@@ -16,7 +16,7 @@ using namespace std::chrono;
 constexpr int kFirstYear = 1900;  // of std::tm
 
 // Worked out here because the Windows runtime's "%z" writes the zone's name.
-minutes OffsetFromUtc(const std::tm& local, std::time_t time) {
+minutes OffsetFromUtc(const std::tm& local, platform::UnixTime time) {
     const sys_days date = year(local.tm_year + kFirstYear) / (local.tm_mon + 1) / local.tm_mday;
     const seconds timeOfDay = hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec);
     return duration_cast<minutes>(date.time_since_epoch() + timeOfDay - seconds(time));
@@ -52,7 +52,7 @@ TimePoint StartOfMinute(int64_t minuteNumber) {
 }
 
 std::string TimeToText(const LogSite& site, TimePoint time) {
-    const std::time_t whole = duration_cast<seconds>(time.time_since_epoch()).count();
+    const platform::UnixTime whole = duration_cast<seconds>(time.time_since_epoch()).count();
     const std::tm local = platform::Clock().ToLocal(whole);
     if (whole < 0 || !HasValidFields(local)) {
         LOG_AT(site, kLogError, L"time conversion failed [" << EINVAL << L"]");
@@ -75,7 +75,7 @@ std::optional<TimePoint> ParseLocalTime(const std::string& text, char separator)
     local.tm_mon -= 1;
     if (fields != kFieldCount || between != separator || !HasValidFields(local)) return std::nullopt;
 
-    const std::time_t time = platform::Clock().FromLocal(local);
+    const platform::UnixTime time = platform::Clock().FromLocal(local);
     if (time == -1) return std::nullopt;
     return TimePoint(seconds(time));
 }

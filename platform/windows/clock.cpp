@@ -13,16 +13,25 @@ DWORD Timeout(Milliseconds duration) {
 
 class WindowsClock final : public IClock {
 public:
-    std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
+    // Not system_clock::now(), which goes through time_t.
+    std::chrono::system_clock::time_point Now() override {
+        using namespace std::chrono;
+        using FileTimeTicks = duration<int64_t, std::ratio<1, 10'000'000>>;
+        constexpr sys_days kFileTimeEpoch = 1601y / January / 1;
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        return kFileTimeEpoch + FileTimeTicks(int64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime);
+    }
+
     Milliseconds Ticks() override { return Milliseconds(GetTickCount64()); }
 
-    std::tm ToLocal(std::time_t time) override {
+    std::tm ToLocal(UnixTime time) override {
         std::tm local{};
-        localtime_s(&local, &time);
+        _localtime64_s(&local, &time);
         return local;
     }
 
-    std::time_t FromLocal(std::tm local) override { return std::mktime(&local); }
+    UnixTime FromLocal(std::tm local) override { return _mktime64(&local); }
 
     bool Pause(Milliseconds duration, WaitHandle stop) override {
         if (stop) return WaitForSingleObject(stop, Timeout(duration)) == WAIT_TIMEOUT;
