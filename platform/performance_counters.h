@@ -14,8 +14,10 @@ struct IPerformanceCounters {
     virtual int32_t OpenQuery(HANDLE* query) = 0;
     virtual void CloseQuery(HANDLE query) = 0;
 
-    // Succeeds also for an instance that does not exist; only the value tells.
+    // Both succeed also for an instance that does not exist; only the value tells. The first takes the path in the
+    // system's language.
     virtual int32_t AddCounter(HANDLE query, const wchar_t* path, HANDLE* counter) = 0;
+    virtual int32_t AddEnglishCounter(HANDLE query, const wchar_t* path, HANDLE* counter) = 0;
     virtual void RemoveCounter(HANDLE counter) = 0;
 
     virtual int32_t Collect(HANDLE query) = 0;

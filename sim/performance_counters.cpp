@@ -44,6 +44,11 @@ void PerformanceCounters::CloseQuery(HANDLE query) {
 }
 
 int32_t PerformanceCounters::AddCounter(HANDLE query, const wchar_t* path, HANDLE* counter) {
+    if (localised) return PDH_CSTATUS_NO_OBJECT;
+    return AddEnglishCounter(query, path, counter);
+}
+
+int32_t PerformanceCounters::AddEnglishCounter(HANDLE query, const wchar_t* path, HANDLE* counter) {
     const std::lock_guard lock(mutex_);
     if (!IsOpen(query)) return PDH_INVALID_HANDLE;
     std::wcmatch parts;

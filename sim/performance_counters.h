@@ -23,6 +23,8 @@ public:
     // Windows names a disk's instance by its number and its drive letters, "1 D: E:", which the path "(1 *)" matches
     // and "(1)" does not. For the drive numbers in here it is the other way round. Set it before the product looks.
     std::set<uint32_t> drivesWithoutLetters;
+    // As on a Windows in another language, where AddCounter does not know the English names.
+    std::atomic<bool> localised = false;
     std::atomic<int32_t> openError = 0;
     std::atomic<int32_t> collectError = 0;
 
@@ -34,6 +36,7 @@ public:
     int32_t OpenQuery(HANDLE* query) override;
     void CloseQuery(HANDLE query) override;
     int32_t AddCounter(HANDLE query, const wchar_t* path, HANDLE* counter) override;
+    int32_t AddEnglishCounter(HANDLE query, const wchar_t* path, HANDLE* counter) override;
     void RemoveCounter(HANDLE counter) override;
     int32_t Collect(HANDLE query) override;
     int32_t GetValue(HANDLE counter, double* value) override;

@@ -11,6 +11,8 @@ using platform::PerformanceCounters;
 // Keeps the counter only when it yields a value, since adding one succeeds for any instance.
 int32_t AddWorkingCounter(HANDLE query, const std::wstring& path, HANDLE& counter) {
     int32_t status = PerformanceCounters().AddCounter(query, path.c_str(), &counter);
+    // Many languages of Windows translate the counters' names.
+    if (status != ERROR_SUCCESS) status = PerformanceCounters().AddEnglishCounter(query, path.c_str(), &counter);
     if (status != ERROR_SUCCESS) return status;
 
     double value = 0;
@@ -97,8 +99,9 @@ void PerfMon::Sample(Disk& disk) {
 PerfMon::Samples PerfMon::GetSamples(const IDIComm& drive) const {
     const std::lock_guard lock(lock_);
     const auto known = disks_.find(DiskKey::Of(&drive));
-    if (known == disks_.end() || std::cmp_not_equal(known->second.driveNumber, drive.GetPhysicalDriveNumber()))
+    if (known == disks_.end() || std::cmp_not_equal(known->second.driveNumber, drive.GetPhysicalDriveNumber())) {
         return {};
+    }
     return known->second.samples;
 }
 

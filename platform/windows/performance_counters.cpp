@@ -13,6 +13,9 @@ public:
     int32_t AddCounter(HANDLE query, const wchar_t* path, HANDLE* counter) override {
         return PdhAddCounterW(query, path, 0, counter);
     }
+    int32_t AddEnglishCounter(HANDLE query, const wchar_t* path, HANDLE* counter) override {
+        return PdhAddEnglishCounterW(query, path, 0, counter);
+    }
     void RemoveCounter(HANDLE counter) override { PdhRemoveCounter(counter); }
 
     int32_t Collect(HANDLE query) override { return PdhCollectQueryData(query); }
