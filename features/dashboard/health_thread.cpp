@@ -99,6 +99,7 @@ void Pallux::RunCycle(const DiskList& list, uint64_t number) {
         const auto drive = IsMonitored(*disk.info) ? SampleTemperature(disk.index) : nullptr;
         if (drive && isMinuteCycle) {
             const int64_t minute = MinuteNumber(CurrentTime());
+            const HistDB::Transaction transaction(history_);
             InsertPerfToDB(*drive, minute);
             InsertTempToDB(*drive, minute);
         }

@@ -86,6 +86,17 @@ HistRecord ReadRecord(const SqlStatement& row, int32_t type) {
 
 }  // namespace
 
+HistDB::Transaction::Transaction(HistDB& history) : connection_(history.connection_) {
+    if (!SqlStatement(connection_, "BEGIN").Run()) connection_ = nullptr;
+}
+
+// A commit that fails, as it does while another program reads the file, leaves the transaction open.
+HistDB::Transaction::~Transaction() {
+    if (!connection_ || SqlStatement(connection_, "COMMIT").Run()) return;
+    LOG_AT(LOG_SITE_AS("HistDB::Add"), kLogDebug, L"Failed to add history");
+    SqlStatement(connection_, "ROLLBACK").Run();
+}
+
 bool HistDB::Init() {
     const std::wstring folder = GetDataFolder();
     const std::wstring path = folder + L"\\Hist.dat";
@@ -138,7 +149,7 @@ bool HistDB::GetRecords(const std::string& serialNumber, const std::string& mode
     SqlStatement select(connection_, kSelectRows, modelName, serialNumber, type, static_cast<double>(firstMinute),
                         static_cast<double>(lastMinute));
     const auto appendRow = [&] { records.push_back(ReadRecord(select, type)); };
-    while (select.NextRow() && IsReadable(select)) Guard(LOG_SITE, appendRow, kWording);
+    while (select.NextRow() && IsReadable(select)) Guard(LOG_SITE_AS("callback_select_stat_vec"), appendRow, kWording);
     if (!select.Finished()) LOG_INFO(L"No history");
     return select.Finished();
 }

@@ -18,6 +18,18 @@ namespace ostrivan {
 
 class HistDB {
 public:
+    // Stores the rows that are added during its life together. On its own, each row has SQLite create, write and delete
+    // a journal file, 22 times a minute for each drive.
+    class Transaction {
+    public:
+        explicit Transaction(HistDB& history);
+        Transaction(const Transaction&) = delete;
+        ~Transaction();
+
+    private:
+        sqlite3* connection_;  // null when no transaction could be begun
+    };
+
     HistDB() = default;
     HistDB(const HistDB&) = delete;
     ~HistDB() { Close(); }

@@ -129,8 +129,8 @@ std::string Pallux::_GetTempHistory(const HOMEPresMsg& request) {
     PalluxFeatMsg reply(HomeReply::kTempHistory, request.disk);
     const auto drive = DiskInfo(request.disk);
     if (drive) reply.tempHistory.limits = drive->tempThresholds;
-    if (!AddBuckets(reply.tempHistory.items, history_, DiskKey::Of(drive.get()), kTemperatureSeries, request))
-        return {};
+    const DiskKey key = DiskKey::Of(drive.get());
+    if (!AddBuckets(reply.tempHistory.items, history_, key, kTemperatureSeries, request)) return {};
     return reply.GetText();
 }
 
