@@ -56,13 +56,17 @@ bool Pallux::LoadPSSDManager() {
 bool Pallux::ReadStringData(const std::wstring& subKey, const std::wstring& valueName, std::wstring& value) {
     return Guard(LOG_SITE, false, [&] {
         const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, subKey, KEY_READ | KEY_WOW64_32KEY);
-        const auto text = key.ReadText(valueName.c_str());
-        if (text) {
-            value = *text;
-        } else if (key && GetLastError() != ERROR_FILE_NOT_FOUND) {
-            LOG_ERROR(L"Failed to get value from registry");
+        DWORD type = REG_NONE;
+        if (!key || RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+            return false;
         }
-        return text.has_value();
+        const auto text = key.ReadText(valueName.c_str());
+        if (!text || type != REG_SZ) {
+            LOG_ERROR(L"Failed to get value from registry");
+            return false;
+        }
+        value = *text;
+        return true;
     });
 }
 
