@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/device_tree.h"
 #include "platform/devices.h"
+#include "platform/performance_counters.h"
 #include "platform/sessions.h"
 #include "platform/signatures.h"
 #include "platform/version_command.h"
@@ -73,7 +74,31 @@ TEST_F(RealPlatform, TellsAPauseThatRanOutFromOneThatWasStopped) {
     stop.Set();
     EXPECT_FALSE(clock.Pause(1h, stop.get()));
     EXPECT_TRUE(clock.WaitFor(stop.get(), 1h));
-    EXPECT_EQ(clock.FromLocal(clock.ToLocal(1'646'488'931)), 1'646'488'931);
+}
+
+TEST_F(RealPlatform, TellsTheTimeAndConvertsItBeyond2038) {
+    auto& clock = Get<IClock>("GetPlatformClock");
+    const auto before = std::chrono::system_clock::now();
+    const auto now = clock.Now();
+    EXPECT_GT(now, before - 1s);
+    EXPECT_LT(now, std::chrono::system_clock::now() + 1s);
+    EXPECT_EQ(clock.FromLocal(clock.ToLocal(4'102'488'931)), 4'102'488'931);
+}
+
+// Wine has no disk counters, but it has this one.
+TEST_F(RealPlatform, ReadsACounterByItsEnglishName) {
+    auto& counters = Get<IPerformanceCounters>("GetPlatformPerformanceCounters");
+    HANDLE query = nullptr;
+    HANDLE counter = nullptr;
+    ASSERT_EQ(counters.OpenQuery(&query), ERROR_SUCCESS);
+    EXPECT_LT(counters.AddCounter(query, L"\\System\\No Such Counter", &counter), 0);
+    EXPECT_EQ(counters.AddEnglishCounter(query, L"\\System\\System Up Time", &counter), ERROR_SUCCESS);
+
+    double upTime = 0;
+    EXPECT_EQ(counters.Collect(query), ERROR_SUCCESS);
+    EXPECT_EQ(counters.GetValue(counter, &upTime), ERROR_SUCCESS);
+    EXPECT_GT(upTime, 0);
+    counters.CloseQuery(query);
 }
 
 TEST_F(RealPlatform, RunsTheVersionCommand) {

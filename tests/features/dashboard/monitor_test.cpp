@@ -1,6 +1,7 @@
 // The monitoring thread, cycle by cycle on the test clock: its switch, its rows and the live charts.
 #include <pdhmsg.h>
 
+#include "common/registry.h"
 #include "sim/nvme/nvme_drive.h"
 #include "tests/features/dashboard/dashboard_fixture.h"
 #include "tests/support/hidden_file.h"
@@ -88,6 +89,11 @@ TEST_F(Monitor, StartsWithTheFeatureOnlyForTheExactSettingAndWithTheBenchmarkLib
     };
     EXPECT_FALSE(startsWith("On"));
     EXPECT_FALSE(startsWith("on "));
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_WRITE | KEY_WOW64_32KEY);
+    RegSetKeyValueW(key.get(), nullptr, settings::kDashHistOn.name, REG_EXPAND_SZ, L"on", sizeof L"on");
+    Start();
+    EXPECT_FALSE(PathExists(InDataFolder(L"Hist.dat")));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get value from registry"));
     Unload();
     {
         const HiddenFile benchmark(L"Gavrel.dll");
@@ -195,6 +201,18 @@ TEST_F(Monitor, KeepsTheLiveChartsGoingWithADamagedDatabaseAndLeavesItAlone) {
     EXPECT_THAT(TemperatureRows(), SizeIs(1));
 }
 
+TEST_F(Monitor, LosesOnlyTheMinuteInWhichAnotherProgramReadsTheDatabase) {
+    Start();
+    StartMonitor();
+    sqlite3* reader = nullptr;
+    sqlite3_open(WideToUtf8(InDataFolder(L"Hist.dat")).c_str(), &reader);
+    EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT * FROM history", nullptr, nullptr, nullptr), SQLITE_OK);
+    RunCycles(60);
+    sqlite3_close(reader);
+    RunCycles(60);
+    EXPECT_THAT(HistorySql("SELECT time, count(*) FROM history GROUP BY time"), ElementsAre("28575962.0|22"));
+}
+
 TEST_F(Monitor, ThinsTheLiveTemperatureAndPutsStoredMinutesFirst) {
     Start();
     StartMonitor();
@@ -266,6 +284,16 @@ TEST_F(Monitor, OpensAllCountersInEitherPathFormOrNone) {
     RunCycles(1, /*claims=*/2);
     EXPECT_EQ(LivePerformance(1, service.IndexOf(nvme)).size(), 2u);
     EXPECT_THAT(Logged(), HasSubstr("Failed to get perf data[-2147481643]"));
+}
+
+TEST_F(Monitor, RecordsTheCountersOnAWindowsInAnotherLanguage) {
+    counters.localised = true;
+    counters.Set(drive, L"Disk Reads/sec", 7);
+    Start();
+    StartMonitor();
+    RunCycles(60);
+    EXPECT_EQ(counters.CounterCount(), 21u);
+    EXPECT_THAT(HistorySql("SELECT avg FROM history WHERE type = 17"), ElementsAre("7.0"));
 }
 
 }  // namespace
