@@ -2,7 +2,7 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
-#include "features/feedback/feedback_messages.h"
+#include "features/feedback/messages.h"
 #include "interfaces/feature/feature_ids.h"
 #include "interfaces/outside/usage_business.h"
 

@@ -1,7 +1,7 @@
 // Embrik.dll: hands the usage control's requests to the outside business object.
 #include "common/feature_base.h"
 #include "common/owned.h"
-#include "features/usage/usage_messages.h"
+#include "features/usage/messages.h"
 #include "interfaces/feature/feature_ids.h"
 #include "interfaces/outside/feature_behavior.h"
 #include "interfaces/outside/usage_business.h"

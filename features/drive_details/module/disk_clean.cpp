@@ -1,7 +1,7 @@
 // The clean-up commands. The scan starts the helper program, the settings dialog needs it, and the purge ends it.
 #include "common/disk_claim.h"
 #include "common/product_data.h"
-#include "features/drive_details/feature/glorvin.h"
+#include "features/drive_details/module/glorvin.h"
 
 namespace ostrivan::drive_details {
 

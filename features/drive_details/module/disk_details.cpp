@@ -3,7 +3,7 @@
 
 #include "common/disk_claim.h"
 #include "common/text.h"
-#include "features/drive_details/feature/glorvin.h"
+#include "features/drive_details/module/glorvin.h"
 
 namespace ostrivan::drive_details {
 namespace {

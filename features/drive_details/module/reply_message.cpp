@@ -3,7 +3,7 @@
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/text.h"
-#include "features/drive_details/feature/messages.h"
+#include "features/drive_details/module/messages.h"
 
 namespace ostrivan::drive_details {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/library.h"
 #include "common/owned.h"
 #include "common/portable_manager.h"
-#include "features/drive_details/feature/messages.h"
+#include "features/drive_details/module/messages.h"
 #include "interfaces/drive_details/drive_details_manager.h"
 
 namespace ostrivan::drive_details {

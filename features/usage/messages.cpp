@@ -1,4 +1,4 @@
-#include "features/usage/usage_messages.h"
+#include "features/usage/messages.h"
 
 #include "common/guard.h"
 #include "common/json.h"

@@ -1,4 +1,4 @@
-#include "features/feedback/feedback_messages.h"
+#include "features/feedback/messages.h"
 
 #include "common/guard.h"
 #include "common/json.h"

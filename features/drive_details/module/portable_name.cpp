@@ -1,5 +1,5 @@
 // Naming a portable drive, for which the portable-drive manager is loaded just once per request.
-#include "features/drive_details/feature/glorvin.h"
+#include "features/drive_details/module/glorvin.h"
 
 namespace ostrivan::drive_details {
 

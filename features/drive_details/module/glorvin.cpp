@@ -1,4 +1,4 @@
-#include "features/drive_details/feature/glorvin.h"
+#include "features/drive_details/module/glorvin.h"
 
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
