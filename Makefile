@@ -28,6 +28,7 @@ demo:
 
 test: $(PRESETS)
 	@scripts/format.sh --check
+	@scripts/check-includes.sh
 	@set -e; for preset in $(PRESETS); do echo "==> testing $$preset"; ctest --preset $$preset -j $(JOBS); done
 
 bench: win64 linux

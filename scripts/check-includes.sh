@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Libraries meet only through interfaces/: fails when a file includes a header of a folder that it may not know.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$root"
+
+foundation='interfaces/|common/|platform/[^/]+$'
+
+# Sets `allowed` to a pattern for the start of the paths that the file may include. A folder without a rule gets none.
+rule_for() {
+    local top area library
+    IFS=/ read -r top area library _ <<<"$1"
+    case $1 in
+    interfaces/*) allowed='interfaces/' ;;
+    common/*) allowed=$foundation ;;
+    linux/*) allowed='linux/' ;;
+    platform/* | log/* | caching/* | napi_modules/* | tools/* | sim/*) allowed="$foundation|$top/" ;;
+    standins/*) allowed="$foundation|standins/|sim/" ;;
+    storage/commands/*) allowed="$foundation|storage/commands/" ;;
+    storage/core/*) allowed="$foundation|storage/commands/|storage/core/($library|shared)/" ;;
+    storage/factories/*) allowed="$foundation|storage/commands/|storage/factories/$library/" ;;
+    service/firmware/* | service/version/*) allowed="$foundation|service/$area/|service/unpacker/" ;;
+    service/*) allowed="$foundation|service/$area/" ;;
+    # A module and its manager share only the files that lie directly in their feature's folder.
+    features/*) allowed="$foundation|features/$area/([^/]+$|$library/)" ;;
+    tests/* | bench/* | examples/*) allowed='.' ;;
+    *) allowed='$' ;;
+    esac
+}
+
+broken=0
+while IFS=: read -r file line directive; do
+    header=${directive#*\"} header=${header%%\"*}
+    rule_for "$file"
+    [[ $header =~ ^($allowed) && $header != *..* ]] && continue
+    echo "$file:$line: may not include $header" >&2
+    broken=1
+done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules} '^\s*#\s*include\s*"' -- *)
+
+((broken == 0)) || die "the include rule of docs/ARCHITECTURE.md is broken"
