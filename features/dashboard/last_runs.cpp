@@ -1,6 +1,7 @@
 // What the other features have left behind for a drive: its last benchmark, its last diagnosis and its reserve.
 #include <algorithm>
 
+#include "common/factory.h"
 #include "common/files.h"
 #include "common/history_files.h"
 #include "common/json.h"
@@ -182,8 +183,7 @@ bool Pallux::GetLastRunTimestamp_DIS(uint8_t disk, uint64_t& seconds) {
 
 bool Pallux::_GetOPPercent(uint8_t disk, uint32_t& percent) {
     const Library library(kIstrelLibrary);
-    Owned<IIstrel> manager;
-    if (const auto create = library.Find<decltype(GetNewIstrel)>(kCreateIstrelExport)) create(Out(manager));
+    const Owned<IIstrel> manager = CreateFrom<decltype(GetNewIstrel)>(library, kCreateIstrelExport);
     if (!manager) return false;
 
     const auto drive = DiskInfo(disk);

@@ -1,5 +1,6 @@
 #include "features/secure_erase/uldren.h"
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature_ids.h"
@@ -9,11 +10,8 @@ namespace ostrivan {
 using Reply = UldrenFeatMsg;
 
 Uldren::Uldren() : FeatCommonBaseObj(features::kSecureErase.guid) {
-    if (auto* create = library_.Find<decltype(CreateNew_SecureErase)>("CreateNew_SecureErase")) {
-        mediaMaker_.reset(create());
-    } else if (library_) {
-        LOG_ERROR(L"Failed to make Secure Delete BL");
-    }
+    mediaMaker_ = CreateFrom<decltype(CreateNew_SecureErase)>(library_, "CreateNew_SecureErase", LOG_SITE,
+                                                              L"Failed to make Secure Delete BL");
     if (!mediaMaker_) return;
 
     progressListener_ = this;

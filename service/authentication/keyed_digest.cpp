@@ -2,8 +2,8 @@
 // bytes that do not count.
 #include <algorithm>
 
+#include "common/command_objects.h"
 #include "common/guard.h"
-#include "common/owned.h"
 #include "common/settings.h"
 #include "common/sha256.h"
 #include "interfaces/service/drive_authenticator.h"
@@ -21,8 +21,7 @@ public:
 
     bool IsGenuine(IKivManager* storage, IKivDevIndex* device) override {
         return Guard(LOG_SITE, false, [&] {
-            Owned<IKivDevSSDAuth> exchange;
-            if (storage && device) storage->CreateObject(Out(exchange), device, IKivDevSSDAuth::kId);
+            const auto exchange = CreateCommandObject<IKivDevSSDAuth>(storage, device);
             return exchange && _Challenge(*exchange);
         });
     }

@@ -1,4 +1,5 @@
 // Mirrow.dll: leaves the judgement to the plug-in, so that the scheme can be replaced on its own.
+#include "common/factory.h"
 #include "common/guard.h"
 #include "common/library.h"
 #include "common/owned.h"
@@ -11,8 +12,7 @@ namespace {
 class AuthenticationManager final : public IDriveAuthenticator {
 public:
     AuthenticationManager() {
-        if (auto* create = library_.Find<decltype(CreateNew_Authenticator)>("CreateNew_Authenticator"))
-            create(Out(plugIn_));
+        plugIn_ = CreateFrom<decltype(CreateNew_Authenticator)>(library_, "CreateNew_Authenticator");
         if (!plugIn_) LOG_ERROR(L"Failed to load the authentication plug-in, err: " << GetLastError());
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/command_objects.h"
+#include "common/factory.h"
 #include "common/guard.h"
 #include "common/secret.h"
 #include "interfaces/service/drive_authenticator.h"
@@ -68,14 +70,11 @@ public:
 
 private:
     bool _Authenticate(uint32_t diskIndex) {
-        IKivDevIndex* device = nullptr;
-        IKivDevIndexList* devices = objects_.GetDevIndexList();
-        if (!devices || devices->At(&device, diskIndex) != kSuccess) return false;
+        IKivDevIndex* device = DeviceAt(objects_.GetDevIndexList(), diskIndex);
+        if (!device) return false;
 
         const Library library(L"Mirrow.dll");
-        Owned<IDriveAuthenticator> authenticator;
-        if (auto* create = library.Find<decltype(CreateNew_Authenticator)>("CreateNew_Authenticator"))
-            create(Out(authenticator));
+        const auto authenticator = CreateFrom<decltype(CreateNew_Authenticator)>(library, "CreateNew_Authenticator");
         if (!authenticator) {
             LOG_ERROR(L"Failed to load the drive authentication, err: " << GetLastError());
             return false;

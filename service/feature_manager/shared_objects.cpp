@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "common/factory.h"
 #include "common/log.h"
 #include "interfaces/service/feature_manager.h"
 
@@ -62,7 +63,7 @@ int SharedObjects::Scan() {
 
 void SharedObjects::LoadStorageManager() {
     storageLibrary_ = Library(kKivManagerLibrary);
-    if (auto* create = storageLibrary_.Find<CreateKivManagerFn>(kCreateKivManagerExport)) storage_.reset(create());
+    storage_ = CreateFrom<CreateKivManagerFn>(storageLibrary_, kCreateKivManagerExport);
     if (!storage_) {
         LOG_CRITICAL(L"Failed to load the storage manager, err: " << GetLastError());
         return;
@@ -72,7 +73,7 @@ void SharedObjects::LoadStorageManager() {
 
 void SharedObjects::LoadDiskInfoManager() {
     diskInfoLibrary_ = Library(L"Haldrix.dll");
-    if (auto* create = diskInfoLibrary_.Find<decltype(GetNewDIM)>("GetNewDIM")) create(Out(diskInfo_));
+    diskInfo_ = CreateFrom<decltype(GetNewDIM)>(diskInfoLibrary_, "GetNewDIM");
     if (!diskInfo_) LOG_CRITICAL(L"Failed to load the disk-information manager, err: " << GetLastError());
 }
 

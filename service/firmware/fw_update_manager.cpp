@@ -1,5 +1,6 @@
 #include "service/firmware/fw_update_manager.h"
 
+#include "common/factory.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/guard.h"
@@ -47,13 +48,8 @@ int FWUpdateManager::DownloadFirmware(int diskIndex, const wchar_t* packagePath,
 bool FWUpdateManager::_Init() {
     constexpr const wchar_t* kLogTag = kManagerTag;
     library_ = Library(kFlashEngineLibrary);
-    if (!library_) return false;
-    const auto create = library_.Find<CreateFlashEngineFn>(kCreateFlashEngineExport);
-    if (!create) {
-        LOG_ERROR(L"Failed to Load FW Update library");
-        return false;
-    }
-    engine_.reset(create());
+    engine_ = CreateFrom<CreateFlashEngineFn>(library_, kCreateFlashEngineExport, LOG_SITE,
+                                              L"Failed to Load FW Update library");
     return engine_ != nullptr;
 }
 

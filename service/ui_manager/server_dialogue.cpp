@@ -1,5 +1,6 @@
 #include "service/ui_manager/server_dialogue.h"
 
+#include "common/factory.h"
 #include "common/json.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -11,7 +12,7 @@ namespace ostrivan {
 
 void ServerDialogue::Load(int commOption) {
     library_ = Library(kVersionManagerLibrary);
-    if (auto* create = library_.Find<decltype(CreateNew_VM)>("CreateNew_VM")) manager_.reset(create());
+    manager_ = CreateFrom<decltype(CreateNew_VM)>(library_, "CreateNew_VM");
     if (!manager_) {
         LOG_ERROR(L"Failed to load the version manager, err: " << GetLastError());
         return;

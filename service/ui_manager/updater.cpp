@@ -1,6 +1,7 @@
 #include "service/ui_manager/updater.h"
 
 #include "common/base64.h"
+#include "common/factory.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/library.h"
@@ -174,8 +175,7 @@ int Updater::FlashDrive(KnownDrive& drive, const UpdateResponseInfo& package) {
 
 int Updater::FlashPortableDrive(KnownDrive& drive, const UpdateResponseInfo& package) {
     const Library library(kPortableUpdaterLibrary);
-    auto* create = library.Find<decltype(CreateNew_PortableUpdater)>("CreateNew_PortableUpdater");
-    const Owned<IPortableUpdater> flasher(create ? create() : nullptr);
+    const auto flasher = CreateFrom<decltype(CreateNew_PortableUpdater)>(library, "CreateNew_PortableUpdater");
     if (!flasher) return Failed(kLoadLibrary);
 
     std::wstring folder;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/factory.h"
 #include "common/log.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
@@ -27,7 +28,7 @@ bool IsClientName(const Json::Value& name) {
 }  // namespace
 
 ServiceHost::ServiceHost() {
-    if (auto* create = library_.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")) manager_.reset(create());
+    manager_ = CreateFrom<decltype(CreateNew_UI_Manager)>(library_, "CreateNew_UI_Manager");
     if (!manager_) throw std::runtime_error("cannot load the UI manager, error " + std::to_string(GetLastError()));
     manager_->SetCallbacks(this);
     handlers_ = manager_->GetRequestHandlers();

@@ -1,6 +1,7 @@
 // The module's life, and the requests that start and stop a run.
 #include "features/benchmark/module/quenlo.h"
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -25,13 +26,8 @@ std::string ErrorReply(PBError error) {
 }  // namespace
 
 Quenlo::Quenlo() : IQuenlo(features::kBenchmark.guid) {
-    if (!managerModule_) return;
-    auto* const create = managerModule_.Find<decltype(CreateNew_PBMgr)>("CreateNew_PBMgr");
-    if (!create) {
-        LOG_ERROR(L"Failed to load PB BL entry point");
-        return;
-    }
-    manager_.reset(create());
+    manager_ = CreateFrom<decltype(CreateNew_PBMgr)>(managerModule_, "CreateNew_PBMgr", LOG_SITE,
+                                                     L"Failed to load PB BL entry point");
     if (!manager_) return;
 
     receiver = this;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature_ids.h"
@@ -28,7 +29,7 @@ constexpr Check kChecks[] = {
 DataSecuritySupport RulesFor(const LogSite& site, const IDIComm& disk) {
     const Library library(L"Ivrell.dll");
     auto* create = library.Find<decltype(CreateNew_ModelRule)>("CreateNew_ModelRule");
-    const Owned<IIvrell> checker(create ? create() : nullptr);
+    const Owned<IIvrell> checker = CallFactory(create);
     if (checker)
         return *checker->GetDSSupportedMap(disk.GetModelName(), disk.GetFirmwareVersion(), disk.GetBufferIdText());
 
@@ -39,11 +40,8 @@ DataSecuritySupport RulesFor(const LogSite& site, const IDIComm& disk) {
 }  // namespace
 
 Ackrel::Ackrel() : FeatCommonBaseObj(features::kDataSecurity.guid) {
-    if (auto* create = library_.Find<decltype(CreateNew_Obrick)>("CreateNew_Obrick")) {
-        manager_.reset(create());
-    } else if (library_) {
-        LOG_ERROR(L"Failed to load DS BL entry point");
-    }
+    manager_ = CreateFrom<decltype(CreateNew_Obrick)>(library_, "CreateNew_Obrick", LOG_SITE,
+                                                      L"Failed to load DS BL entry point");
 }
 
 int Ackrel::ProcessCmd(const char* json) {

@@ -1,5 +1,6 @@
 #include "features/drive_details/module/glorvin.h"
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -16,13 +17,8 @@ bool NeedsBusinessObject(Command command) {
 }  // namespace
 
 Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
-    if (!businessLibrary_) return;
-    const auto create = businessLibrary_.Find<decltype(CreateNew_Tamsel)>(kCreateDriveDetailsExport);
-    if (!create) {
-        LOG_ERROR(L"Failed to load DD BL entry point");
-        return;
-    }
-    business_.reset(create());
+    business_ = CreateFrom<decltype(CreateNew_Tamsel)>(businessLibrary_, kCreateDriveDetailsExport, LOG_SITE,
+                                                       L"Failed to load DD BL entry point");
     if (!business_) return;
     classifyResultReceiver = this;
     business_->SetClassifyScanResultCallback(ClassifyResultRelay);

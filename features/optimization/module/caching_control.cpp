@@ -1,6 +1,7 @@
 // The status of the caching feature, and switching it, through the outside library that holds its logic.
 #include <algorithm>
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "features/optimization/module/rudmere.h"
 
@@ -106,13 +107,9 @@ bool SwitchOff(IBrenvik& caching) {
 
 Rudmere::CachingLibrary Rudmere::_LoadTARVOLibrary() {
     CachingLibrary caching{.library = Library(L"Brenvik.dll")};
-    if (!caching.library) {
-        LOG_ERROR(L"Unable to Load Brenvik.dll");
-    } else if (auto* const create = caching.library.Find<decltype(CreateNew_Brenvik)>("CreateNew_Brenvik")) {
-        caching.object.reset(create());
-    } else {
-        LOG_ERROR(L"Failed to load TARVO BL entry point");
-    }
+    if (!caching.library) LOG_ERROR(L"Unable to Load Brenvik.dll");
+    caching.object = CreateFrom<decltype(CreateNew_Brenvik)>(caching.library, "CreateNew_Brenvik", LOG_SITE,
+                                                             L"Failed to load TARVO BL entry point");
     if (caching.object) caching.object->Initialize();
     return caching;
 }

@@ -1,6 +1,7 @@
 // Over-provisioning as one of a mode's settings: a reserve of a tenth of the disk, or none.
 #include <algorithm>
 
+#include "common/factory.h"
 #include "common/free_regions.h"
 #include "features/optimization/module/rudmere.h"
 
@@ -46,8 +47,7 @@ int Rudmere::_ClearOP(uint8_t disk) {
 int Rudmere::AfterAnalysis(uint8_t disk, bool queryShrinkLimits,
                            const std::function<int(IIstrel&, const IDIComm&)>& action) {
     const Library library(kIstrelLibrary);
-    Owned<IIstrel> manager;
-    if (auto* const create = library.Find<decltype(GetNewIstrel)>(kCreateIstrelExport)) create(Out(manager));
+    const Owned<IIstrel> manager = CreateFrom<decltype(GetNewIstrel)>(library, kCreateIstrelExport);
     const Owned<IDIComm> info = DiskInfo(disk);
     if (!manager || !info) return over_provisioning::kNoResult;
 

@@ -1,6 +1,7 @@
 // The command cycle.
 #include "features/optimization/module/rudmere.h"
 
+#include "common/factory.h"
 #include "interfaces/feature/feature_ids.h"
 
 namespace ostrivan::optimization {
@@ -11,11 +12,8 @@ constexpr int kUnknownCommand = 0;
 }  // namespace
 
 Rudmere::Rudmere() : FeatCommonBaseObj(features::kOptimization.guid) {
-    if (auto* const create = businessLibrary_.Find<decltype(GetNewSendral)>("GetNewSendral")) {
-        create(Out(business_));
-    } else if (businessLibrary_) {
-        LOG_ERROR(L"Failed to make Performance Optimization BL");
-    }
+    business_ = CreateFrom<decltype(GetNewSendral)>(businessLibrary_, "GetNewSendral", LOG_SITE,
+                                                    L"Failed to make Performance Optimization BL");
     _LoadPORecord();
 }
 

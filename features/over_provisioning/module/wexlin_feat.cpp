@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/factory.h"
 #include "common/feature_base.h"
 #include "common/free_regions.h"
 #include "common/library.h"
@@ -148,8 +149,7 @@ void WexlinFeat::_ExecuteOVGThreadImp(const Job& job) {
 IIstrel* WexlinFeat::ManagerOf(uint8_t diskIndex) {
     const std::lock_guard lock(mutex_);
     Owned<IIstrel>& manager = managers_[diskIndex];
-    auto* const create = library_.Find<decltype(GetNewIstrel)>(kCreateIstrelExport);
-    if (!manager && create) create(Out(manager));
+    if (!manager) manager = CreateFrom<decltype(GetNewIstrel)>(library_, kCreateIstrelExport);
     return manager.get();
 }
 

@@ -1,5 +1,6 @@
 #include "features/psid_revert/module/nelvo.h"
 
+#include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -8,11 +9,8 @@ namespace ostrivan {
 using Reply = NelvoFeatMsg;
 
 Nelvo::Nelvo() : INelvo(features::kPsidRevert.guid) {
-    if (auto* create = library_.Find<decltype(GetNewQuellis)>("GetNewQuellis")) {
-        create(Out(manager_));
-    } else if (library_) {
-        LOG_ERROR(L"Failed to load PR BL entry point");
-    }
+    manager_ =
+        CreateFrom<decltype(GetNewQuellis)>(library_, "GetNewQuellis", LOG_SITE, L"Failed to load PR BL entry point");
 }
 
 int Nelvo::ProcessCmd(const char* json) {
