@@ -26,6 +26,16 @@ int FeatCommonBaseObj::AskToVintrel() {
     return kSuccess;
 }
 
+IDIM* FeatCommonBaseObj::Disks() const {
+    IFeatCommonObjs* objects = objects_;
+    return objects ? objects->GetDIM() : nullptr;
+}
+
+Owned<IDIComm> FeatCommonBaseObj::NewDiskRecord(uint32_t diskIndex) const {
+    IDIM* disks = Disks();
+    return Owned<IDIComm>(disks ? disks->GetNewDiskInfo_Common(static_cast<int>(diskIndex)) : nullptr);
+}
+
 IFeatBehaviorManager* FeatCommonBaseObj::Arbiter() const {
     IFeatCommonObjs* objects = objects_;
     return objects ? objects->GetVintrel() : nullptr;

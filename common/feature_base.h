@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/guard.h"
+#include "common/owned.h"
+#include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
 
@@ -34,6 +36,10 @@ protected:
 
     // Null until the manager has handed them over; a feature's own threads may poll for that.
     IFeatCommonObjs* CommonObjs() const { return objects_; }
+    // The disk-information manager, or null.
+    IDIM* Disks() const;
+    // A copy of what is known of the disk; null without that manager or that disk.
+    Owned<IDIComm> NewDiskRecord(uint32_t diskIndex) const;
 
     // To the user interface, under the feature's GUID.
     int SendToUi(const std::string& text) { return InvokeCallback(featureGuid_, text.c_str()); }

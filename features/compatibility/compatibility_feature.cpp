@@ -74,7 +74,7 @@ SysInfoRecord Delvor::CopySystemInfo() const {
 Delvor::ReplyText Delvor::_ReqSystemInfo() const {
     DelvorFeatMsg reply(Reply::SystemInfo);
     reply.system = CopySystemInfo();
-    for (SurveyedDisk& disk : SurveyDisks(CommonObjs()->GetDIM(), LOG_SITE, L"Glorvin")) {
+    for (SurveyedDisk& disk : SurveyDisks(Disks(), LOG_SITE, L"Glorvin")) {
         reply.disks.push_back(std::move(disk.info));
     }
     return reply.ToStr();
@@ -82,7 +82,7 @@ Delvor::ReplyText Delvor::_ReqSystemInfo() const {
 
 Delvor::ReplyText Delvor::_ReqSimpleDiskList() const {
     DelvorFeatMsg reply(Reply::SimpleDiskList);
-    IDIM* manager = CommonObjs()->GetDIM();
+    IDIM* manager = Disks();
     for (const uint32_t index : DiskIndexes(manager)) {
         const Owned<IDIComm> disk(manager->GetNewDiskInfo_Common(index));
         if (disk) reply.simpleDisks.push_back({index, disk->GetModelName(), disk->GetSerialNumber()});

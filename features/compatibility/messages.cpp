@@ -1,6 +1,7 @@
 #include "features/compatibility/messages.h"
 
 #include "common/json.h"
+#include "common/json_message.h"
 #include "features/compatibility/json_forms.h"
 
 namespace ostrivan::compatibility {
@@ -26,14 +27,11 @@ Json::Value SimpleDisk(const SC_MSG_SIMPLE_DISK& disk) {
 }  // namespace
 
 bool SCPresMsg::Parse(const std::string& text) {
-    const auto read = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        command = static_cast<Command>((*root)["SC_CMD_TYPE"].asUInt());
-        if (command == Command::Export) filePath = (*root)["SC_FILE_PATH"].asString();
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
+        command = static_cast<Command>(root["SC_CMD_TYPE"].asUInt());
+        if (command == Command::Export) filePath = root["SC_FILE_PATH"].asString();
         return true;
-    };
-    return Guard(LOG_SITE, false, read, kUnexpectedJson);
+    });
 }
 
 std::optional<std::string> DelvorFeatMsg::ToStr() const {

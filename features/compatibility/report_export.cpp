@@ -47,7 +47,7 @@ bool Delvor::_ExportSMARTReport() const {
         LOG_ERROR(kSmartNotWritten);
         return false;
     }
-    IDIM* manager = CommonObjs()->GetDIM();
+    IDIM* manager = Disks();
     if (!manager || manager->GetDiskCount() == 0) {
         LOG_ERROR(kSmartNotWritten);
         return true;  // the system's description is still worth having
@@ -73,7 +73,7 @@ bool Delvor::_ExportSystemInformation() const {
         LOG_ERROR(L"ExportSystemInformation : Fail to Create Export file");
         return false;
     }
-    sections.push_back(DiskSection(SurveyDisks(CommonObjs()->GetDIM(), LOG_SITE, kLogTag)));
+    sections.push_back(DiskSection(SurveyDisks(Disks(), LOG_SITE, kLogTag)));
 
     for (const std::wstring& section : sections) {
         if (!Write(file, section)) {

@@ -127,10 +127,10 @@ Owned<IDIComm> Pallux::SampleTemperature(uint8_t disk) {
     }
 
     // A rescan heeds no claim, so the reading counts only when the same drive has the index before and after it.
-    const DiskKey key = DiskKey::Of(DiskInfo(disk).get());
+    const DiskKey key = DiskKey::Of(NewDiskRecord(disk).get());
     if (claim->UpdateSMARTInfo() != kSuccess) return nullptr;
     const Owned<ISICommon> smart(disks->GetNewSmartInfo_Common(disk));
-    Owned<IDIComm> drive = DiskInfo(disk);
+    Owned<IDIComm> drive = NewDiskRecord(disk);
     if (!smart || !drive || DiskKey::Of(drive.get()) != key) return nullptr;
 
     temperatures_.AddSample(key, static_cast<uint16_t>(smart->GetTemperature()));

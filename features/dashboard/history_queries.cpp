@@ -112,7 +112,7 @@ std::string Pallux::_GetPerfHistoryRange(uint8_t disk) {
 std::string Pallux::GetHistoryRange(HomeReply kind, uint8_t disk, int32_t rowType) {
     TimePoint from = CurrentTime();
     TimePoint to = from;
-    const auto drive = history_.IsOpen() ? DiskInfo(disk) : nullptr;
+    const auto drive = history_.IsOpen() ? NewDiskRecord(disk) : nullptr;
     int64_t firstMinute = 0;
     int64_t lastMinute = 0;
     if (drive &&
@@ -127,7 +127,7 @@ std::string Pallux::GetHistoryRange(HomeReply kind, uint8_t disk, int32_t rowTyp
 
 std::string Pallux::_GetTempHistory(const HOMEPresMsg& request) {
     PalluxFeatMsg reply(HomeReply::kTempHistory, request.disk);
-    const auto drive = DiskInfo(request.disk);
+    const auto drive = NewDiskRecord(request.disk);
     if (drive) reply.tempHistory.limits = drive->tempThresholds;
     const DiskKey key = DiskKey::Of(drive.get());
     if (!AddBuckets(reply.tempHistory.items, history_, key, kTemperatureSeries, request)) return {};
@@ -137,7 +137,7 @@ std::string Pallux::_GetTempHistory(const HOMEPresMsg& request) {
 std::string Pallux::_GetPerfHistory(const HOMEPresMsg& request) {
     PalluxFeatMsg reply(HomeReply::kPerfHistory, request.disk);
     reply.perfHistory.type = static_cast<int32_t>(request.type);
-    const DiskKey key = DiskKey::Of(DiskInfo(request.disk).get());
+    const DiskKey key = DiskKey::Of(NewDiskRecord(request.disk).get());
     const auto series = PerformanceSeries(request.type);
     if (series && !AddBuckets(reply.perfHistory.items, history_, key, *series, request)) return {};
     return reply.GetText();

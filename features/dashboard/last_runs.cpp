@@ -84,7 +84,7 @@ std::string Pallux::_GetPerformanceBenchmarkResult(uint8_t disk) {
             LOG_ERROR(L"Internal object is not initialized");
             return false;
         }
-        const auto drive = DiskInfo(disk);
+        const auto drive = NewDiskRecord(disk);
         if (!drive) LOG_ERROR(L"Failed to get disk object [" << disk << L"]");
         if (!drive || text.empty()) return true;
 
@@ -143,7 +143,7 @@ bool Pallux::GetLastRunTimestamp_PB(uint8_t disk, uint32_t& seconds) {
         std::string text;
         if (!_ReadPerfBenchLogFile(text)) return true;
         if (!Disks()) return false;
-        const auto drive = DiskInfo(disk);
+        const auto drive = NewDiskRecord(disk);
         const auto log = ParseJson(text);
         if (!drive || !log) return true;
         for (const Json::Value& run : RunsOf(*log, *drive)) {
@@ -168,7 +168,7 @@ bool Pallux::GetLastRunTimestamp_DIS(uint8_t disk, uint64_t& seconds) {
             LOG_ERROR(L"Required obj is not ready");
             return false;
         }
-        const auto drive = DiskInfo(disk);
+        const auto drive = NewDiskRecord(disk);
         if (!drive) return true;
         for (const Json::Value& entry : (*history)["DIS_HISTORY"]) {
             if (entry["MN"] != drive->GetModelName() || entry["SN"] != drive->GetSerialNumber()) continue;
@@ -186,7 +186,7 @@ bool Pallux::_GetOPPercent(uint8_t disk, uint32_t& percent) {
     const Owned<IIstrel> manager = CreateFrom<decltype(GetNewIstrel)>(library, kCreateIstrelExport);
     if (!manager) return false;
 
-    const auto drive = DiskInfo(disk);
+    const auto drive = NewDiskRecord(disk);
     if (!drive || manager->AnalyzeVolume(drive->GetPhysicalDriveNumber(), /*queryShrinkLimits=*/false) != kSuccess) {
         return false;
     }

@@ -78,7 +78,7 @@ LIVE_PERF_DATA::Entry EntryOf(const PerfSample& sample) {
 
 std::string Pallux::_GetLiveTemperature(uint8_t disk, uint32_t liveType) {
     PalluxFeatMsg reply(HomeReply::kLiveTemperature, disk);
-    const auto drive = DiskInfo(disk);
+    const auto drive = NewDiskRecord(disk);
     if (drive) reply.liveTemperature.limits = drive->tempThresholds;
 
     const DiskKey key = DiskKey::Of(drive.get());
@@ -96,7 +96,7 @@ std::string Pallux::_GetLiveTemperature(uint8_t disk, uint32_t liveType) {
 
 std::string Pallux::_GetLivePerformance(uint8_t disk, uint32_t liveType) {
     PalluxFeatMsg reply(HomeReply::kLivePerformance, disk);
-    const auto drive = DiskInfo(disk);
+    const auto drive = NewDiskRecord(disk);
     const auto samples = drive ? perfMon_.GetSamples(*drive) : PerfMon::Samples();
     if (!samples.empty()) AddFiller(reply.livePerformance, samples.front().time, PerformanceFiller(liveType));
     for (const PerfSample& sample : samples) reply.livePerformance.entries.push_back(EntryOf(sample));

@@ -174,14 +174,4 @@ std::string Pallux::TogglePerfMon(bool enable) {
     return Guard(LOG_SITE, {}, toggle, kUnexpectedJsonWhat);
 }
 
-IDIM* Pallux::Disks() const {
-    IFeatCommonObjs* objects = CommonObjs();
-    return objects ? objects->GetDIM() : nullptr;
-}
-
-Owned<IDIComm> Pallux::DiskInfo(uint8_t disk) const {
-    IDIM* disks = Disks();
-    return Owned<IDIComm>(disks ? disks->GetNewDiskInfo_Common(disk) : nullptr);
-}
-
 }  // namespace ostrivan

@@ -54,8 +54,6 @@ private:
     void ForwardToOptimization(uint8_t disk);
     std::string TogglePerfMon(bool enable);
     // Both may be null.
-    IDIM* Disks() const;
-    Owned<IDIComm> DiskInfo(uint8_t disk) const;
 
     // disk_status.cpp
     std::string _GetBasicDiskInfo(bool refresh);

@@ -1,22 +1,19 @@
 #include "features/secure_erase/messages.h"
 
 #include "common/guard.h"
+#include "common/json_message.h"
 #include "common/text.h"
 
 namespace ostrivan {
 
 bool SEPresMsg::Parse(const std::string& text) {
-    const auto parse = [&] {
-        const std::optional<Json::Value> parsed = ParseJson(text);
-        if (!parsed) return false;
-        const Json::Value& root = *parsed;
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = root["SE_CMD_TYPE"].asUInt();
         diskIndex = static_cast<uint8_t>(root["SE_DISK_INDEX"].asUInt());
         uefi = root["SE_IS_UEFI_SUPPORT"].asBool();
         usbDrive = Utf8ToWide(root["USB_DRV_LETTER"].asString());
         return true;
-    };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+    });
 }
 
 std::optional<Json::Value> UldrenFeatMsg::USB_INFO::MakeJson() const {

@@ -1,28 +1,33 @@
 #include "features/secure_erase/uldren.h"
 
+#include "common/callback_receiver.h"
 #include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature_ids.h"
 
 namespace ostrivan {
+namespace {
 
 using Reply = UldrenFeatMsg;
+
+CallbackReceiver<Uldren> receiver;
+
+}  // namespace
 
 Uldren::Uldren() : FeatCommonBaseObj(features::kSecureErase.guid) {
     mediaMaker_ = CreateFrom<decltype(CreateNew_SecureErase)>(library_, "CreateNew_SecureErase", LOG_SITE,
                                                               L"Failed to make Secure Delete BL");
     if (!mediaMaker_) return;
 
-    progressListener_ = this;
+    receiver.Attach(this);
     mediaMaker_->SetProgressCallback([](uint8_t progress) {
-        if (Uldren* listener = progressListener_) listener->OnProgress(progress);
+        if (Uldren* module = receiver.get()) module->OnProgress(progress);
     });
 }
 
 Uldren::~Uldren() {
-    Uldren* self = this;
-    progressListener_.compare_exchange_strong(self, nullptr);
+    receiver.Detach(this);
 }
 
 int Uldren::ProcessCmd(const char* json) {
@@ -64,7 +69,7 @@ Reply Uldren::ListUsbDrives(const SEPresMsg& request) {
 
 std::optional<Reply> Uldren::WriteMedium(const LogSite& site, const SEPresMsg& request) {
     diskIndex_ = request.diskIndex;
-    if (IDIM* diskInfo = CommonObjs()->GetDIM(); diskInfo && diskIndex_ >= diskInfo->GetDiskCount()) {
+    if (IDIM* diskInfo = Disks(); diskInfo && diskIndex_ >= diskInfo->GetDiskCount()) {
         LOG_AT(site, kLogError, L"Make USB : Invalid Disk Index " << diskIndex_);
         return std::nullopt;
     }

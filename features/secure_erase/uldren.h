@@ -28,9 +28,6 @@ private:
     std::optional<UldrenFeatMsg> WriteMedium(const LogSite& site, const SEPresMsg& request);
     void OnProgress(uint8_t progress);
 
-    // The media maker's callback carries no context, so its reports go to the object that was made last.
-    static inline std::atomic<Uldren*> progressListener_;
-
     std::string response_;
     Library library_{L"Ulvane.dll"};
     Owned<IUlvane> mediaMaker_;

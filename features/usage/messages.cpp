@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 
 namespace ostrivan::usage {
 namespace {
@@ -14,14 +15,11 @@ constexpr char kUsageKey[] = "FEATURE_USAGE";
 
 template <class Message>
 bool Read(const LogSite& site, std::string_view text, const char* typeKey, Message& message) {
-    const auto read = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        message.type = static_cast<decltype(message.type)>((*root)[typeKey].asUInt());
-        message.usage = (*root)[kUsageKey].asString();
+    return ReadJsonMessage(site, text, [&](const Json::Value& root) {
+        message.type = static_cast<decltype(message.type)>(root[typeKey].asUInt());
+        message.usage = root[kUsageKey].asString();
         return true;
-    };
-    return Guard(site, false, read, kUnexpectedJson);
+    });
 }
 
 template <class Message>

@@ -39,7 +39,7 @@ bool IsReadable(const VolumeRecord& volume) {
 }  // namespace
 
 std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
-    IDIM* diskInfo = DiskInfo();
+    IDIM* diskInfo = Disks();
     if (diskInfo && diskIndex >= static_cast<uint32_t>(diskInfo->GetDiskCount())) return {};
 
     QuenloFeatMsg reply{.respType = PBResponse::kDiskInfo};

@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 
 namespace ostrivan {
 namespace {
@@ -47,18 +48,15 @@ void PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object) {
 }
 
 bool PBPresMsg::Parse(const std::string& text) {
-    const auto read = [&] {
-        const std::optional<const Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        cmdType = static_cast<PBCommand>((*root)["PB_CMD_TYPE"].asUInt());
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
+        cmdType = static_cast<PBCommand>(root["PB_CMD_TYPE"].asUInt());
         if (cmdType != PBCommand::kDiskInfo && cmdType != PBCommand::kStart) return true;
 
-        const Json::Value& device = (*root)["PB_DEV_INFO"];
+        const Json::Value& device = root["PB_DEV_INFO"];
         if (device.empty()) return false;
         devList.ParseJson(device);
         return true;
-    };
-    return Guard(LOG_SITE, false, read, kUnexpectedJson);
+    });
 }
 
 Json::Value PERF_BENCH_DISK_INFO::MakeJson() const {

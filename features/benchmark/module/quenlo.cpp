@@ -1,6 +1,7 @@
 // The module's life, and the requests that start and stop a run.
 #include "features/benchmark/module/quenlo.h"
 
+#include "common/callback_receiver.h"
 #include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -8,8 +9,7 @@
 namespace ostrivan {
 namespace {
 
-// The manager's callbacks carry no context, so they reach the object made last.
-std::atomic<Quenlo*> receiver;
+CallbackReceiver<Quenlo> receiver;
 
 BENCHMARK_OPTION OptionOf(const PERF_BENCH_OPTIONS& options, const PERF_BENCH_IO_SETTING& setting) {
     return {.measurementCount = options.runs,
@@ -30,22 +30,21 @@ Quenlo::Quenlo() : IQuenlo(features::kBenchmark.guid) {
                                                      L"Failed to load PB BL entry point");
     if (!manager_) return;
 
-    receiver = this;
+    receiver.Attach(this);
     manager_->SetProgressCallback([](unsigned char percent) {
-        if (Quenlo* module = receiver) module->OnBenchmarkProgress(percent);
+        if (Quenlo* module = receiver.get()) module->OnBenchmarkProgress(percent);
     });
     manager_->SetResultCallback([](BENCHMARK_PROGRESS results) {
-        if (Quenlo* module = receiver) Guard(LOG_SITE, [&] { module->UpdatePBResult(results); });
+        if (Quenlo* module = receiver.get()) Guard(LOG_SITE, [&] { module->UpdatePBResult(results); });
     });
     manager_->SetRemainingTimeCallback([](long long seconds) {
-        if (Quenlo* module = receiver) module->OnRemainingTime(seconds);
+        if (Quenlo* module = receiver.get()) module->OnRemainingTime(seconds);
     });
 }
 
 Quenlo::~Quenlo() {
     if (manager_) manager_->Reset();  // the run's last callbacks need the whole object
-    Quenlo* self = this;
-    receiver.compare_exchange_strong(self, nullptr);
+    receiver.Detach(this);
 }
 
 int Quenlo::ProcessCmd(const char* json) {
@@ -123,7 +122,7 @@ void Quenlo::_FillBMInputForDisk(const IDIComm& disk, char volumeLetter, const P
     input.serialNumber = disk.GetSerialNumber();
     input.diskInfoFlag = disk.IsSolidState();
     input.diskInfoValue = disk.GetPhysicalDriveNumber();
-    if (IDIM* diskInfo = DiskInfo()) input.interfaceType = diskInfo->GetIntfTypeOfDev(input.diskIndex);
+    if (IDIM* diskInfo = Disks()) input.interfaceType = diskInfo->GetIntfTypeOfDev(input.diskIndex);
     input.volumeLetters.assign(1, volumeLetter);
 
     const PERF_BENCH_OPTIONS& options = request.options;
@@ -131,11 +130,6 @@ void Quenlo::_FillBMInputForDisk(const IDIComm& disk, char volumeLetter, const P
     input.seqWrite = OptionOf(options, options.seqWrite);
     input.randRead = OptionOf(options, options.randRead);
     input.randWrite = OptionOf(options, options.randWrite);
-}
-
-Owned<IDIComm> Quenlo::NewDiskRecord(uint32_t diskIndex) const {
-    IDIM* diskInfo = DiskInfo();
-    return Owned<IDIComm>(diskInfo ? diskInfo->GetNewDiskInfo_Common(static_cast<int>(diskIndex)) : nullptr);
 }
 
 extern "C" int CreateNewObject(IFeatCommonObj** out) {

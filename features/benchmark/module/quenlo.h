@@ -46,8 +46,6 @@ private:
     std::string Stop(PBResponse acknowledgement);
     std::string _RequestPerformBM(const PERF_BENCH_DEV_LIST& request);
     void _FillBMInputForDisk(const IDIComm& disk, char volumeLetter, const PERF_BENCH_DEV_LIST& request);
-    IDIM* DiskInfo() const { return CommonObjs() ? CommonObjs()->GetDIM() : nullptr; }
-    Owned<IDIComm> NewDiskRecord(uint32_t diskIndex) const;
 
     // disk_description.cpp
     std::string _RequestPBDiskInfo(uint32_t diskIndex);

@@ -115,8 +115,8 @@ std::optional<ReportedValues> Ackrel::_GetDSStatus(uint8_t diskIndex) {
 }
 
 std::optional<DataSecuritySupport> Ackrel::_InitObrick(uint8_t diskIndex) {
-    IDIM* diskInfo = CommonObjs()->GetDIM();
-    const Owned<IDIComm> disk(diskInfo ? diskInfo->GetNewDiskInfo_Common(diskIndex) : nullptr);
+    IDIM* diskInfo = Disks();
+    const Owned<IDIComm> disk = NewDiskRecord(diskIndex);
     if (!disk || !manager_) return std::nullopt;
 
     manager_->SetIsNVMe(diskInfo->GetIntfTypeOfDev(diskIndex) == kIntfTypeNvme);

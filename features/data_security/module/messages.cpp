@@ -1,6 +1,7 @@
 #include "features/data_security/module/messages.h"
 
 #include "common/guard.h"
+#include "common/json_message.h"
 
 namespace ostrivan {
 namespace {
@@ -18,16 +19,13 @@ bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info) {
 }
 
 bool DSPresMsg::Parse(const std::string& text) {
-    const auto parse = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        command = (*root)["DS_CMD_TYPE"].asUInt();
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
+        command = root["DS_CMD_TYPE"].asUInt();
         if (command != kGetStatus && command != kSetEDrive) return true;
 
-        const Json::Value& info = (*root)["DS_DISK_INFO"];
+        const Json::Value& info = root["DS_DISK_INFO"];
         return !info.empty() && disk.ParseJson(info);
-    };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+    });
 }
 
 std::optional<Json::Value> AckrelFeatMsg::DATA_SECURITY_RESULT_VAL::MakeJson() const {

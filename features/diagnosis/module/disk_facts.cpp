@@ -55,7 +55,7 @@ void DescribeVolumes(const std::vector<VolumeRecord>& volumes, DIS_DISK_INFO& in
 
 Yelvan::Reply Yelvan::_ReqDiskInfo(uint32_t disk) {
     YelvanFeatMsg reply{.kind = DISResponse::kDiskInfo};
-    IDIM* diskInfo = DiskInfo();
+    IDIM* diskInfo = Disks();
     if (!diskInfo) return reply;
     const Owned<IDIComm> record = NewDiskRecord(disk);
     if (!record || !diagnosisManager_) return std::nullopt;

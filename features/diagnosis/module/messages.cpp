@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 
 namespace ostrivan {
 namespace {
@@ -19,14 +20,11 @@ Json::Value JsonList(const std::vector<Record>& records) {
 }  // namespace
 
 bool DISPresMsg::Parse(const std::string& text) {
-    const auto read = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        command = static_cast<DISCommand>((*root)["CMD_TYPE"].asUInt());
-        disk = (*root)["DISK_INDEX"].asUInt();
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
+        command = static_cast<DISCommand>(root["CMD_TYPE"].asUInt());
+        disk = root["DISK_INDEX"].asUInt();
         return true;
-    };
-    return Guard(LOG_SITE, false, read, kUnexpectedJson);
+    });
 }
 
 BlockOutcome DIS_RESULT::OutcomeOf(DIS_State state) {

@@ -19,7 +19,7 @@ DISOutcome TryToRecover(const std::function<int()>& recover) {
 }  // namespace
 
 Yelvan::Reply Yelvan::_RecoverReadScanErr(uint32_t disk) {
-    if (isRunning_ || !DiskInfo()) return std::nullopt;
+    if (isRunning_ || !Disks()) return std::nullopt;
     YelvanFeatMsg reply{.kind = DISResponse::kReadScanRecovery, .runKind = RunKind::kReadScan, .disk = disk};
     runKind_ = reply.runKind;
     const auto index = static_cast<int32_t>(disk);

@@ -1,13 +1,13 @@
 // The module's life, the dispatch of requests, and the events that come from the manager's callbacks.
 #include "features/diagnosis/module/yelvan.h"
 
+#include "common/callback_receiver.h"
 #include "interfaces/feature/feature_ids.h"
 
 namespace ostrivan {
 namespace {
 
-// The manager's callbacks carry no context, so they reach the object made last.
-std::atomic<Yelvan*> receiver;
+CallbackReceiver<Yelvan> receiver;
 
 constexpr DIS_State kStateUnavailable{5};
 
@@ -24,20 +24,19 @@ Yelvan::Yelvan() : FeatCommonBaseObj(features::kDiagnosis.guid) {
     if (factsManager_) create(Out(diagnosisManager_));
     if (!diagnosisManager_) return;
 
-    receiver = this;
+    receiver.Attach(this);
     diagnosisManager_->SetProgressCallback([](unsigned char value) {
-        if (Yelvan* module = receiver) module->_UpdateProgress(value);
+        if (Yelvan* module = receiver.get()) module->_UpdateProgress(value);
     });
     diagnosisManager_->SetResultCallback([](DIS_ExecResult record) {
-        if (Yelvan* module = receiver) module->_UpdateResult(record);
+        if (Yelvan* module = receiver.get()) module->_UpdateResult(record);
     });
 }
 
 Yelvan::~Yelvan() {
     if (runThread_.joinable()) runThread_.join();
     if (diagnosisManager_) diagnosisManager_->ClearResults();
-    Yelvan* self = this;
-    receiver.compare_exchange_strong(self, nullptr);
+    receiver.Detach(this);
 }
 
 int Yelvan::ProcessCmd(const char* json) {
@@ -137,15 +136,10 @@ void Yelvan::SendEvent(const YelvanFeatMsg& event) {
     SendToUi(event.ToStr());
 }
 
-Owned<IDIComm> Yelvan::NewDiskRecord(uint32_t disk) const {
-    IDIM* diskInfo = DiskInfo();
-    return Owned<IDIComm>(diskInfo ? diskInfo->GetNewDiskInfo_Common(static_cast<int>(disk)) : nullptr);
-}
-
 // With the storage objects as they are now: a rescan replaces the device list.
 void Yelvan::SelectDisk(IDIS& manager, uint32_t disk) const {
     manager.SetKivObjects(CommonObjs()->GetDevIndexList(), CommonObjs()->GetKivManager());
-    manager.SetDIM(DiskInfo());
+    manager.SetDIM(Disks());
     manager.SetDiskIndex(static_cast<int32_t>(disk));
 }
 

@@ -43,8 +43,6 @@ private:
     void _UpdateProgress(unsigned char value);
     void _UpdateResult(DIS_ExecResult record);
     void SendEvent(const YelvanFeatMsg& event);
-    IDIM* DiskInfo() const { return CommonObjs()->GetDIM(); }
-    Owned<IDIComm> NewDiskRecord(uint32_t disk) const;
     void SelectDisk(IDIS& manager, uint32_t disk) const;
     std::vector<DIS_RESULT> ErrorsOf(RunKind kind, uint32_t disk) const;
     static std::vector<DIS_SELF_TEST_LOG> SelfTestLogOf(IDIS& manager, uint32_t disk);

@@ -34,7 +34,7 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
     reply.errorType = ToErrType(result);
     for (const auto& [volume, bytes] : results) {
         reply.gainedFreeSpace += bytes;
-        IDIM* disks = CommonObjs()->GetDIM();
+        IDIM* disks = Disks();
         if (!disks || bytes == 0) {
             LOG_ERROR(L"Failed to get disk object [" << diskIndex << L"]");
         } else if (const DiskClaim claim{*disks, diskIndex}) {

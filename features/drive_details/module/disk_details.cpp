@@ -114,7 +114,7 @@ void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& s
 
 GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
     GlorvinFeatMsg reply(Reply::DiskInfo);
-    IDIM* disks = CommonObjs()->GetDIM();
+    IDIM* disks = Disks();
     if (!disks) return reply;
 
     if (needUpdate) {

@@ -1,5 +1,6 @@
 #include "features/drive_details/module/glorvin.h"
 
+#include "common/callback_receiver.h"
 #include "common/factory.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -7,8 +8,7 @@
 namespace ostrivan::drive_details {
 namespace {
 
-// The business library's callback carries no context. The service makes one object; of several, the latest wins.
-std::atomic<Glorvin*> classifyResultReceiver;
+CallbackReceiver<Glorvin> receiver;
 
 bool NeedsBusinessObject(Command command) {
     return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
@@ -20,15 +20,14 @@ Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
     business_ = CreateFrom<decltype(CreateNew_Tamsel)>(businessLibrary_, kCreateDriveDetailsExport, LOG_SITE,
                                                        L"Failed to load DD BL entry point");
     if (!business_) return;
-    classifyResultReceiver = this;
+    receiver.Attach(this);
     business_->SetClassifyScanResultCallback(ClassifyResultRelay);
 }
 
 // The scan's thread may be in the callback, so it ends while this object is still whole.
 Glorvin::~Glorvin() {
     business_.reset();
-    Glorvin* self = this;
-    classifyResultReceiver.compare_exchange_strong(self, nullptr);
+    receiver.Detach(this);
 }
 
 int Glorvin::ProcessCmd(const char* json) {
@@ -90,7 +89,7 @@ GlorvinFeatMsg Glorvin::CancelClassifyScan() {
 
 void Glorvin::ClassifyResultRelay(CLASSIFY_SCAN_RESULT result) {
     Guard(LOG_SITE, [&] {
-        if (Glorvin* receiver = classifyResultReceiver) receiver->_UpdateClassifyScanResult(std::move(result));
+        if (Glorvin* module = receiver.get()) module->_UpdateClassifyScanResult(std::move(result));
     });
 }
 

@@ -14,7 +14,7 @@ GlorvinFeatMsg Glorvin::SetPortableName(const DDPresMsg& request) {
         return reply;
     }
     manager->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
-    manager->SetDIM(CommonObjs()->GetDIM());
+    manager->SetDIM(Disks());
 
     const int result = request.usePassword ? manager->SetMasterName(request.diskIndex, request.name, request.password)
                                            : manager->SetMasterName(request.diskIndex, request.name);

@@ -115,7 +115,7 @@ Rudmere::CachingLibrary Rudmere::_LoadTARVOLibrary() {
 }
 
 TARVO_INFO Rudmere::_GetTARVOStatus(IBrenvik* caching) {
-    IDIM* disks = CommonObjs()->GetDIM();
+    IDIM* disks = Disks();
     if (!disks) return {.value = CachingValue::kNoDiskInfo};
     if (!caching) {
         LOG_ERROR(kNoCachingObject);
@@ -130,10 +130,10 @@ TARVO_INFO Rudmere::_EnableTARVO(IBrenvik* caching, uint8_t disk) {
         LOG_ERROR(reason);
         return TARVO_INFO{.value = value, .index = disk};
     };
-    IDIM* disks = CommonObjs()->GetDIM();
+    IDIM* disks = Disks();
     if (!disks) return fail(L"Failed to get disk information.");
     if (disk >= disks->GetDiskCount()) return fail(L"Wrong disk index to enable TARVO");
-    const Owned<IDIComm> info = DiskInfo(disk);
+    const Owned<IDIComm> info = NewDiskRecord(disk);
     if (!info) return fail(L"Disk object not found.");
     if (!caching) return fail(kNoCachingObject);
     if (caching->PrepareEnable() != kSuccess) {

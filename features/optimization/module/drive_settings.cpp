@@ -19,7 +19,7 @@ RudmereFeatMsg Rudmere::_GetPOStatus(uint8_t disk) {
     RudmereFeatMsg status{.kind = ReplyKind::kStatus, .error = Error::kNone, .diskIndex = disk};
 
     ISysInfoManager* system = CommonObjs()->GetSIM();
-    if (const Owned<IDIComm> info = DiskInfo(disk); info && system) {
+    if (const Owned<IDIComm> info = NewDiskRecord(disk); info && system) {
         status.error = ObstacleToRun(*info);
         for (const VolumeRecord& volume : *info->GetVolumes()) {
             if (!IsNtfs(volume)) status.nonNtfsVolumes.push_back(volume.driveLetter);
@@ -56,7 +56,7 @@ RudmereFeatMsg Rudmere::_DisableLPM(uint8_t disk) {
 
 Error Rudmere::SwitchLowPower(const LogSite& site, uint8_t disk, bool (ISendral::*operation)(), const wchar_t* verb) {
     if (!HasManagers()) return Error::kFailed;
-    if (disk >= CommonObjs()->GetDIM()->GetDiskCount()) {
+    if (disk >= Disks()->GetDiskCount()) {
         LOG_AT(site, kLogError, L"Invalid device index [" << disk << L"]");
         return Error::kNotIdentified;
     }
@@ -67,7 +67,7 @@ Error Rudmere::SwitchLowPower(const LogSite& site, uint8_t disk, bool (ISendral:
 
 // The model rule for the drive's low-power mode.
 int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
-    const Owned<IDIComm> info = DiskInfo(disk);
+    const Owned<IDIComm> info = NewDiskRecord(disk);
     const Library library(L"Ivrell.dll");
     auto* const create = library.Find<decltype(CreateNew_ModelRule)>("CreateNew_ModelRule");
     if (!create) {
@@ -84,7 +84,7 @@ int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
 
 LowPowerStatus Rudmere::_IsLPMEnabled(uint8_t disk) {
     if (!HasManagers()) return LowPowerStatus::kUnknown;
-    if (disk >= CommonObjs()->GetDIM()->GetDiskCount()) {
+    if (disk >= Disks()->GetDiskCount()) {
         LOG_ERROR(L"Invalid device index [" << disk << L"]");
         return LowPowerStatus::kUnknown;
     }

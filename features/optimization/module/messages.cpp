@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -39,27 +40,24 @@ void WriteGeneralMembers(const RudmereFeatMsg& reply, Json::Value& root) {
 }  // namespace
 
 bool POPresMsg::Parse(const std::string& text) {
-    const auto parse = [&] {
-        const std::optional<const Json::Value> root = ParseJson(text);
-        if (!root) return false;
-        command = Command{(*root)["PO_CMD_TYPE"].asUInt()};
-        diskIndex = static_cast<uint8_t>((*root)["PO_DISK_INDEX"].asUInt());
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
+        command = Command{root["PO_CMD_TYPE"].asUInt()};
+        diskIndex = static_cast<uint8_t>(root["PO_DISK_INDEX"].asUInt());
         if (command != Command::kSetMode) return true;
 
         // A mode can resize a partition, so its disk must be named exactly.
-        if (!ExactByte((*root)["PO_DISK_INDEX"])) return false;
-        mode = Mode{(*root)["MODE"].asUInt()};
+        if (!ExactByte(root["PO_DISK_INDEX"])) return false;
+        mode = Mode{root["MODE"].asUInt()};
         if (mode != Mode::kCustom) return true;
 
-        const Json::Value& wishes = (*root)["CUSTOM"];
+        const Json::Value& wishes = root["CUSTOM"];
         custom = {.fullPower = Switch{wishes["attr_FullPowerMode"].asUInt()},
                   .trim = Switch{wishes["attr_Trim"].asUInt()},
                   .caching = Switch{wishes["attr_tarvo"].asUInt()},
                   .overProvisioning = Switch{wishes["attr_OP"].asUInt()}};
         forceCachingOff = wishes["forceDisableTarvo"].asUInt() == 1;
         return true;
-    };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJson);
+    });
 }
 
 Json::Value RudmereFeatMsg::TARVO_INFO::MakeJson() const {

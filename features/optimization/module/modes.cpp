@@ -46,7 +46,7 @@ Attribute ReserveAttribute(uint32_t percent, int32_t result) {
 
 RudmereFeatMsg Rudmere::_GetPOModeInfo(uint8_t disk) {
     RudmereFeatMsg reply{.kind = ReplyKind::kModeInfo, .diskIndex = disk, .mode = _GetPOAttributes(disk)};
-    if (const Owned<IDIComm> info = DiskInfo(disk)) {
+    if (const Owned<IDIComm> info = NewDiskRecord(disk)) {
         const std::vector<VolumeRecord>& volumes = *info->GetVolumes();
         reply.driveLocked = info->IsTcgLocked();
         reply.anyVolumeLocked = std::ranges::any_of(volumes, &VolumeRecord::IsLocked);
@@ -62,7 +62,7 @@ POMODE_INFO Rudmere::_GetPOAttributes(uint8_t disk) {
                      .trim = TrimAttribute(status),
                      .trimFailure = status.error};
 
-    const Owned<IDIComm> diskInfo = DiskInfo(disk);
+    const Owned<IDIComm> diskInfo = NewDiskRecord(disk);
     const Abilities abilities{.caching = QualifiesForCaching(diskInfo), .lowPower = status.lowPowerSupported};
     if (abilities.caching) {
         info.deviceType = DeviceType::kCaching;

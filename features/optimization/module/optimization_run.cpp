@@ -51,7 +51,7 @@ void Rudmere::_ExecutePO(uint8_t disk) {
 }
 
 Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
-    IDIM* disks = CommonObjs()->GetDIM();
+    IDIM* disks = Disks();
     ISysInfoManager* system = CommonObjs()->GetSIM();
     if (!disks || !system) {
         LOG_RUN(kLogError, L"Failed to get disk/system info");
@@ -69,7 +69,7 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
     });
 
     if (const Error error = CheckDrive(disk); error != Error::kNone) return error;
-    const Owned<IDIComm> info = DiskInfo(disk);
+    const Owned<IDIComm> info = NewDiskRecord(disk);
     if (!info) return Refuse(Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
     if (_IsDynamicDisk(info->GetPhysicalDriveNumber())) return Refuse(Error::kDynamicDisk, L"Dynamic disk", disk);
 

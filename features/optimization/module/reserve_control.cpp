@@ -48,7 +48,7 @@ int Rudmere::AfterAnalysis(uint8_t disk, bool queryShrinkLimits,
                            const std::function<int(IIstrel&, const IDIComm&)>& action) {
     const Library library(kIstrelLibrary);
     const Owned<IIstrel> manager = CreateFrom<decltype(GetNewIstrel)>(library, kCreateIstrelExport);
-    const Owned<IDIComm> info = DiskInfo(disk);
+    const Owned<IDIComm> info = NewDiskRecord(disk);
     if (!manager || !info) return over_provisioning::kNoResult;
 
     const int result = manager->AnalyzeVolume(info->GetPhysicalDriveNumber(), queryShrinkLimits);

@@ -96,12 +96,7 @@ void Rudmere::_PushErrorMessage(const char* json) {
 }
 
 bool Rudmere::HasManagers() const {
-    return CommonObjs()->GetDIM() && CommonObjs()->GetSIM();
-}
-
-Owned<IDIComm> Rudmere::DiskInfo(uint8_t disk) const {
-    IDIM* disks = CommonObjs()->GetDIM();
-    return Owned<IDIComm>(disks ? disks->GetNewDiskInfo_Common(disk) : nullptr);
+    return Disks() && CommonObjs()->GetSIM();
 }
 
 bool Rudmere::OnDrive(uint8_t disk, const std::function<bool(ISendral&)>& operation) {

@@ -42,7 +42,6 @@ private:
     void _PushErrorMessage(const char* json);
     void Reply(const RudmereFeatMsg& reply) { SendToUi(reply.ToStr()); }
     bool HasManagers() const;
-    Owned<IDIComm> DiskInfo(uint8_t disk) const;
     // Points the business object at the disk for the length of the operation. False without a business object.
     bool OnDrive(uint8_t disk, const std::function<bool(ISendral&)>& operation);
 

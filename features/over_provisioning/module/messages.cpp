@@ -2,22 +2,13 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 #include "common/text.h"
 
 namespace ostrivan::over_provisioning {
 namespace {
 
 constexpr uint32_t kResultMessageId = 1;
-
-// `read` takes the root and says whether it was acceptable.
-template <class Read>
-bool ReadJson(const LogSite& site, const std::string& text, Read read) {
-    const auto parse = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        return root && read(*root);
-    };
-    return Guard(site, false, parse, kUnexpectedJson);
-}
 
 // The conversion comes first, so that a value of the wrong type is logged.
 bool ReadExactDiskIndex(const Json::Value& body, uint8_t& diskIndex) {
@@ -45,7 +36,7 @@ const char* TypeName(PartitionType type) {
 }  // namespace
 
 bool OVGPresMsg::Parse(const std::string& text) {
-    return ReadJson(LOG_SITE, text, [&](const Json::Value& root) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         id = MessageId{root["OVGP_MSG_ID"].asUInt()};
         body = root["OVGP_BODY"].asString();
         return true;
@@ -53,22 +44,22 @@ bool OVGPresMsg::Parse(const std::string& text) {
 }
 
 bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
-    return ReadJson(LOG_SITE, message.body, [&](const Json::Value& body) {
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         diskIndex = static_cast<uint8_t>(body["DISKINDEX"].asUInt());
         return true;
     });
 }
 
 bool OVGPresMsgSetRequest::Parse(const OVGPresMsg& message) {
-    return ReadJson(LOG_SITE, message.body, [&](const Json::Value& body) {
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         size = body["OVG_SIZE"].asUInt64();
         return body["OVG_SIZE"].isNumeric() && ReadExactDiskIndex(body, diskIndex);
     });
 }
 
 bool OVGPresMsgClearRequest::Parse(const OVGPresMsg& message) {
-    return ReadJson(LOG_SITE, message.body,
-                    [&](const Json::Value& body) { return ReadExactDiskIndex(body, diskIndex); });
+    return ReadJsonMessage(LOG_SITE, message.body,
+                           [&](const Json::Value& body) { return ReadExactDiskIndex(body, diskIndex); });
 }
 
 std::string WexlinFeatMsg::ToString() const {

@@ -127,7 +127,7 @@ void WexlinFeat::_ExecuteOVGThreadImp(const Job& job) {
 
     if (!manager) {
         LOG_ERROR(L"Failed to load Istrel.");
-    } else if (IDIM* disks = CommonObjs()->GetDIM(); !disks) {
+    } else if (IDIM* disks = Disks(); !disks) {
         LOG_ERROR(L"Failed to get disk information.");
     } else if (const Owned<IDIComm> disk(disks->GetNewDiskInfo_Common(job.diskIndex)); !disk) {
         LOG_ERROR(L"Failed to get driver number.");

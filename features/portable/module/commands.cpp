@@ -22,7 +22,7 @@ template <class Param, class Call>
 int Ombrel::Answer(const LogSite& site, const PSSDPresMsg& request, const wchar_t* failureText, Call call) {
     if (manager_) {
         manager_->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
-        manager_->SetDIM(CommonObjs()->GetDIM());
+        manager_->SetDIM(Disks());
     }
     OmbrelFeatMsg reply(static_cast<int32_t>(commandType_));
     Param param;

@@ -36,7 +36,7 @@ int Ombrel::ProcessCmdImp_DeviceLeft(const PSSDPresMsg& request) {
     if (IsPortableNvmeDiskPath(path)) {
         device = PSSDCommon::DevInfo{.path = path};
     } else if (!device) {
-        device = FindPortableDisk(CommonObjs()->GetDIM(), path);
+        device = FindPortableDisk(Disks(), path);
     }
     if (device) SendDeviceEvent(PSSDCommon::kDeviceLeft, device->mn, device->sn, path);
     return kNoReply;

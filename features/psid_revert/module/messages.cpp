@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/json_message.h"
 #include "common/text.h"
 
 namespace ostrivan {
@@ -16,10 +17,7 @@ std::wstring PathIfText(const Json::Value& value) {
 }  // namespace
 
 bool PRPresMsg::Parse(const std::string& text) {
-    const auto parse = [&] {
-        const std::optional<Json::Value> parsed = ParseJson(text);
-        if (!parsed) return false;
-        const Json::Value& root = *parsed;
+    const auto read = [&](const Json::Value& root) {
         command = root["PR_CMD_TYPE"].asUInt();
         diskIndex = static_cast<uint8_t>(root["PR_DISK_INDEX"].asUInt());
         psid = root["PR_PSID"].asString();
@@ -28,7 +26,7 @@ bool PRPresMsg::Parse(const std::string& text) {
         downloadResult = root["REQ_RESULT"].asUInt();
         return true;
     };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
+    return ReadJsonMessage(LOG_SITE, text, read, kUnexpectedJsonWhat);
 }
 
 std::string NelvoFeatMsg::ToStr() const {

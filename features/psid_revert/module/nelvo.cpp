@@ -77,9 +77,8 @@ std::optional<Reply> Nelvo::_PerformPSIDRevert(const PRPresMsg& request) {
 }
 
 Owned<IDIComm> Nelvo::FindDisk(const LogSite& site, uint8_t diskIndex) const {
-    IDIM* diskInfo = CommonObjs()->GetDIM();
-    if (!diskInfo) return nullptr;
-    Owned<IDIComm> disk(diskInfo->GetNewDiskInfo_Common(diskIndex));
+    if (!Disks()) return nullptr;
+    Owned<IDIComm> disk = NewDiskRecord(diskIndex);
     if (!disk) LOG_AT(site, kLogError, L"Disk object not found.");
     return disk;
 }
