@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace ostrivan {
@@ -104,7 +105,7 @@ bool RemoveTree(const std::wstring& path) {
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+        return IsNotFound(GetLastError());
     }
     const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
     if ((attributes & FILE_ATTRIBUTE_READONLY) && !isLink) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);

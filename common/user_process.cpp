@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/active_user.h"
+#include "common/paths.h"
 
 namespace ostrivan {
 
@@ -12,7 +13,7 @@ bool MPSystemImpWin32::ExecuteProcessAsUser(const wchar_t* application, wchar_t*
     if (!user) return false;
 
     const std::wstring path = application;
-    const std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    const std::wstring folder = FolderOf(path);
     *exitCode = kNoExitCode;
     const Handle process = user->StartProcess(application, commandLine, folder.c_str());
     if (!process) return false;

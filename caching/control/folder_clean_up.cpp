@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/log.h"
+#include "common/paths.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "platform/clock.h"
@@ -56,8 +57,7 @@ std::wstring FolderInProgramFiles() {
 }
 
 bool IsMissing(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-           (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && IsNotFound(GetLastError());
 }
 
 }  // namespace

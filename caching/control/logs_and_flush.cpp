@@ -6,6 +6,7 @@
 #include "caching/control/diagnosis_and_clean_up.h"
 #include "common/folders.h"
 #include "common/log.h"
+#include "common/process.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "platform/devices.h"
@@ -19,22 +20,6 @@ constexpr int kNotDone = -1;
 constexpr wchar_t kDefaultDrive = L'C';
 constexpr wchar_t kDiskClassKey[] =
     L"SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E967-E325-11CE-BFC1-08002BE10318}";
-
-std::wstring Quoted(const std::wstring& text) {
-    return L'"' + text + L'"';
-}
-
-bool StartHidden(std::wstring commandLine) {
-    STARTUPINFOW startup{.cb = sizeof startup};
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started)) {
-        return false;
-    }
-    const Handle process(started.hProcess);
-    const Handle thread(started.hThread);
-    return true;
-}
 
 wchar_t WindowsDrive(const LogSite& site) {
     wchar_t folder[MAX_PATH] = {};
@@ -75,8 +60,8 @@ int TARVODiagnosisAndCleanUp::TarvoCollectLogs() try {
         LOG_ERROR(L"TarvoCollectLogs:: InstallationPath is missing or unusable");
         return kNotDone;
     }
-    if (!StartHidden(Quoted(product + L"\\TARVOCollectLogs.bat") + L' ' + Quoted(GetTARVOPathFromOstrivan()) + L' ' +
-                     Quoted(GetDataFolder()))) {
+    if (!StartProcess(nullptr, Quoted(product + L"\\TARVOCollectLogs.bat") + L' ' + Quoted(GetTARVOPathFromOstrivan()) +
+                                   L' ' + Quoted(GetDataFolder()))) {
         LOG_ERROR(L"TarvoCollectLogs:: CreateProcess failed " << GetLastError());
         return kNotDone;
     }

@@ -2,6 +2,7 @@
 // or section means that a failure leaves only whole ones behind.
 #include "common/files.h"
 #include "common/owned.h"
+#include "common/paths.h"
 #include "features/compatibility/compatibility_feature.h"
 #include "features/compatibility/report_text.h"
 
@@ -13,7 +14,7 @@ constexpr wchar_t kSmartNotCreated[] = L"ExportSMARTReport : Fail to create SMAR
 constexpr wchar_t kSmartNotWritten[] = L"ExportSMARTReport : Fail to write SMART report file";
 
 bool RemoveOldReport(const std::wstring& path) {
-    return RemoveFile(path) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    return RemoveFile(path) || IsNotFound(GetLastError());
 }
 
 Handle OpenForAppending(const std::wstring& path) {

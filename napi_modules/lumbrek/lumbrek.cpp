@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/folders.h"
 #include "common/registry.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -50,9 +51,7 @@ bool SetOstrivanLocale(const Napi::CallbackInfo& info) {
 }
 
 std::string GetOSFontPath(const Napi::CallbackInfo&) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-    return WideToUtf8(path);
+    return WideToUtf8(GetShellFolder(CSIDL_FONTS));
 }
 
 bool IsWindows8OrGreater(const Napi::CallbackInfo&) {

@@ -7,6 +7,7 @@
 #include "common/library.h"
 #include "common/log.h"
 #include "common/owned.h"
+#include "common/paths.h"
 #include "common/scan_lock.h"
 #include "common/secret.h"
 #include "common/text.h"
@@ -24,7 +25,7 @@ constexpr size_t kPackageKeySize = 32;
 
 // A firmware package, the folder of its own name without the ending, into which it is unpacked, and the folder of both.
 void RemovePackage(const std::wstring& path) {
-    const std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    const std::wstring folder = FolderOf(path);
     const std::wstring name = path.substr(folder.size() + 1);
     const std::wstring stem = name.substr(0, name.rfind(L'.'));
     if (IsPlainFileName(stem)) RemoveTree(folder + L"\\" + stem);

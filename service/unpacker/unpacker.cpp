@@ -1,7 +1,8 @@
 #include "service/unpacker/unpacker.h"
 
 #include "common/folders.h"
-#include "common/handle.h"
+#include "common/paths.h"
+#include "common/process.h"
 #include "interfaces/outside/hash_checker.h"
 
 namespace ostrivan {
@@ -11,19 +12,11 @@ constexpr DWORD kInputIdleMilliseconds = 1000;
 constexpr DWORD kWaitStepMilliseconds = 5000;
 
 Handle Start(const std::wstring& program, const std::wstring& arguments) {
-    std::wstring commandLine = program.substr(program.rfind(L'\\') + 1);
+    std::wstring commandLine = FileNameOf(program);
     if (!arguments.empty() && !arguments.starts_with(L' ')) commandLine += L' ';
     commandLine += arguments;
 
-    wchar_t title[] = L"Velmora Ostrivan";
-    STARTUPINFOW startup{.cb = sizeof startup, .lpTitle = title};
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, /*inherit handles*/ FALSE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
-        return {};
-    }
-    const Handle thread(started.hThread);
-    return Handle(started.hProcess);
+    return StartTitledProcess(program, commandLine);
 }
 
 bool AwaitEnd(HANDLE process, int waitFactor) {
@@ -40,7 +33,7 @@ std::wstring UnpackerPath() {
 }
 
 std::wstring UnpackArguments(const std::wstring& archive, const std::wstring& folder) {
-    return L"-o -x \"" + archive + L"\" -d \"" + folder + L"\"";
+    return L"-o -x " + Quoted(archive) + L" -d " + Quoted(folder);
 }
 
 bool RunUnpacker(const LogSite& site, const std::wstring& program, const std::wstring& arguments, int waitFactor) {

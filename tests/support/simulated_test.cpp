@@ -7,6 +7,7 @@
 
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace ostrivan::test {
@@ -85,7 +86,7 @@ Bytes RandomBytes(size_t count, uint32_t seed) {
 }
 
 void PutFile(const std::wstring& path, ByteView content) {
-    CreateFolders(path.substr(0, path.rfind(L'\\')));
+    CreateFolders(FolderOf(path));
     RemoveFile(path);  // the files beside a test are hard links into the build, which must not be written through
     const Handle file = OpenFileForMode(path, kWriteAnew);
     if (!file || !WriteAll(file.get(), content)) throw std::runtime_error("cannot write " + WideToUtf8(path));

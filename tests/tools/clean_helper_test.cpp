@@ -1,4 +1,5 @@
 // Zammet.exe against a server of the test's own, byte by byte.
+#include "common/process.h"
 #include "tests/support/clean_handlers/clean_handlers.h"
 #include "tests/support/simulated_test.h"
 
@@ -28,12 +29,8 @@ protected:
     ~CleanHelper() override { TerminateProcess(process.get(), 0); }
 
     void Launch(const std::wstring& program = InModuleFolder(L"Zammet.exe")) {
-        STARTUPINFOW startup{.cb = sizeof startup};
-        PROCESS_INFORMATION started{};
-        ASSERT_TRUE(
-            CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-        const Handle thread(started.hThread);
-        process.reset(started.hProcess);
+        process = StartProcess(program.c_str(), L"", /*flags*/ 0);
+        ASSERT_TRUE(process);
     }
 
     void Connect() {

@@ -1,4 +1,5 @@
 // The command lines that a handler wants run before and after its purge.
+#include "common/process.h"
 #include "tools/disk_clean/light_logger.h"
 #include "tools/disk_clean/zammet_handle.h"
 
@@ -30,16 +31,11 @@ std::wstring WithProgramQuoted(const std::wstring& command) {
 }  // namespace
 
 void ZammetHandle::_RunProcHint(const std::wstring& command) {
-    std::wstring line = WithProgramQuoted(command);
-    STARTUPINFOW startup{.cb = sizeof startup};
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, /*inherit handles*/ FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &started)) {
+    const Handle process = StartProcess(nullptr, WithProgramQuoted(command));
+    if (!process) {
         ZAMMET_ERROR(L"Failed to execute the process for RunProcHint with error: 0x" << std::hex << GetLastError());
         return;
     }
-    const Handle process(started.hProcess);
-    const Handle thread(started.hThread);
 
     WaitForSingleObject(process.get(), INFINITE);
     DWORD exitCode = 0;

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/log.h"
+#include "common/process.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 
 namespace ostrivan {
@@ -15,18 +17,6 @@ namespace {
 constexpr int32_t kNotRun = -1;
 constexpr int32_t kResultNotRead = -3;
 constexpr DWORD kTerminationLimitMs = 5000;
-
-Handle StartHidden(const std::wstring& application, std::wstring commandLine) {
-    STARTUPINFOW startup{
-        .cb = sizeof startup, .dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES, .wShowWindow = SW_HIDE};
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, /*inherit handles*/ FALSE,
-                        CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &started)) {
-        return {};
-    }
-    const Handle thread(started.hThread);
-    return Handle(started.hProcess);
-}
 
 bool IsOlder(HANDLE process, HANDLE other) {
     const auto creationOf = [](HANDLE handle) {
@@ -56,14 +46,16 @@ std::vector<Handle> ChildrenOf(HANDLE parent) {
 // 0 with the numbers read; else one of the codes above, or the program's exit code.
 int32_t PerfBenchManager::_ExecuteDiskSpd(std::vector<int32_t>& numbers, const std::wstring& program,
                                           const std::wstring& arguments) {
-    wchar_t systemFolder[MAX_PATH] = {};
-    if (GetSystemDirectoryW(systemFolder, MAX_PATH) == 0) {
+    const std::wstring systemFolder = GetSystemFolder();
+    if (systemFolder.empty()) {
         LOG_ERROR(L"Failed to get system path with error: 0x" << std::hex << GetLastError());
         return kNotRun;
     }
     // The interpreter strips one pair of quotes from a command whose path has brackets, as "Program Files (x86)" has.
-    const std::wstring command = L"\"" + program + L"\" " + arguments + L" " + sandboxFile_ + L" > " + resultFile_;
-    Handle process = StartHidden(std::wstring(systemFolder) + L"\\cmd.exe", L" /c \"" + command + L"\"");
+    const std::wstring command = Quoted(program) + L" " + arguments + L" " + sandboxFile_ + L" > " + resultFile_;
+    Handle process =
+        StartProcess((systemFolder + L"\\cmd.exe").c_str(), L" /c " + Quoted(command), CREATE_NEW_PROCESS_GROUP,
+                     {.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES, .wShowWindow = SW_HIDE});
     if (!process) {
         LOG_ERROR(L"Failed to execute the process for DiskSpd with error: 0x" << std::hex << GetLastError());
         return kNotRun;

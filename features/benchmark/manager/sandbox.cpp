@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/log.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 #include "platform/clock.h"
@@ -25,12 +26,8 @@ void FreePages(void* pages) {
 }
 using Pages = UniqueHandle<void*, FreePages>;
 
-bool IsMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 PBM_STATE StateOfSpaceError(DWORD error) {
-    if (IsMissing(error)) return PBM_VOLUME_NOT_FOUND;
+    if (IsNotFound(error)) return PBM_VOLUME_NOT_FOUND;
     if (error == ERROR_ACCESS_DENIED) return PBM_ACCESS_DENIED;
     return error == ERROR_UNRECOGNIZED_VOLUME ? PBM_VOLUME_UNRECOGNIZED : PBM_ERROR;
 }
@@ -96,7 +93,7 @@ PBM_STATE PerfBenchManager::_CreateSandbox(const std::wstring& root) {
     if (!file) {
         const DWORD error = GetLastError();
         LOG_ERROR(L"Failed to create the sandbox with error: 0x" << std::hex << error);
-        return IsMissing(error) || error == ERROR_ACCESS_DENIED ? PBM_ACCESS_DENIED : PBM_ERROR;
+        return IsNotFound(error) || error == ERROR_ACCESS_DENIED ? PBM_ACCESS_DENIED : PBM_ERROR;
     }
     if (!SwitchCompressionOff(file.get())) {
         LOG_ERROR(L"Failed to send FSCTL for setting the compression with error: 0x" << std::hex << GetLastError());

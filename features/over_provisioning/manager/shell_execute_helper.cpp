@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/log.h"
+#include "common/process.h"
 #include "common/text.h"
 #include "platform/volumes.h"
 
@@ -17,10 +18,6 @@ bool WriteNewFile(const std::wstring& path, const std::string& content) {
     RemoveFile(path);
     const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     return file && WriteAll(file.get(), ByteView::Of(content));
-}
-
-std::wstring Quoted(const std::wstring& text) {
-    return L'"' + text + L'"';
 }
 
 }  // namespace

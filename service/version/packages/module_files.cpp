@@ -10,7 +10,7 @@ namespace ostrivan {
 namespace {
 
 // With its trailing backslash.
-std::wstring FolderOf(const std::wstring& path) {
+std::wstring FolderWithBackslash(const std::wstring& path) {
     return path.substr(0, path.rfind(L'\\') + 1);
 }
 
@@ -79,8 +79,8 @@ PackageResult FunctionManager::ApplyNewFiles(const std::wstring& moduleFolder, c
     for (const std::wstring& file : files) {
         const std::wstring source = unpackFolder + L"\\" + file;
         const std::wstring target = moduleFolder + L"\\" + file;
-        if (!IsFolder(FolderOf(target)) && !_CreateDirectoryRecursively(target)) {
-            LOG_ERROR(L"Failed to create the directory, path: " << FolderOf(target));
+        if (!IsFolder(FolderWithBackslash(target)) && !_CreateDirectoryRecursively(target)) {
+            LOG_ERROR(L"Failed to create the directory, path: " << FolderWithBackslash(target));
             return kNoTargetFolder;
         }
 

@@ -4,6 +4,7 @@
 #include "common/folders.h"
 #include "common/guard.h"
 #include "common/handle.h"
+#include "common/process.h"
 #include "common/text.h"
 #include "platform/device_restart.h"
 #include "platform/device_tree.h"
@@ -93,17 +94,11 @@ int Kiv_PortableWithTB::Relink_X64() {
 // with the service's rights.
 int Kiv_PortableWithTB::ExecuteProcess(const std::wstring& path, const std::string& argument) {
     const auto run = [&] {
-        std::wstring commandLine = L'"' + path + L"\" \"" + AnsiToWide(argument) + L'"';
-        wchar_t title[] = L"Velmora Ostrivan";
-        STARTUPINFOW startup{.cb = sizeof startup, .lpTitle = title};
-        PROCESS_INFORMATION started{};
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &startup, &started)) {
+        const Handle process = StartTitledProcess(path, Quoted(path) + L' ' + Quoted(AnsiToWide(argument)));
+        if (!process) {
             LOG_ERROR(L"Failed CreateProcess, err: " << GetLastError());
             return kFailure;
         }
-        const Handle process(started.hProcess);
-        const Handle thread(started.hThread);
 
         if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {
             LOG_ERROR(L"Timeout, ret: " << waited);

@@ -3,6 +3,7 @@
 
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/process.h"
 #include "common/text.h"
 
 using namespace ostrivan;
@@ -10,10 +11,7 @@ using namespace ostrivan;
 namespace {
 
 void StartProgram(const std::string& name) {
-    STARTUPINFOW startup{.cb = sizeof startup};
-    PROCESS_INFORMATION started{};
-    CreateProcessW(InModuleFolder(Utf8ToWide(name)).c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                   &startup, &started);
+    StartProcess(InModuleFolder(Utf8ToWide(name)).c_str(), L"", /*flags*/ 0);
 }
 
 }  // namespace

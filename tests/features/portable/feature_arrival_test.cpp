@@ -1,5 +1,6 @@
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/process.h"
 #include "sim/disk_attributes.h"
 #include "sim/sessions.h"
 #include "tests/features/portable/feature_fixture.h"
@@ -16,13 +17,8 @@ constexpr int kLeft = 12;
 class RunningUserInterface {
 public:
     RunningUserInterface() {
-        wchar_t commandLine[] = L"ui --stay";
-        STARTUPINFOW startup{.cb = sizeof startup};
-        PROCESS_INFORMATION started{};
-        EXPECT_TRUE(CreateProcessW(InModuleFolder(L"VelmoraOstrivan.exe").c_str(), commandLine, nullptr, nullptr, FALSE,
-                                   CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started));
-        process_.reset(started.hProcess);
-        CloseHandle(started.hThread);
+        process_ = StartProcess(InModuleFolder(L"VelmoraOstrivan.exe").c_str(), L"ui --stay");
+        EXPECT_TRUE(process_);
     }
     ~RunningUserInterface() {
         TerminateProcess(process_.get(), 0);

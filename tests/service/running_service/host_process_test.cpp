@@ -2,6 +2,7 @@
 
 #include <winsvc.h>
 
+#include "common/process.h"
 #include "tests/service/running_service/running_service.h"
 
 namespace ostrivan {
@@ -40,13 +41,8 @@ TEST_F(HostProcess, RunsAsAWindowsServiceWhosePipeIsThereWhenItReportsRunning) {
 }
 
 TEST_F(HostProcess, LeavesADumpWhenAFeatureCrashes) {
-    std::wstring commandLine = L"host --console";
-    STARTUPINFOW startup{.cb = sizeof startup};
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &started));
-    const Handle process(started.hProcess);
-    const Handle thread(started.hThread);
+    const Handle process = StartProcess(program.c_str(), L"host --console", /*flags*/ 0);
+    ASSERT_TRUE(process);
     ASSERT_TRUE(test::Eventually(PipeIsServed));
 
     // Behind a blocking request, so that the crash cannot overtake the acknowledgement.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/owned.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
 #include "platform/volumes.h"
@@ -22,8 +23,7 @@ constexpr size_t kLongestPattern = 1039;
 
 // Folders come and go, and some are closed even to the system.
 bool IsHarmless(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_TOO_MANY_OPEN_FILES ||
-           error == ERROR_ACCESS_DENIED;
+    return IsNotFound(error) || error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_ACCESS_DENIED;
 }
 
 }  // namespace

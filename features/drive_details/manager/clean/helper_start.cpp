@@ -1,5 +1,6 @@
 // Starting and ending the helper program.
 #include "common/active_user.h"
+#include "common/paths.h"
 #include "features/drive_details/manager/clean/zammet_mgr.h"
 
 namespace ostrivan::drive_details {
@@ -13,8 +14,7 @@ std::optional<std::wstring> HelperPath() {
     wchar_t buffer[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
     if (length == 0 || length == MAX_PATH) return std::nullopt;
-    const std::wstring host(buffer, length);
-    return host.substr(0, host.rfind(L'\\') + 1) + L"Zammet.exe";
+    return FolderOf({buffer, length}) + L"\\Zammet.exe";
 }
 
 }  // namespace
