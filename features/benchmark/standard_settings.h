@@ -3,15 +3,16 @@
 
 #include <cstdint>
 
+#include "common/sizes.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 
 namespace ostrivan::benchmark {
 
 inline constexpr uint64_t kRuns = 5;
-inline constexpr uint64_t kSmallTestRange = 50 << 20;
-inline constexpr uint64_t kLargeTestRange = 1 << 30;
-inline constexpr uint64_t kSequentialBlockSize = 128 << 10;
-inline constexpr uint64_t kRandomBlockSize = 4 << 10;
+inline constexpr uint64_t kSmallTestRange = 50 * kMiB;
+inline constexpr uint64_t kLargeTestRange = kGiB;
+inline constexpr uint64_t kSequentialBlockSize = 128 * kKiB;
+inline constexpr uint64_t kRandomBlockSize = 4 * kKiB;
 inline constexpr uint64_t kQueueDepth = 32;
 
 constexpr uint64_t RandomThreads(bool isNvme) {

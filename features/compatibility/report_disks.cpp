@@ -1,11 +1,9 @@
 // The report's texts about disks.
+#include "common/sizes.h"
 #include "features/compatibility/report_text.h"
 
 namespace ostrivan::compatibility {
 namespace {
-
-constexpr uint64_t kMiB = 1 << 20;
-constexpr double kGiB = 1 << 30;
 
 template <class GetText>
 std::wstring TableLine(uint8_t columns, GetText getText) {

@@ -6,6 +6,7 @@
 #include "common/history_files.h"
 #include "common/json.h"
 #include "common/pattern.h"
+#include "common/sizes.h"
 #include "features/dashboard/pallux.h"
 #include "features/dashboard/wording.h"
 #include "interfaces/over_provisioning/over_provisioning.h"
@@ -46,8 +47,8 @@ std::vector<Json::Value> RunsOf(const Json::Value& benchmarkLog, const IDIComm& 
 
 // A run that does not name its settings is taken to have had the usual ones.
 void ReadRun(const Json::Value& run, bool isSolidState, PB_RESULT_LIST& result) {
-    constexpr uint64_t kSolidStateRange = 1 << 30;
-    constexpr uint64_t kHardDiskRange = 50 << 20;
+    constexpr uint64_t kSolidStateRange = kGiB;
+    constexpr uint64_t kHardDiskRange = 50 * kMiB;
     constexpr uint64_t kMeasurementCount = 5;
 
     result.seqRead = run["SEQ_READ"].asDouble();

@@ -33,12 +33,9 @@ constexpr RecordFile kFirmwareRecord{L"FW"};
 constexpr RecordFile kCachingRecord{L"TARVO"};
 
 std::optional<std::string> ReadText(HANDLE file) {
-    std::string text;
-    uint8_t piece[4096];
-    int size = 0;
-    while ((size = ReadFromFile(file, piece)) > 0) text.append(piece, piece + size);
-    if (size < 0) return std::nullopt;
-    return text;
+    const auto content = ReadWholeFile(file);
+    if (!content) return std::nullopt;
+    return ByteView(*content).Text();
 }
 
 std::optional<Json::Value> ParseRecord(const LogSite& site, const std::string& text) {

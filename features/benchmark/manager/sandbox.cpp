@@ -8,6 +8,7 @@
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/paths.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 #include "platform/clock.h"
@@ -16,7 +17,6 @@
 namespace ostrivan {
 namespace {
 
-constexpr uint32_t kMiB = 1 << 20;
 constexpr int kRemovalAttempts = 5;
 constexpr std::chrono::milliseconds kRemovalPause{100};
 

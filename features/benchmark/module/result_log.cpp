@@ -1,13 +1,12 @@
 // PB_LOG.txt: for each disk its latest run and the runs of the year before it.
-#include <ctime>
 
 #include "common/files.h"
 #include "common/history_files.h"
 #include "common/json.h"
+#include "common/local_time.h"
 #include "common/pattern.h"
 #include "features/benchmark/module/quenlo.h"
 #include "features/benchmark/standard_settings.h"
-#include "platform/clock.h"
 
 namespace ostrivan {
 namespace {
@@ -154,12 +153,7 @@ void Quenlo::_ApplyRecordDefaults(PERF_BENCH_RECORD& record, DiskKind kind) {
 }
 
 std::string Quenlo::_GetCurrentDateTime() {
-    const auto format = [] {
-        const std::tm now = platform::Clock().ToLocal(platform::Clock().Seconds());
-        char text[sizeof "YYYY-MM-DD hh:mm:ss"];
-        return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &now));
-    };
-    return Guard(LOG_SITE_AS("XQuenlo::_GetCurrentDateTime"), {}, format);
+    return Guard(LOG_SITE_AS("XQuenlo::_GetCurrentDateTime"), {}, LocalTimeText);
 }
 
 }  // namespace ostrivan

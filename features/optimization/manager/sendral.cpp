@@ -1,6 +1,7 @@
 #include "common/command_objects.h"
 #include "common/files.h"
 #include "common/guard.h"
+#include "common/sizes.h"
 #include "interfaces/optimization/optimizer.h"
 #include "interfaces/storage/low_power_mode.h"
 #include "interfaces/storage/optimization_info.h"
@@ -10,7 +11,7 @@ namespace ostrivan {
 namespace {
 
 constexpr int kNotCreated = 0;
-constexpr uint64_t kRetryStep = 1 << 20;
+constexpr uint64_t kRetryStep = kMiB;
 
 std::wstring FillFilePath(const std::wstring& volume) {
     return volume + L"://Ostrivan_Tmp.tmp";

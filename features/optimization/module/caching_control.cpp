@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/factory.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "features/optimization/module/rudmere.h"
 
@@ -12,7 +13,6 @@ namespace ostrivan::optimization {
 namespace {
 
 constexpr int32_t kEnableKind = 2;
-constexpr double kBytesPerGiB = 1 << 30;
 
 // The errors that concern the cached drive and not the feature as a whole.
 constexpr uint32_t kDriveErrors[] = {3, 17, 18, 19, 20, 21, 44};
@@ -140,7 +140,7 @@ TARVO_INFO Rudmere::_EnableTARVO(IBrenvik* caching, uint8_t disk) {
         return fail(L"Failed to Create REML.enc. TARVO Enable failed:", CachingValue::kEnableFailed);
     }
 
-    const std::string capacity = Format("%.2f", static_cast<double>(info->GetCapacity()) / kBytesPerGiB);
+    const std::string capacity = Format("%.2f", static_cast<double>(info->GetCapacity()) / kGiB);
     if (caching->EnableOnDrive(info->GetModelName(), info->GetSerialNumber(), capacity.c_str(),
                                info->GetPhysicalDriveNumber(), kEnableKind) != kSuccess) {
         const uint32_t code = caching->GetErrorCode();

@@ -1,11 +1,10 @@
 // The date of each drive's last optimization, kept in "PO_LOG.txt": [{"DATE":"2026-03-01 14:05:09","SN":"..."}]
-#include <ctime>
 
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/json.h"
+#include "common/local_time.h"
 #include "features/optimization/module/rudmere.h"
-#include "platform/clock.h"
 
 namespace ostrivan::optimization {
 namespace {
@@ -40,11 +39,7 @@ std::optional<std::wstring> Rudmere::_GetPORecordFilePath() {
 }
 
 std::string Rudmere::_GetCurrentDateTime() {
-    return Guard(LOG_SITE, "", [] {
-        const std::tm now = platform::Clock().ToLocal(platform::Clock().Seconds());
-        char text[sizeof "2026-03-01 14:05:09"];
-        return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &now));
-    });
+    return Guard(LOG_SITE, "", LocalTimeText);
 }
 
 void Rudmere::_LoadPORecord() {

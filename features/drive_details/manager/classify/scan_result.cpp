@@ -1,6 +1,7 @@
 // From a finished scan's counters to its result.
 #include <algorithm>
 
+#include "common/sizes.h"
 #include "common/text.h"
 #include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
 #include "platform/volumes.h"
@@ -8,7 +9,7 @@
 namespace ostrivan::drive_details {
 namespace {
 
-constexpr uint64_t kUsedSpaceTolerance = 1 << 20;
+constexpr uint64_t kUsedSpaceTolerance = kMiB;
 
 uint64_t Distance(uint64_t a, uint64_t b) {
     return std::max(a, b) - std::min(a, b);
