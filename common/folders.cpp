@@ -104,9 +104,7 @@ bool RemoveTree(const std::wstring& path) {
         return false;
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return IsNotFound(GetLastError());
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsNotFound(GetLastError());
     const bool isLink = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
     if ((attributes & FILE_ATTRIBUTE_READONLY) && !isLink) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str());

@@ -12,8 +12,7 @@ bool MPSystemImpWin32::ExecuteProcessAsUser(const wchar_t* application, wchar_t*
     const auto user = ActiveUser::Find(LOG_SITE);
     if (!user) return false;
 
-    const std::wstring path = application;
-    const std::wstring folder = FolderOf(path);
+    const std::wstring folder = FolderOf(application);
     *exitCode = kNoExitCode;
     const Handle process = user->StartProcess(application, commandLine, folder.c_str());
     if (!process) return false;

@@ -60,8 +60,8 @@ int TARVODiagnosisAndCleanUp::TarvoCollectLogs() try {
         LOG_ERROR(L"TarvoCollectLogs:: InstallationPath is missing or unusable");
         return kNotDone;
     }
-    if (!StartProcess(nullptr, Quoted(product + L"\\TARVOCollectLogs.bat") + L' ' + Quoted(GetTARVOPathFromOstrivan()) +
-                                   L' ' + Quoted(GetDataFolder()))) {
+    const std::wstring arguments = Quoted(GetTARVOPathFromOstrivan()) + L' ' + Quoted(GetDataFolder());
+    if (!StartProcess(nullptr, Quoted(product + L"\\TARVOCollectLogs.bat") + L' ' + arguments)) {
         LOG_ERROR(L"TarvoCollectLogs:: CreateProcess failed " << GetLastError());
         return kNotDone;
     }

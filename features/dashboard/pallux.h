@@ -53,7 +53,6 @@ private:
     void Notify(const char* event);
     void ForwardToOptimization(uint8_t disk);
     std::string TogglePerfMon(bool enable);
-    // Both may be null.
 
     // disk_status.cpp
     std::string _GetBasicDiskInfo(bool refresh);

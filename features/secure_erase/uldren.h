@@ -2,7 +2,6 @@
 // outside media maker write one of them, on the command thread.
 #pragma once
 
-#include <atomic>
 #include <optional>
 
 #include "common/feature_base.h"

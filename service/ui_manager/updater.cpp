@@ -1,6 +1,7 @@
 #include "service/ui_manager/updater.h"
 
 #include "common/base64.h"
+#include "common/disk_claim.h"
 #include "common/factory.h"
 #include "common/files.h"
 #include "common/folders.h"
@@ -202,9 +203,8 @@ int Updater::WithDriveToItself(KnownDrive& drive, const std::function<int()>& wr
     const ScanLock scanLock;
     IDIM& disks = *objects_.GetDIM();
     const auto index = static_cast<uint8_t>(drive.diskIndex);
-    IDIMOwningDev* claim = nullptr;
-    if (disks.ClaimDisk(index, &claim) != kSuccess || !claim) return Failed(kClaimDrive);
-    const ScopeExit release([&] { disks.ReleaseDisk(index); });
+    const DiskClaim claim(disks, index);
+    if (!claim) return Failed(kClaimDrive);
 
     const Owned<IDIComm> now(claim->UpdateOneDiskInfo() == kSuccess ? disks.GetNewDiskInfo_Common(index) : nullptr);
     if (!now || Trim(now->GetSerialNumber()) != drive.serialNumber || now->GetModelName() != drive.model ||
