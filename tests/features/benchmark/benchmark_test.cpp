@@ -9,6 +9,7 @@
 #include "sim/volume.h"
 #include "standins/diskspd/script.h"
 #include "tests/support/feature_test.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan::test {
 namespace {
@@ -294,9 +295,7 @@ TEST_F(Benchmark, SaysWhyARunFailedAndStoresNothing) {
         EXPECT_EQ(WriteJson(RunToItsEnd()), Error(1));
         EXPECT_THAT(Logged(), HasSubstr(line));
     }
-    ASSERT_TRUE(MoveFileW(InModuleFolder(L"diskspd.exe").c_str(), InModuleFolder(L"away.exe").c_str()));
-    const ScopeExit restore(
-        [] { MoveFileW(InModuleFolder(L"away.exe").c_str(), InModuleFolder(L"diskspd.exe").c_str()); });
+    const HiddenFile program(L"diskspd.exe");
     EXPECT_EQ(WriteJson(RunToItsEnd()), Error(1));
     EXPECT_THAT(Logged(), testing::ContainsRegex("Holdane PerfBenchManager::_ExecAndWait \\d+ DiskSpd is not exists"));
     EXPECT_FALSE(PathExists(logPath));

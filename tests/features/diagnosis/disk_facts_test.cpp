@@ -1,5 +1,6 @@
 #include "sim/system_info.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan::test {
 namespace {
@@ -65,10 +66,8 @@ TEST_F(DiskFacts, RefusesABadRequestWithoutTouchingADrive) {
     service.offersDiskInfo = true;
 
     Unload();
-    const std::wstring manager = InModuleFolder(L"Corvish.dll");
-    ASSERT_TRUE(MoveFileW(manager.c_str(), (manager + L".away").c_str()));
+    const HiddenFile manager(L"Corvish.dll");
     Load(L"Yelvan.dll");
-    MoveFileW((manager + L".away").c_str(), manager.c_str());
     for (const int command : Sequence(0, 9)) EXPECT_EQ(AskText(Request(command)), kRefused) << command;
     EXPECT_EQ(drive.RequestCount(), 0);
 }

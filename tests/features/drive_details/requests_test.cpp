@@ -4,6 +4,7 @@
 #include "sim/portable/tcg_portable_drive.h"
 #include "sim/system_info.h"
 #include "tests/features/drive_details/details_fixture.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(DetailsRequests, WhatCannotBeReadOrIsNotAllowedGetsTheErrorReply) {
 
 TEST_F(DetailsRequests, WithoutTheBusinessLibraryOnlyItsCommandsFail) {
     Unload();
-    const test::SetAside library(L"Tamsel.dll");
+    const test::HiddenFile library(L"Tamsel.dll");
     Load(L"Glorvin.dll");
     for (int command = 2; command <= 6; ++command) {
         EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":)" + std::to_string(command) + "}"), kErrorReply);
@@ -129,7 +130,7 @@ TEST_F(DetailsRequests, NamesAPortableDriveWithItsPasswordWhereItHasOne) {
     EXPECT_EQ(setName(R"("name":"y","d":"sesame","usePassword":true)"), done);
     EXPECT_EQ(portable.Name(), "y");
 
-    const test::SetAside library(L"Fennick.dll");
+    const test::HiddenFile library(L"Fennick.dll");
     EXPECT_EQ(setName(R"("name":"z")"), refused);
     EXPECT_THAT(Logged(), HasSubstr("Failed to set name, ret: 11\n"));
     EXPECT_THAT(Logged(), HasSubstr("Failed to load library, err: 126\n"));

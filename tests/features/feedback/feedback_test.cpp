@@ -2,6 +2,7 @@
 #include "sim/usage_server.h"
 #include "standins/skorva/journal.h"
 #include "tests/support/feature_test.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan {
 namespace {
@@ -62,10 +63,7 @@ TEST_F(Feedback, ARequestThatIsNotCarriedOutIsEchoedAsAFailure) {
 
 TEST_F(Feedback, LoadsAndAnswersWithoutItsBusinessLibrary) {
     Unload();
-    const std::wstring library = InModuleFolder(L"Skorva.dll");
-    const std::wstring aside = library + L".aside";
-    ASSERT_TRUE(MoveFileW(library.c_str(), aside.c_str()));
-    const ScopeExit putBack([&] { MoveFileW(aside.c_str(), library.c_str()); });
+    const test::HiddenFile library(L"Skorva.dll");
 
     Load(L"Tolvane.dll");
     EXPECT_EQ(AskText(kFeedback), Reply(0, 0));
