@@ -26,7 +26,7 @@ struct DriverFacts {
 constexpr DriverFacts kDrivers[] = {
     {"inbox", L"Microsoft", L"stornvme", L"ven_7e1a&dev_0720", L"010802"},
     {"maker", L"Velmora", L"vlnvme", L"ven_7e1a&dev_0720", L"010802"},
-    {"raid", L"Intel Corporation", L"iaStorAC", L"ven_8086&dev_f0a1", L"010400"},
+    {"raid", L"Intel", L"iaStorAC", L"ven_8086&dev_f0a1", L"010400"},
     {"unknown", L"Tarnwick Systems", L"twstor", L"ven_7e1a&dev_0720", L"010802"},
 };
 

@@ -144,29 +144,33 @@ TEST_F(FirmwareUpdates, WaitForTheDrivesClaimAndAreCutByNoRescanRestartOrStop) {
     const Bytes image = offers.Firmware(drive, "F2");
     Start();
     Ask(kDashboard, "claim");
-    const Event writing;
-    const Event goOn;
-    drive.Observe([&](const sim::Command& command) {
+    // Shared, since after a failed assertion the drive outlives this function.
+    const auto writing = std::make_shared<Event>();
+    const auto goOn = std::make_shared<Event>();
+    drive.Observe([=](const sim::Command& command) {
         if (command.opcode != kDownloadMicrocode) return;
-        writing.Set();
-        WaitForSingleObject(goOn.get(), INFINITE);
+        writing->Set();
+        WaitForSingleObject(goOn->get(), INFINITE);
     });
+    std::future<void> stopped;
+    const ScopeExit neverLeaveTheWriteHeld([&] { goOn->Set(); });
 
     Request("doUpdate_FW", "[0]");
     ASSERT_TRUE(Eventually([] { return GetModuleHandleW(L"Dravin.dll") != nullptr; }));
-    EXPECT_FALSE(writing.IsSet());
+    EXPECT_FALSE(writing->IsSet());
     Ask(kDashboard, "unclaim");
-    ASSERT_TRUE(Eventually([&] { return writing.IsSet(); }));
+    ASSERT_TRUE(Eventually([&] { return writing->IsSet(); }));
 
     Request("refresh");
     Request("doReboot");
-    auto stopped = BeginToStop();
+    stopped = BeginToStop();
+    ASSERT_TRUE(Eventually([&] { return Contains(Logged(), "Stopping the service"); }));
     EXPECT_EQ(ui.Query("queryState")["state"], "updating");
     EXPECT_EQ(Ask(kDashboard, "still there"), "still there");
     EXPECT_EQ(computer.Component<sim::Power>().restarts, 0);
     EXPECT_EQ(server.Requests("T2").size(), 1u);
 
-    goOn.Set();
+    goOn->Set();
     stopped.get();
     drive.Observe(nullptr);
     EXPECT_EQ(NextCode(), 0);

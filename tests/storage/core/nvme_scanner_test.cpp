@@ -51,12 +51,9 @@ TEST_F(NVMeScanner, TheDriverDecidesThePassThroughKind) {
         int driver;
         int passThrough;
     } cases[] = {
-        {L"Microsoft", L"StorNVMe", 1, 2},
-        {L"VELMORA Ltd.", L"vlnvme64", 2, 1},
-        {L"Intel Corporation", L"iaStorAVC", 3, 2},
-        {L"Intel Corporation", L"iaStorAC", 4, 2},
-        {L"intel", L"IASTORVD", 5, 2},
-        {L"Tarnwick Systems", L"stornvme", 0, 0},
+        {L"Microsoft", L"StorNVMe", 1, 2}, {L"VELMORA Ltd.", L"vlnvme64", 2, 1},
+        {L"Intel", L"iaStorAVC", 3, 2},    {L"Intel", L"iaStorAC", 4, 2},
+        {L"intel", L"IASTORVD", 5, 2},     {L"Tarnwick Systems", L"stornvme", 0, 0},
         {L"Velmora", L"vlsata", 0, 0},
     };
     auto& drive = AddDrive();
