@@ -5,7 +5,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Dependencies and the Wine prefixes live outside the work tree, so that every checkout shares them.
 # cmake/dependencies.cmake finds the cache by the same rule.
 cache=${OSTRIVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}
-wine_template=$cache/wine/template
+
+# Debian's `wine` starts the 32-bit loader first once wine32 is installed, and that loader cannot start anything in a
+# 64-bit prefix made without it. So each width of program has its own loader, and the templates are named after the
+# installed Wine packages: a change of the set makes new ones, beside the old ones that other runs may still be using.
+wine_loader64=/usr/lib/wine/wine64
+[[ -x $wine_loader64 ]] || wine_loader64=$(command -v wine64 || echo wine)
+wine_loader32=/usr/lib/wine/wine
+wine_set=$(dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'wine*' 'libwine*' 2>/dev/null |
+    sed -n 's/^installed //p' | sha256sum | cut -c1-12)
+wine_template=$cache/wine/template-$wine_set
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe,winemenubuilder.exe="

@@ -150,8 +150,8 @@ fetch_node_packages() {
 
 make_wine_template() {
     export WINEPREFIX=$PWD
-    wine wineboot --init
-    wine winecfg -v win10
+    "$wine_loader64" wineboot --init
+    "$wine_loader64" winecfg -v win10
     wineserver -w
     echo disable >.update-timestamp
     # Nothing that runs in a clone can reach the host's files: no drive Z:, no links into the home folder.
@@ -185,7 +185,7 @@ set_up_preset() {
         jobs+=($!)
     done
     for job in "${jobs[@]}"; do wait "$job"; done
-    [[ $preset != win64 ]] || provide wine/template make_wine_template
+    [[ $preset != win64 ]] || provide "wine/${wine_template##*/}" make_wine_template
 }
 
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
