@@ -17,6 +17,7 @@ struct XferException {
         eDescriptorError = 6,
         eDriverStatus = 7,
         eCommandAborted = 8,
+        eIncompleteTransfer = 9,  // a command with data that moved less than all of it
     };
 
     XferException(eError code, const char* text) : error(code), message(text != nullptr ? text : "") {}

@@ -9,7 +9,11 @@ namespace {
 
 constexpr uint8_t kSenseBufferSize = 32;
 constexpr unsigned kDriverSense = 0x08;
+constexpr unsigned kGood = 0x00;
 constexpr unsigned kCheckCondition = 0x02;
+
+// The additional sense code of SAT's fixed-format answer: "ATA PASS-THROUGH information available".
+constexpr uint8_t kAtaInformationAvailable = 0x1D;
 
 [[noreturn]] void ThrowAborted() {
     LogAndThrow<XferException>("SendAtaImp", XferException::eCommandAborted, "Command aborted.");
@@ -22,6 +26,13 @@ void CheckDelivery(const sg_io_hdr& reply) {
     }
 }
 
+// Descriptor sense carries them in the ATA status return descriptor, which the parse insists on; fixed-format sense
+// says so by its additional sense code.
+bool CarriesAtaRegisters(const SenseData& sense) {
+    return sense.responseCode == SenseData::kDescriptorFormat ||
+           (sense.asc == 0x00 && sense.ascq == kAtaInformationAvailable);
+}
+
 AtaRegs ReturnedRegisters(const SenseData& sense) {
     const bool hasDescriptors = sense.responseCode == SenseData::kDescriptorFormat;
     if (hasDescriptors && sense.senseKey == SenseData::kAbortedCommand) {
@@ -31,11 +42,23 @@ AtaRegs ReturnedRegisters(const SenseData& sense) {
                                         : ATADevXfer::ParseFixedSenseToAtaRegs(sense.information);
 
     // A command that the kernel or a bridge refused comes back with empty registers, which would read as a success.
-    const bool senseReportsFailure =
-        sense.senseKey != SenseData::kNoSense && sense.senseKey != SenseData::kRecoveredError;
+    // RECOVERED ERROR is the answer to a requested check condition, and counts only where the drive's registers follow.
+    const bool senseReportsSuccess = sense.senseKey == SenseData::kNoSense ||
+                                     (sense.senseKey == SenseData::kRecoveredError && CarriesAtaRegisters(sense));
     const bool statusReportsFailure = (regs.statusReg & (AtaRegs::kStatusError | AtaRegs::kStatusBusy)) != 0;
-    if (senseReportsFailure && !statusReportsFailure) {
+    if (!senseReportsSuccess && !statusReportsFailure) {
         ThrowAborted();
+    }
+    return regs;
+}
+
+// A command with data asks for no check condition: some controllers end a PIO data-in with DRQ still set in the final
+// status, which the kernel reports as an abort although the data arrived whole. GOOD status, then, is the drive's
+// word that it succeeded, and the registers, which nothing returned, stay empty.
+AtaRegs JudgeDataCommand(const sg_io_hdr& reply, const std::vector<uint8_t>& sense) {
+    const AtaRegs regs = reply.status == kGood ? AtaRegs{} : ReturnedRegisters(ATADevXfer::ParseSenseData(sense));
+    if (reply.resid != 0 && (regs.statusReg & (AtaRegs::kStatusError | AtaRegs::kStatusBusy)) == 0) {
+        LogAndThrow<XferException>("SendAtaImp", XferException::eIncompleteTransfer, "Transfer incomplete.");
     }
     return regs;
 }
@@ -86,12 +109,12 @@ void ATADevXfer::SendAtaImp(AtaRegs& regs, std::span<uint8_t> data, bool toDevic
         throw XferException(XferException::eIoctlFailed, "ioctl failed.");
     }
     CheckDelivery(request);
-    regs = ReturnedRegisters(ParseSenseData(sense));
+    regs = hasData ? JudgeDataCommand(request, sense) : ReturnedRegisters(ParseSenseData(sense));
 }
 
 std::vector<uint8_t> ATADevXfer::MakeScsiCdbFromAtaRegs(const AtaRegs& regs, bool toDevice, bool hasData) {
     CdbAPT16 cdb;
-    cdb.ckCond = 1;
+    cdb.ckCond = hasData ? 0 : 1;  // see JudgeDataCommand
     cdb.protocol = CdbAPT16::kProtocolNonData;
     if (hasData) {
         cdb.protocol = toDevice ? CdbAPT16::kProtocolPioDataOut : CdbAPT16::kProtocolPioDataIn;

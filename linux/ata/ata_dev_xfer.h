@@ -1,7 +1,9 @@
 // Carries one ATA command at a time to a SATA drive through the kernel's SG_IO.
 //
-// Every command asks for a check condition, so the drive's registers come back in the sense data even after a success.
-// Judging them is the caller's task. The transport throws XferException and then leaves the registers as they were.
+// A command without data asks for a check condition, so the drive's registers come back in the sense data even after a
+// success; judging them is the caller's task. A command with data is judged by the SCSI status, the sense data and the
+// residual count, and its registers come back only when it failed. The transport throws XferException and then leaves
+// the registers as they were.
 #pragma once
 
 #include <string>

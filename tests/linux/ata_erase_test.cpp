@@ -35,12 +35,12 @@ TEST_F(AtaErase, SendsTheExactSequenceInBothSenseFormats) {
         drive.fixedSense = format;
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0);
-        EXPECT_THAT(drive.received, ElementsAre(FieldsAre(FromHex("85 08 2E 00 00 00 01 00 00 00 00 00 00 00 EC 00"),
+        EXPECT_THAT(drive.received, ElementsAre(FieldsAre(FromHex("85 08 0E 00 00 00 01 00 00 00 00 00 00 00 EC 00"),
                                                           IsEmpty(), 15'000),
-                                                FieldsAre(Cdb("85 0A 26", "40 F1 00"), Block("01 01", "01 00"), 15'000),
+                                                FieldsAre(Cdb("85 0A 06", "40 F1 00"), Block("01 01", "01 00"), 15'000),
                                                 FieldsAre(Cdb("85 06 20", "40 F3 00"), IsEmpty(), 15'000),
-                                                FieldsAre(Cdb("85 0A 26", "40 F4 00"), Block("01 00"), 120'000),
-                                                FieldsAre(Cdb("85 0A 26", "40 F6 00"), Block("01 00"), 15'000)));
+                                                FieldsAre(Cdb("85 0A 06", "40 F4 00"), Block("01 00"), 120'000),
+                                                FieldsAre(Cdb("85 0A 06", "40 F6 00"), Block("01 00"), 15'000)));
         EXPECT_FALSE(drive.hasData);
     }
 }
@@ -103,7 +103,8 @@ TEST_F(AtaErase, TakesNoDoubtfulAnswerForACompletedErase) {
         {{.hostStatus = 0x03, .sense = good}, "[SendAtaImp] Driver status error."},
         {{.driverStatus = 0x06, .sense = good}, "[SendAtaImp] Driver status error."},
         {{.scsiStatus = 0x08, .sense = good}, "[SendAtaImp] Driver status error."},
-        {{.driverStatus = 0, .scsiStatus = 0}, "[ParseSenseData] Unexpected response code."},
+        {{.driverStatus = 0, .scsiStatus = 0, .resid = 512}, "[SendAtaImp] Transfer incomplete."},
+        {{.resid = 1, .sense = good}, "[SendAtaImp] Transfer incomplete."},
         {{.sense = FromHex("73 01")}, "[ParseSenseData] Unexpected response code."},
         {{.sense = FromHex("72 01 00 1D 000000 0D 09 0C")}, "[ParseDescriptorSenseToAtaRegs] Descriptor error."},
         {{.sense = FromHex("72 01 00 1D 000000 FF 00 0C")}, "[ParseDescriptorSenseToAtaRegs] Descriptor error."},
@@ -111,6 +112,8 @@ TEST_F(AtaErase, TakesNoDoubtfulAnswerForACompletedErase) {
         {SataDrive::Sense(kDescriptor, 0x05, 0x50, 0), "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kFixed, 0x0B, 0, 0), "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kFixed, 0x05, 0, 0), "[SendAtaImp] Command aborted."},
+        // RECOVERED ERROR without the drive's registers.
+        {{.sense = FromHex("70 00 01 00000000 0A 00000000 00 00")}, "[SendAtaImp] Command aborted."},
         // As Linux 6.1 reports a rejected command: the registers stand at byte 8, not at byte 3.
         {{.sense = FromHex("70 00 0B 00000000 0A 04 41 40 00")}, "[SendAtaImp] Command aborted."},
         {SataDrive::Sense(kDescriptor, 0x03, 0xD1, 0x40), "[CheckFisAndThrow] Error bit is set."},
@@ -121,6 +124,34 @@ TEST_F(AtaErase, TakesNoDoubtfulAnswerForACompletedErase) {
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << firstLine;
         ExpectErrorScreen(29, "  Secure Erase failed. Try again.");
         EXPECT_THAT(log, StartsWith(firstLine));
+    }
+}
+
+TEST_F(AtaErase, ErasesADriveThatEndsADataInWithDrqStillSet) {
+    for (bool format : {kDescriptor, kFixed}) {
+        auto& drive = NewDrive();
+        drive.fixedSense = format;
+        drive.endsDataInWithDrq = true;
+
+        EXPECT_EQ(Run(kEraseFirstDrive), 0);
+        EXPECT_EQ(drive.opcodes, FromHex("EC F1 F3 F4 F6"));
+        EXPECT_FALSE(drive.hasData);
+    }
+}
+
+TEST_F(AtaErase, ReadsTheRegistersOfACommandWithoutDataFromItsSense) {
+    const std::pair<SataDrive::Reply, const char*> cases[] = {
+        {{.driverStatus = 0, .scsiStatus = 0}, "[ParseSenseData] Unexpected response code."},
+        {{.sense = FromHex("70 00 01 00000000 0A 00000000 00 00")}, "[SendAtaImp] Command aborted."},
+        {SataDrive::Sense(kFixed, 0x01, 0x51, 0x04), "[CheckFisAndThrow] Abort bit is set."},
+    };
+    for (const auto& [reply, firstLine] : cases) {
+        auto& drive = NewDrive();
+        drive.faults[0xF3] = reply;
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << firstLine;
+        ExpectErrorScreen(28, "  Secure Erase preparation failed. Try again.");
+        EXPECT_THAT(log, StartsWith(firstLine));
+        EXPECT_EQ(drive.opcodes, FromHex("EC F1 F3 F6"));
     }
 }
 
@@ -163,12 +194,12 @@ TEST_F(AtaErase, CommandsOutsideTheEraseSequenceWorkToo) {
 TEST(AtaTransport, SendsTheUpperRegistersOnlyForA48BitCommand) {
     AtaRegs regs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x4B, 0x25};
     EXPECT_EQ(ATADevXfer::MakeScsiCdbFromAtaRegs(regs, false, true),
-              FromHex("85 08 2E 0001 0002 0003 0004 0005 4B 25 00"));
+              FromHex("85 08 0E 0001 0002 0003 0004 0005 4B 25 00"));
     EXPECT_EQ(ATADevXfer::GetLbaFromAtaRegs(regs), 0x0B050403U);
 
     regs.isExt = true;
     EXPECT_EQ(ATADevXfer::MakeScsiCdbFromAtaRegs(regs, false, true),
-              FromHex("85 09 2E 0601 0702 0803 0904 0A05 4B 25 00"));
+              FromHex("85 09 0E 0601 0702 0803 0904 0A05 4B 25 00"));
     EXPECT_EQ(ATADevXfer::GetLbaFromAtaRegs(regs), 0x0A0908050403U);
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kSectorSize = 512;
 constexpr size_t kCommandByte = 14;
+constexpr uint8_t kCheckConditionBit = 0x20;  // CK_COND, in byte 2 of ATA PASS-THROUGH (16)
 
 enum Opcode : uint8_t {
     kReadNativeMax = 0x27,
@@ -67,6 +68,7 @@ int SataDrive::Scsi(sg_io_hdr& request) {
     request.status = reply.scsiStatus;
     request.sb_len_wr = static_cast<uint8_t>(std::min<size_t>(reply.sense.size(), request.mx_sb_len));
     std::copy_n(reply.sense.begin(), request.sb_len_wr, request.sbp);
+    request.resid = reply.resid;
     return reply.ioctlResult;
 }
 
@@ -74,10 +76,21 @@ SataDrive::Reply SataDrive::Run(const Command& command, sg_io_hdr& request) {
     const uint8_t opcode = command.cdb[kCommandByte];
     if (opcode == kIdentify) {
         std::ranges::copy(IdentifyData(), static_cast<uint8_t*>(request.dxferp));
+        if (endsDataInWithDrq && (command.cdb[2] & kCheckConditionBit) != 0) {
+            return Sense(fixedSense, 0x0B, 0x58, 0x00);
+        }
     } else if (opcode == kReadNativeMax) {
         return {.sense = FromHex("72 01 00 1D 000000 0E  09 0C 01 00 0000 0401 0502 0603 40 50")};  // 060504030201h
     } else if (!RunSecurityCommand(opcode, command.dataOut)) {
         return Sense(fixedSense, 0x0B, 0x51, 0x04);
+    }
+    return Succeed(command);
+}
+
+// The final registers come back only when they were asked for.
+SataDrive::Reply SataDrive::Succeed(const Command& command) const {
+    if ((command.cdb[2] & kCheckConditionBit) == 0) {
+        return {.driverStatus = 0, .scsiStatus = 0};
     }
     return Sense(fixedSense, 0x01, 0x50, 0x00);
 }

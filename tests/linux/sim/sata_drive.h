@@ -20,6 +20,7 @@ public:
         uint16_t hostStatus = 0;
         uint16_t driverStatus = 0x08;
         uint8_t scsiStatus = 0x02;
+        int resid = 0;
         Bytes sense;
     };
 
@@ -32,6 +33,9 @@ public:
     bool locked = false;
     bool frozen = false;
     bool fixedSense = false;
+    // As an AHCI controller may: a PIO data-in ends with DRQ still set, so a check condition that was asked for reports
+    // an abort, although the data arrived.
+    bool endsDataInWithDrq = false;
     Bytes masterPassword = Bytes(32);
     Bytes userPassword;  // security is enabled while there is one
     bool hasData = true;
@@ -41,6 +45,7 @@ public:
 
 private:
     Reply Run(const Command& command, sg_io_hdr& request);
+    Reply Succeed(const Command& command) const;
     bool RunSecurityCommand(uint8_t opcode, const Bytes& block);
     Bytes IdentifyData() const;
 };
