@@ -5,12 +5,15 @@
 #include <atomic>
 #include <sstream>
 
+#include "common/fault_guard.h"
 #include "common/text.h"
 
 namespace ostrivan {
 namespace {
 
 // This library's reference to Logger.dll. It takes no lock, because the logger's own creation passes through here.
+// When the library, its export or a call of it fails, the binding stays failed: no line loads the library again or
+// calls a logger that has faulted once.
 class LoggerDll {
 public:
     ~LoggerDll() {
@@ -19,23 +22,40 @@ public:
     }
 
     ILogMsg* CallGetLogger() {
-        if (!getLogger_) Bind();
+        if (state_ == kUnbound) Bind();
+        const auto getLogger = getLogger_.load();
+        if (state_ != kBound || !getLogger) return nullptr;
         ILogMsg* logger = nullptr;
-        if (const auto getLogger = getLogger_.load()) getLogger(&logger);
+        if (!CatchFaults([&] { getLogger(&logger); })) {
+            state_ = kFailed;
+            return nullptr;
+        }
         return logger;
     }
 
 private:
+    enum State { kUnbound, kBound, kFailed };
+
     void Bind() {
         const HMODULE module = LoadLibraryA("Logger.dll");
-        if (!module) return;
-        getLogger_ =
-            reinterpret_cast<decltype(&GetLogger)>(reinterpret_cast<void*>(GetProcAddress(module, "GetLogger")));
+        const auto getLogger =
+            module
+                ? reinterpret_cast<decltype(&GetLogger)>(reinterpret_cast<void*>(GetProcAddress(module, "GetLogger")))
+                : nullptr;
+        if (!getLogger) {
+            if (module) FreeLibrary(module);
+            state_ = kFailed;
+            return;
+        }
+        getLogger_ = getLogger;
         if (module_.exchange(module)) FreeLibrary(module);  // another thread was first: keep one reference
+        State unbound = kUnbound;
+        state_.compare_exchange_strong(unbound, kBound);
     }
 
     std::atomic<HMODULE> module_;
     std::atomic<decltype(&GetLogger)> getLogger_;
+    std::atomic<State> state_{kUnbound};
 };
 
 constinit LoggerDll loggerDll;
