@@ -25,35 +25,36 @@ void TcgSendBase::SetPayload(const Bytes& payload) {
 }
 
 int KivClass0PSIDRevertNVMe::Execute() {
-    return GuardNVMeCommand(LOG_SITE, [&] {
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
         NVMeSecuritySend(Xfer())._DoSecuritySend(SecurityProtocol::Class0Revert, kClass0Specific, psid_);
     });
 }
 
 int KivClass0PSIDRevertSNT::Execute() {
-    return GuardNVMeCommand(LOG_SITE, [&] {
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
         SNTSecurityProtocolOut out(Xfer());
         out._DoSecurityProtocolOut(SecurityProtocol::Class0Revert, kClass0Specific, psid_, kClass0TimeoutSeconds);
     });
 }
 
 int KivTcgPSIDRevertSendNVMe::Execute(int protocol) {
-    return GuardNVMeCommand(LOG_SITE, [&] { NVMeSecuritySend(Xfer()).TCGPSIDRevertSend(protocol, comId_, payload_); });
+    return GuardNVMeCommandSignedErr(LOG_SITE,
+                                     [&] { NVMeSecuritySend(Xfer()).TCGPSIDRevertSend(protocol, comId_, payload_); });
 }
 
 int KivTcgPSIDRevertSendSNT::Execute(int protocol) {
-    return GuardNVMeCommand(LOG_SITE,
-                            [&] { SNTSecurityProtocolOut(Xfer()).TCGPSIDRevertSend(protocol, comId_, payload_); });
+    return GuardNVMeCommandSignedErr(
+        LOG_SITE, [&] { SNTSecurityProtocolOut(Xfer()).TCGPSIDRevertSend(protocol, comId_, payload_); });
 }
 
 int KivTcgPSIDRevertReceiveNVMe::Execute(int protocol) {
-    return GuardNVMeCommand(LOG_SITE,
-                            [&] { payload_ = NVMeSecurityReceive(Xfer()).TCGPSIDRevertReceive(protocol, comId_); });
+    return GuardNVMeCommandSignedErr(
+        LOG_SITE, [&] { payload_ = NVMeSecurityReceive(Xfer()).TCGPSIDRevertReceive(protocol, comId_); });
 }
 
 int KivTcgPSIDRevertReceiveSNT::Execute(int protocol) {
-    return GuardNVMeCommand(LOG_SITE,
-                            [&] { payload_ = SNTSecurityProtocolIn(Xfer()).PSIDRevertReceive(protocol, comId_); });
+    return GuardNVMeCommandSignedErr(
+        LOG_SITE, [&] { payload_ = SNTSecurityProtocolIn(Xfer()).PSIDRevertReceive(protocol, comId_); });
 }
 
 }  // namespace ostrivan

@@ -11,7 +11,7 @@ constexpr uint8_t kLockedByPassword = 0x27;
 }  // namespace
 
 int KivGetSecurityStatusSNT::Execute() {
-    return GuardNVMeCommand(LOG_SITE, [&] {
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
         SNTSecurityProtocolIn in(Xfer());
         tcgSupported_ = in.GetTCGSupport();
 

@@ -6,27 +6,28 @@
 namespace ostrivan {
 
 int KivNVMeDevSelfTest::Execute(int32_t extended) {
-    return GuardNVMeCommand(LOG_SITE, [&] { return NVMeDeviceSelfTest(Xfer()).DoSelfTest(CodeFor(extended)); });
+    return GuardNVMeCommandSignedErr(LOG_SITE,
+                                     [&] { return NVMeDeviceSelfTest(Xfer()).DoSelfTest(CodeFor(extended)); });
 }
 
 int KivNVMeDevSelfTest::AbortTest() {
-    return GuardNVMeCommand(LOG_SITE, [&] { NVMeDeviceSelfTest(Xfer()).AbortSelfTest(); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { NVMeDeviceSelfTest(Xfer()).AbortSelfTest(); });
 }
 
 int KivNVMeDevSelfTest::GetLatestExeStatus(uint8_t* status) {
-    return GuardNVMeCommand(LOG_SITE, [&] { *status = ReadLog().LatestResult(); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { *status = ReadLog().LatestResult(); });
 }
 
 int KivNVMeDevSelfTest::GetProgPercentage(uint8_t* percent) {
-    return GuardNVMeCommand(LOG_SITE, [&] { *percent = ReadLog().Percentage(); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { *percent = ReadLog().Percentage(); });
 }
 
 int KivNVMeDevSelfTest::GetLogList(std::vector<SelfTestLogEntry>* list) {
-    return GuardNVMeCommand(LOG_SITE, [&] { OstNVMeSelftestCommon::ParseSelfTestLog(ReadLog(), *list); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { OstNVMeSelftestCommon::ParseSelfTestLog(ReadLog(), *list); });
 }
 
 int KivNVMeDevSelfTest::GetExpectedTime(int32_t* shortSeconds, int32_t* extendedSeconds) {
-    return GuardNVMeCommand(LOG_SITE, [&] {
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
         const int32_t stated = StatedSeconds(IdentifyController());
         *extendedSeconds = stated != 0 ? stated : EstimatedSeconds(NVMeIdentifyDevice(Xfer()).IdentifyNamespace());
         *shortSeconds = kShortTestSeconds;
@@ -35,7 +36,7 @@ int KivNVMeDevSelfTest::GetExpectedTime(int32_t* shortSeconds, int32_t* extended
 
 bool KivNVMeDevSelfTest::IsTestInProgress() {
     bool inProgress = false;
-    GuardNVMeCommand(LOG_SITE, [&] { inProgress = ReadLog().InProgress(); });
+    GuardNVMeCommandSignedErr(LOG_SITE, [&] { inProgress = ReadLog().InProgress(); });
     return inProgress;
 }
 

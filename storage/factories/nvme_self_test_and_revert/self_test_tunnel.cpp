@@ -55,7 +55,7 @@ enum class WhenNotReady { Fail, SaySo };
 // A whole operation: fetches the log and hands it to `use`.
 template <class Use>
 int WithLog(const LogSite& site, ISNTXfer& xfer, Use use, WhenNotReady whenNotReady = WhenNotReady::Fail) {
-    return GuardNVMeCommand(site, [&] {
+    return GuardNVMeCommandSignedErr(site, [&] {
         Exchange tunnel(xfer);
         tunnel.out.SendSelfTestLogRequest();
         const TunnelStatus status = tunnel.in.GetTunnelStatus();
@@ -83,11 +83,11 @@ std::optional<NVMeNamespaceInfo> IdentifyNamespace(const LogSite& site, ISNTXfer
 }  // namespace
 
 int KivDevSelfTestSNT::Execute(int32_t extended) {
-    return GuardNVMeCommand(LOG_SITE, [&] { return _ExecuteImp(extended); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { return _ExecuteImp(extended); });
 }
 
 int KivDevSelfTestSNT::AbortTest() {
-    return GuardNVMeCommand(LOG_SITE, [&] { return _AbortTest(); });
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] { return _AbortTest(); });
 }
 
 int KivDevSelfTestSNT::GetLatestExeStatus(uint8_t* status) {
@@ -105,7 +105,7 @@ int KivDevSelfTestSNT::GetLogList(std::vector<SelfTestLogEntry>* list) {
 }
 
 int KivDevSelfTestSNT::GetExpectedTime(int32_t* shortSeconds, int32_t* extendedSeconds) {
-    return GuardNVMeCommand(LOG_SITE, [&] {
+    return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
         const auto controller = IdentifyController(LOG_SITE, Xfer());
         if (!controller) return kFailure;
         int32_t seconds = StatedSeconds(*controller);

@@ -68,6 +68,13 @@ TEST_F(NvmeSecurity, JudgesByThePasswordPageWhereThereIsOne) {
     EXPECT_EQ(Class0(), "failed");
 }
 
+TEST_F(NvmeSecurity, LogsTheLastErrorOfAFailedStatusReadAsASignedNumber) {
+    drive.Inject({.on = sim::snt::kSecurityIn, .error = 0xE0000001});
+    EXPECT_EQ(RevertStatus(), "failed");
+    EXPECT_THAT(Logged(), testing::ContainsRegex("KivN06 KivGetSecurityStatusSNT::Execute \\d+ NVMe command exception, "
+                                                 "code: -1, err: -536870911, system err: "));
+}
+
 TEST_F(NvmeSecurity, FollowsTcgLocking) {
     drive.security.passwordStatus.reset();
     EXPECT_EQ(RevertStatus(), "100");
