@@ -70,10 +70,12 @@ int VersionManager::GetSSDUpdateInfo(const char* serialNumber, SSDUpdateInfo* ou
         }
         out->genuine = drive->genuine;
         out->makerDrive = drive->makerDrive;
-        CopyProfileGroup(kRatedPerformance, drive->profile.rated, *out);
-        CopyProfileGroup(kBenchmarkSettings, drive->profile.settings, *out);
-        out->warnTemp = drive->warnTemp;
-        out->criticalTemp = drive->criticalTemp;
+        if (drive->hasRated) CopyProfileGroup(kRatedPerformance, drive->profile.rated, *out);
+        if (drive->hasSettings) CopyProfileGroup(kBenchmarkSettings, drive->profile.settings, *out);
+        if (drive->hasTemperatures) {
+            out->warnTemp = drive->warnTemp;
+            out->criticalTemp = drive->criticalTemp;
+        }
         out->reservedText.clear();
         out->latestFirmware = drive->latestFirmware;
         return kSuccess;

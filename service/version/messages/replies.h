@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "service/version/messages/member_names.h"
 #include "service/version/messages/reply_entries.h"
 
 namespace ostrivan {
@@ -44,6 +45,10 @@ public:
     std::string MakeJsonFunctionObjectForFM() const override;
     // The part of the reply that is kept for when the server is out of reach, in the reply's own format.
     std::string MakeJson() const;
+
+    // The names of a drive entry's model and latest firmware members.
+    const std::string modelMember = ModelMemberName();
+    const std::string latestFirmwareMember = LatestFirmwareMemberName();
 
 private:
     bool _ParseJsonStringImp(const std::string& text);

@@ -105,6 +105,10 @@ struct R2SSDListObject {
         int32_t warnTemp = 0;  // neither limit is ever negative
         int32_t criticalTemp = 0;
         BaseObject::__BasePerformanceInfo profile;
+        // Which parts of the profile and limits the reply had: callers keep their own values for the others.
+        bool hasRated = false;
+        bool hasSettings = false;
+        bool hasTemperatures = false;
         std::vector<FunctionEntry> functions;
         std::vector<SystemNotice> notices;
         std::vector<ExceptFunctionEntry> exceptFunctions;

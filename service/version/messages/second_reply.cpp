@@ -30,9 +30,10 @@ SystemNotice ReadNotice(const Json::Value& notice) {
 }
 
 // A group counts only when it has its first member.
-void ReadProfileGroup(const Json::Value& group, std::span<const ProfileValue> members, std::span<int32_t> values) {
-    if (!group.isObject() || !group.isMember(members.front().name)) return;
+bool ReadProfileGroup(const Json::Value& group, std::span<const ProfileValue> members, std::span<int32_t> values) {
+    if (!group.isObject() || !group.isMember(members.front().name)) return false;
     for (size_t index = 0; index < members.size(); ++index) values[index] = group[members[index].name].asInt();
+    return true;
 }
 
 // Callers get the limit both as a signed and as an unsigned number, so each conversion may refuse it.
@@ -40,20 +41,21 @@ int32_t ReadTemperature(const Json::Value& limit) {
     return Json::Value(limit.asUInt()).asInt();
 }
 
-DriveEntry ReadDrive(const Json::Value& entry) {
-    DriveEntry drive{.model = entry["MODELNAME"].asString(),
+DriveEntry ReadDrive(const R2& reply, const Json::Value& entry) {
+    DriveEntry drive{.model = entry[reply.modelMember].asString(),
                      .firmware = entry["FW"].asString(),
                      .serialNumber = entry["SN"].asString(),
-                     .latestFirmware = entry["LATESTFW"].asString(),
+                     .latestFirmware = entry[reply.latestFirmwareMember].asString(),
                      .makerDrive = entry["VELMORA"].asBool(),
                      .genuine = entry["GENUINE"].asInt(),
                      .warnTemp = ReadTemperature(entry["TEMP"]["WARNTEMP"]),
-                     .criticalTemp = ReadTemperature(entry["TEMP"]["CRITICALTEMP"])};
+                     .criticalTemp = ReadTemperature(entry["TEMP"]["CRITICALTEMP"]),
+                     .hasTemperatures = entry["TEMP"].isObject()};
 
     // The server sends "PB" as an object; the cache holds it as an array of one.
     const Json::Value& rated = entry["PB"];
-    ReadProfileGroup(rated.isArray() ? rated[0] : rated, kRatedPerformance, drive.profile.rated);
-    ReadProfileGroup(entry["BMPROFILE"], kBenchmarkSettings, drive.profile.settings);
+    drive.hasRated = ReadProfileGroup(rated.isArray() ? rated[0] : rated, kRatedPerformance, drive.profile.rated);
+    drive.hasSettings = ReadProfileGroup(entry["BMPROFILE"], kBenchmarkSettings, drive.profile.settings);
 
     for (const Json::Value& function : entry["SSDFUNCLIST"]) {
         drive.functions.emplace_back(ReadFunction(function)).balloon = ReadBalloon(function);
@@ -78,12 +80,12 @@ Json::Value WriteFunction(const FunctionEntry& function) {
     return entry;
 }
 
-Json::Value WriteDriveIdentity(const DriveEntry& drive) {
+Json::Value WriteDriveIdentity(const R2& reply, const DriveEntry& drive) {
     Json::Value entry;
     entry["MODEL"] = drive.model;
     entry["FW"] = drive.firmware;
     entry["SN"] = drive.serialNumber;
-    entry["LATESTFW"] = drive.latestFirmware;
+    entry[reply.latestFirmwareMember] = drive.latestFirmware;
     // No reply fills these.
     for (const char* name : {"TBW", "PECYCLE", "RESV"}) entry[name] = "";
     entry["RBUF"] = 0u;
@@ -116,7 +118,7 @@ bool R2::_ParseJsonStringImp(const std::string& text) {
         }
     }
     drives.clear();
-    for (const Json::Value& entry : (*reply)["SSDLIST"]) drives.push_back(ReadDrive(entry));
+    for (const Json::Value& entry : (*reply)["SSDLIST"]) drives.push_back(ReadDrive(*this, entry));
     systemNotices.clear();
     for (const Json::Value& notice : (*reply)["COMPNOTICE"]) systemNotices.push_back(ReadNotice(notice));
     return true;
@@ -130,7 +132,7 @@ std::string R2::MakeJsonFunctionObjectForFM() const {
         for (const FunctionEntry& function : functions) offers.append(WriteFunction(function));
         for (const DriveEntry& drive : drives) {
             for (const FunctionEntry& function : drive.functions) offers.append(WriteFunction(function));
-            identities.append(WriteDriveIdentity(drive));
+            identities.append(WriteDriveIdentity(*this, drive));
         }
     });
 }

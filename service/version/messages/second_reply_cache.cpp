@@ -13,6 +13,7 @@ namespace {
 class CacheWriter {
 public:
     std::string TextOf(const R2& reply) && {
+        modelMember_ = reply.modelMember;
         Member("COMMON", reply.functions);
         Member("SSDLIST", reply.drives);
         text_ += "}\n";
@@ -21,7 +22,7 @@ public:
 
 private:
     template <class Value>
-    void Member(const char* name, const Value& value) {
+    void Member(std::string_view name, const Value& value) {
         Separate();
         text_.append("\"").append(name).append("\":");
         Write(value);
@@ -82,7 +83,7 @@ private:
     void Members(const DriveEntry& drive) {
         Member("FW", drive.firmware);
         Member("GENUINE", drive.genuine);
-        Member("MODELNAME", drive.model);
+        Member(modelMember_, drive.model);
         Member("PB", std::vector{drive.profile});
         Member("SN", drive.serialNumber);
         Member("SSDCOMPNOTICE", drive.notices);
@@ -90,6 +91,7 @@ private:
         Member("VELMORA", drive.makerDrive);
     }
 
+    std::string modelMember_;
     std::string text_ = "{";
 };
 

@@ -2,6 +2,7 @@
 #include "common/folders.h"
 #include "common/json.h"
 #include "common/text.h"
+#include "service/version/messages/member_names.h"
 #include "service/version/packages/function_manager.h"
 
 namespace ostrivan {
@@ -15,7 +16,7 @@ bool IsModuleName(std::wstring_view name) {
 
 FunctionManagerSSDInfo ReadDrive(const Json::Value& drive) {
     const auto text = [&](const char* name) { return Utf8ToWide(drive[name].asString()); };
-    return {text("MODEL"), text("FW"), text("SN"), text("LATESTFW"), text("RBUF")};
+    return {text("MODEL"), text("FW"), text("SN"), text(LatestFirmwareMemberName().c_str()), text("RBUF")};
 }
 
 FunctionEntry ReadOffer(const Json::Value& offer) {

@@ -30,27 +30,34 @@ Texts Take(char** array, int count) {
     return texts;
 }
 
-std::vector<int32_t> Figures(const SSDUpdateInfo& d) {
-    return {d.sr,
-            d.sw,
-            d.rr,
-            d.rw,
-            d.srChunkSize,
-            d.srQueueDepth,
-            d.srThreadCount,
-            d.swChunkSize,
-            d.swQueueDepth,
-            d.swThreadCount,
-            d.rrChunkSize,
-            d.rrQueueDepth,
-            d.rrThreadCount,
-            d.rwChunkSize,
-            d.rwQueueDepth,
-            d.rwThreadCount,
-            d.measureCount,
-            d.sandboxSize,
-            d.warnTemp,
-            d.criticalTemp};
+// The rated performance, the benchmark settings and the two temperature limits.
+std::vector<int32_t*> FiguresOf(SSDUpdateInfo& d) {
+    return {&d.sr,
+            &d.sw,
+            &d.rr,
+            &d.rw,
+            &d.srChunkSize,
+            &d.srQueueDepth,
+            &d.srThreadCount,
+            &d.swChunkSize,
+            &d.swQueueDepth,
+            &d.swThreadCount,
+            &d.rrChunkSize,
+            &d.rrQueueDepth,
+            &d.rrThreadCount,
+            &d.rwChunkSize,
+            &d.rwQueueDepth,
+            &d.rwThreadCount,
+            &d.measureCount,
+            &d.sandboxSize,
+            &d.warnTemp,
+            &d.criticalTemp};
+}
+
+std::vector<int32_t> Figures(SSDUpdateInfo d) {
+    std::vector<int32_t> figures;
+    for (const int32_t* figure : FiguresOf(d)) figures.push_back(*figure);
+    return figures;
 }
 
 class Dialogue : public VersionTest {
@@ -152,6 +159,51 @@ TEST_F(Dialogue, SecondReplyIsSetAgainstTheInstalledModules) {
     PutFile(modules / L"Alpha.dll", SignedModule({1, 10, 0}));
     Refresh(kSecondReply);
     EXPECT_FALSE(Offers()[0].updateAvailable) << "the list from before the refresh is gone";
+}
+
+TEST_F(Dialogue, TheLibraryHoldsTheNamesOfTheModelAndLatestFirmwareOnlyEnciphered) {
+    Refresh(R"({"SSDLIST": [{"MODELNAME": "M1", "SN": "S1", "LATESTFW": "F2"}]})");
+    EXPECT_STREQ(manager->GetSSDModel(0), "M1");
+    SSDUpdateInfo drive;
+    manager->GetSSDUpdateInfo("S1", &drive);
+    EXPECT_EQ(drive.latestFirmware, "F2");
+
+    const Bytes library = ReadWholeFile(modules / L"Carvex.dll").value();
+    const std::string_view bytes(reinterpret_cast<const char*>(library.data()), library.size());
+    for (const std::string_view name : {"MODELNAME", "LATESTFW"}) {
+        std::string wide;
+        for (const char c : name) wide += {c, '\0'};
+        EXPECT_EQ(bytes.find(name), bytes.npos) << name;
+        EXPECT_EQ(bytes.find(wide), bytes.npos) << name;
+    }
+}
+
+TEST_F(Dialogue, KeepsTheCallersProfileAndLimitsWhereTheDriveHasNone) {
+    Refresh(R"({"SSDLIST": [{"SN": "S1"}, {"SN": "S2", "TEMP": {"WARNTEMP": 60}},
+                            {"SN": "S3", "PB": {"SR": 1, "SW": 2, "RR": 3, "RW": 4}},
+                            {"SN": "S4", "BMPROFILE": {"SRCHUNKSIZE": 5}}]})");
+    const auto figuresOf = [&](const char* serialNumber) {
+        SSDUpdateInfo info;
+        for (int32_t* figure : FiguresOf(info)) *figure = -7;
+        EXPECT_EQ(manager->GetSSDUpdateInfo(serialNumber, &info), kSuccess);
+        return Figures(info);
+    };
+    const std::vector<int32_t> untouched(20, -7);
+    EXPECT_EQ(figuresOf("S1"), untouched);
+
+    std::vector<int32_t> limits = untouched;
+    limits[18] = 60;
+    limits[19] = 0;
+    EXPECT_EQ(figuresOf("S2"), limits);
+
+    std::vector<int32_t> rated = untouched;
+    std::ranges::copy(std::vector{1, 2, 3, 4}, rated.begin());
+    EXPECT_EQ(figuresOf("S3"), rated);
+
+    std::vector<int32_t> settings = untouched;
+    std::fill(settings.begin() + 4, settings.begin() + 18, 0);
+    settings[4] = 5;
+    EXPECT_EQ(figuresOf("S4"), settings);
 }
 
 TEST_F(Dialogue, HandsOutTheCompatibilityNoticesAsArrays) {
