@@ -88,7 +88,7 @@ PackageResult FunctionManager::ApplyFirmwareModule() {
             LOG_ERROR(L"firmware image not exists, path: " << source);
             return kFilesMissing;
         }
-        MoveResult result = MoveOver(LOG_SITE, source, staged);
+        MoveResult result = MoveOver(LOG_SITE, source, staged, OtherVolume::kCopy);
         if (result == MoveResult::kMoved) result = MoveOver(LOG_SITE, staged, target);
         if (result == MoveResult::kTargetStays) return kOldFileStays;
         if (result == MoveResult::kFailed) {

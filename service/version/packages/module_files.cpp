@@ -14,11 +14,12 @@ std::wstring FolderWithBackslash(const std::wstring& path) {
     return path.substr(0, path.rfind(L'\\') + 1);
 }
 
-// Creates each folder that ends at a backslash of `path` from position `from` on. Gives the one that it could not.
-std::optional<std::wstring> FirstUncreatable(const std::wstring& path, size_t from) {
+// Creates each folder that ends at a backslash of `path` from position `from` on, none longer than `longest`. Gives
+// the one that it could not.
+std::optional<std::wstring> FirstUncreatable(const std::wstring& path, size_t from, size_t longest = SIZE_MAX) {
     for (size_t end = path.find(L'\\', from); end != path.npos; end = path.find(L'\\', end + 1)) {
         const std::wstring folder = path.substr(0, end + 1);
-        if (!IsFolder(folder) && !CreateFolder(folder)) return folder;
+        if (folder.size() > longest || (!IsFolder(folder) && !CreateFolder(folder))) return folder;
     }
     return std::nullopt;
 }
@@ -128,7 +129,8 @@ bool FunctionManager::RollbackOldFiles(const std::wstring& moduleFolder, const s
 }
 
 bool FunctionManager::_CreateDirectoryRecursively(const std::wstring& path) {
-    const auto folder = FirstUncreatable(path, 0);
+    constexpr size_t kLongestFolder = MAX_PATH - 1;
+    const auto folder = FirstUncreatable(path, 0, kLongestFolder);
     if (folder) LOG_ERROR(L"Failed to create the folder, path: " << *folder);
     return !folder;
 }
