@@ -161,6 +161,21 @@ TEST_F(ModuleUpdate, PutsTheOldFilesBackWhenAStepFails) {
     EXPECT_TRUE(Installed(oldFiles) && Tidy());
 }
 
+TEST_F(ModuleUpdate, KeepsTheBackupWhenTheRollBackCannotPutALibraryBack) {
+    Files package = newFiles;
+    package["Alpha.dll"] = SignedModule({1, 4, 0});  // not the offered version
+    ASSERT_EQ(Download(package), 0);
+    {
+        // Moved into place and then refused, it cannot be replaced by the old one while it is loaded.
+        const Library inUse(modules / (L"Alpha" + kWorkMarker) + L"\\Alpha.dll");
+        ASSERT_TRUE(inUse);
+        EXPECT_EQ(Apply(), 23);
+        EXPECT_EQ(ReadWholeFile(modules / backup + L"\\Alpha.dll"), oldFiles.at("Alpha.dll"));
+    }
+    EXPECT_EQ(manager->PrepareModuleStatus(), kSuccess);
+    EXPECT_TRUE(Installed(oldFiles) && Tidy());
+}
+
 TEST_F(ModuleUpdate, WithoutABackupDeletesOnlyWhatItMovedIn) {
     ASSERT_EQ(Download(Files{{"0.txt", BytesOf("added")}, *newFiles.begin(), {"lang/en.json", BytesOf("new")}}), 0);
     Handle busy = Lock(modules / L"Alpha.dll");
