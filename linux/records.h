@@ -24,7 +24,8 @@ struct DevInfo {
     // NVMe only.
     uint32_t namespaceCount = 0;
     bool formatSupported = false;
-    bool formatAllNamespaces = false;
+    bool formatAllNamespaces = false;       // a format changes the LBA format of every namespace
+    bool secureEraseAllNamespaces = false;  // a format with User Data Erase erases every namespace
 
     bool isAta = true;
 };

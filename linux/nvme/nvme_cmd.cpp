@@ -17,6 +17,12 @@ constexpr uint16_t kFormatSupported = 1 << 1;
 constexpr size_t kNamespaceCountOffset = 516;    // NN
 constexpr size_t kFormatAttributesOffset = 524;  // FNA
 constexpr uint8_t kFormatAppliesToAll = 1 << 0;
+constexpr uint8_t kSecureEraseAppliesToAll = 1 << 1;
+constexpr size_t kNamespaceIdSize = 4;
+
+// Generic statuses that refuse a namespace identifier.
+constexpr uint32_t kInvalidField = 0x02;
+constexpr uint32_t kInvalidNamespace = 0x0B;
 
 constexpr uint8_t kProtocolInformation = 0x00;
 constexpr uint8_t kProtocolTcg = 0x01;
@@ -26,14 +32,23 @@ constexpr uint16_t kLevel0Discovery = 0x0001;
 constexpr uint32_t kProtocolListSize = 4096;
 constexpr uint32_t kDiscoverySize = 512;
 
-// A generic status (type 0) does not count as a failure, and the answer is then all zeros. That is how a drive without
-// the security commands, which rejects their opcode, passes as being no eDrive.
+bool Failed(const NVMeCommand& command) {
+    return command.statusCodeType != 0 || command.statusCode != 0;
+}
+
+// For the commands of the scan and the lock check, a generic status (type 0) does not count as a failure, and the
+// answer is then all zeros. That is how a drive without the security commands, which rejects their opcode, passes as
+// being no eDrive. Commands that the tool added later take every error status for one.
+enum class StatusTest { kBothFieldsSet, kAnyFieldSet };
+
 std::vector<uint8_t> Query(NVMeDevXfer& xfer, NVMeCommand&& command, uint32_t size, const char* operation,
-                           const char* failureText) {
+                           const char* failureText, StatusTest test = StatusTest::kBothFieldsSet) {
     const ScopedOpen open(xfer);
     std::vector<uint8_t> answer(size);
     xfer.AdminDataIn(&command, answer, kQueryTimeoutSeconds);
-    if (command.statusCodeType != 0 && command.statusCode != 0) {
+    const bool failed =
+        test == StatusTest::kAnyFieldSet ? Failed(command) : command.statusCodeType != 0 && command.statusCode != 0;
+    if (failed) {
         Logger::LogErr(operation, failureText);
         throw CmdException(CmdException::eAdminCmdFailed, command.GetStatusStr().c_str());
     }
@@ -54,6 +69,28 @@ void NVMeCmd_Identify::ParseIdentifyControllerData(DevInfo& info) const {
     info.namespaceCount = GetNamespaceCount();
     info.formatSupported |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kFormatSupported) != 0;
     info.formatAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kFormatAppliesToAll) != 0;
+    info.secureEraseAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kSecureEraseAppliesToAll) != 0;
+}
+
+// Each page lists the active identifiers above the one that the command names, and ends with a zero unless it is full.
+std::vector<uint32_t> NVMeCmd_Identify::GetActiveNamespaceList(uint32_t namespaceCount) {
+    std::vector<uint32_t> active;
+    for (;;) {
+        const uint32_t previous = active.empty() ? 0 : active.back();
+        const std::vector<uint8_t> page =
+            Query(*xfer, NVMeIdentifyCommand(NVMeIdentifyCommand::kActiveNamespaceList, previous), kIdentifySize,
+                  __func__, "Failed to get active namespace list.", StatusTest::kAnyFieldSet);
+        for (size_t offset = 0; offset < page.size(); offset += kNamespaceIdSize) {
+            const uint32_t nsid = Le32At(page, offset);
+            if (nsid == 0) {
+                return active;
+            }
+            if (nsid <= (active.empty() ? 0 : active.back()) || nsid > namespaceCount) {
+                LogAndThrow<CmdException>(__func__, CmdException::eAdminCmdFailed, "Invalid active namespace list.");
+            }
+            active.push_back(nsid);
+        }
+    }
 }
 
 std::string NVMeCmd_Identify::GetString(uint32_t offset, uint32_t length) const {
@@ -72,9 +109,26 @@ void NVMeCmd_Format::FormatNVM(uint32_t nsid) {
     const ScopedOpen open(*xfer);
     NVMeFormatCommand command(nsid);
     xfer->AdminNonData(&command, kFormatTimeoutSeconds);
-    if (command.statusCodeType != 0 || command.statusCode != 0) {
+    if (Failed(command)) {
         LogAndThrow<CmdException>(__func__, CmdException::eFormatFailed, command.GetStatusStr());
     }
+}
+
+void NVMeCmd_Format::FormatAllNVM(uint32_t nsid) {
+    {
+        const ScopedOpen open(*xfer);
+        NVMeFormatCommand command(NVMeFormatCommand::kAllNamespaces);
+        xfer->AdminNonData(&command, kFormatTimeoutSeconds);
+        const bool refusesIdentifier = command.statusCodeType == 0 &&
+                                       (command.statusCode == kInvalidField || command.statusCode == kInvalidNamespace);
+        if (!refusesIdentifier) {
+            if (Failed(command)) {
+                LogAndThrow<CmdException>("FormatNVM", CmdException::eFormatFailed, command.GetStatusStr());
+            }
+            return;
+        }
+    }
+    FormatNVM(nsid);
 }
 
 bool NVMeCmd_eDriveCheck::GetEDriveStatus() {

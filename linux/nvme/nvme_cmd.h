@@ -18,6 +18,10 @@ public:
     void GetIdentifyController();
     void ParseIdentifyControllerData(DevInfo& info) const;
 
+    // The active namespaces, in increasing order and none above the count that the controller reports. A refusal and
+    // a list that breaks these rules throw CmdException.
+    std::vector<uint32_t> GetActiveNamespaceList(uint32_t namespaceCount);
+
     // Keeps the padding and ends before the first byte that is no character.
     std::string GetString(uint32_t offset, uint32_t length) const;
     uint32_t GetNamespaceCount() const;
@@ -36,6 +40,9 @@ public:
 
     // Returns when the namespace has been erased.
     void FormatNVM(uint32_t nsid);
+    // One format for every namespace, on a drive whose secure erase covers them all: for the broadcast identifier, or,
+    // where the drive refuses that, for the namespace given.
+    void FormatAllNVM(uint32_t nsid);
 
 private:
     std::unique_ptr<NVMeDevXfer> xfer;

@@ -21,13 +21,16 @@ protected:
     static constexpr size_t kNamespaceDword = 1;
 };
 
-// Identify Controller.
 struct NVMeIdentifyCommand : NVMeCommand {
-    NVMeIdentifyCommand() {
+    // The value of CNS.
+    enum Structure : uint32_t { kController = 0x01, kActiveNamespaceList = 0x02 };
+
+    // The list of active namespaces starts after the namespace given.
+    explicit NVMeIdentifyCommand(Structure structure = kController, uint32_t nsid = 0) {
         constexpr uint32_t kOpcode = 0x06;
-        constexpr uint32_t kControllerStructure = 0x01;
         commandDwords[kOpcodeDword] = kOpcode;
-        commandDwords[10] = kControllerStructure;
+        commandDwords[kNamespaceDword] = nsid;
+        commandDwords[10] = structure;
     }
 };
 
@@ -42,6 +45,8 @@ struct NVMeSecurityReceive : NVMeCommand {
 
 // Format NVM with User Data Erase, to LBA format 0 and without protection information.
 struct NVMeFormatCommand : NVMeCommand {
+    static constexpr uint32_t kAllNamespaces = 0xFFFF'FFFF;
+
     explicit NVMeFormatCommand(uint32_t nsid) {
         constexpr uint32_t kOpcode = 0x80;
         constexpr uint32_t kProtectionInformationFirst = 1 << 8;

@@ -6,15 +6,22 @@
 namespace ostrivan {
 namespace {
 
+// The namespace count is the highest identifier that the controller allows, not the number in use: only the active
+// namespaces can be formatted, and each must be. A format that leaves the others unerased is no secure erase, even
+// where it changes their LBA format too.
 void FormatNamespaces(const DevInfo& drive) {
-    // On a drive that formats its namespaces together, the first stands for all.
-    const uint32_t count = drive.formatAllNamespaces ? 1 : drive.namespaceCount;
-    if (count == 0) {
+    const std::vector<uint32_t> active =
+        NVMeCmd_Identify(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetActiveNamespaceList(drive.namespaceCount);
+    if (active.empty()) {
         LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed, "Selected device has no namespace.");
     }
     NVMeCmd_Format format(std::make_unique<NVMeDevXfer>(drive.devicePath));
-    for (uint32_t done = 0; done < count; ++done) {
-        format.FormatNVM(done + 1);
+    if (drive.secureEraseAllNamespaces) {
+        format.FormatAllNVM(active.front());
+        return;
+    }
+    for (uint32_t nsid : active) {
+        format.FormatNVM(nsid);
     }
 }
 

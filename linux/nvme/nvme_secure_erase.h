@@ -9,7 +9,7 @@ struct NVMeFeat_SecureErase_Data {
     DevInfo devInfo;
 };
 
-// Erases an NVMe drive by formatting every namespace with User Data Erase.
+// Erases an NVMe drive by formatting every active namespace with User Data Erase.
 class NVMeFeat_SecureErase : public EraseFeature {
 public:
     // The input must outlive the feature.

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "tests/linux/support/tool_fixture.h"
 
 namespace ostrivan {
@@ -11,9 +13,11 @@ constexpr char kEraseFailed[] = "  Secure Erase failed. Try again.";
 
 class NvmeErase : public ToolFixture {
 protected:
-    sim::NvmeDrive& NewDrive(uint32_t namespaces = 3) {
+    // As most controllers do, it allows more namespaces than it has.
+    sim::NvmeDrive& NewDrive(std::vector<uint32_t> active = {1, 2, 3}, uint32_t namespaceCount = 256) {
         auto& drive = computer.AddNvme("nvme0", "N9 PRO 1TB", "A");
-        drive.namespaceCount = namespaces;
+        drive.namespaceCount = namespaceCount;
+        drive.activeNamespaces = std::move(active);
         return drive;
     }
 };
@@ -25,25 +29,83 @@ MATCHER_P6(IsCommand, opcode, nsid, cdw10, cdw11, dataLength, timeoutMs, "") {
     return actual == Fields{opcode, nsid, cdw10, cdw11, dataLength, timeoutMs} && (arg.addr == 0) == (dataLength == 0);
 }
 
-TEST_F(NvmeErase, FormatsEveryNamespaceInTurn) {
-    auto& drive = NewDrive();
+TEST_F(NvmeErase, FormatsEveryActiveNamespaceInTurn) {
+    auto& drive = NewDrive({1, 3, 7});
 
     EXPECT_EQ(Run(kEraseFirstDrive), 0);
     EXPECT_THAT(drive.received,
                 ElementsAre(IsCommand(0x06, 0, 1, 0, 4096, 15'000), IsCommand(0x82, 0, 0, 0x1000, 4096, 15'000),
-                            IsCommand(0x80, 1, 0x300, 0, 0, 300'000), IsCommand(0x80, 2, 0x300, 0, 0, 300'000),
-                            IsCommand(0x80, 3, 0x300, 0, 0, 300'000)));
-    EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 2, 3));
+                            IsCommand(0x06, 0, 2, 0, 4096, 15'000), IsCommand(0x80, 1, 0x300, 0, 0, 300'000),
+                            IsCommand(0x80, 3, 0x300, 0, 0, 300'000), IsCommand(0x80, 7, 0x300, 0, 0, 300'000)));
+    EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 3, 7));
 }
 
-TEST_F(NvmeErase, FormatsOnceWhenTheNamespacesAreFormattedTogether) {
-    auto& drive = NewDrive();
-    drive.formatsAllNamespaces = true;
-    drive.faults[1] = 0x4001;  // it has no security commands either
+TEST_F(NvmeErase, ReadsAnActiveListOfMorePagesThanOne) {
+    std::vector<uint32_t> active(1100);
+    std::iota(active.begin(), active.end(), 5);
+    auto& drive = NewDrive(active, 2000);
+    drive.opensAllowed = 2000;
 
     EXPECT_EQ(Run(kEraseFirstDrive), 0);
-    EXPECT_EQ(drive.opcodes, FromHex("06 82 80"));
-    EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 2, 3));
+    EXPECT_EQ(drive.received.at(3).nsid, 1028U);  // the last identifier of the first page
+    EXPECT_EQ(drive.erasedNamespaces.size(), 1100U);
+}
+
+TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
+    const struct {
+        bool formatsAll;
+        bool erasesAll;
+        bool acceptsBroadcast;
+        const char* opcodes;
+        std::vector<uint32_t> formatted;
+    } cases[] = {
+        {false, true, true, "06 82 06 80", {0xFFFFFFFF}},
+        {true, true, false, "06 82 06 80 80", {0xFFFFFFFF, 2}},
+        {true, false, true, "06 82 06 80 80 80", {2, 3, 4}},
+    };
+    for (const auto& test : cases) {
+        auto& drive = NewDrive({2, 3, 4});
+        drive.formatsAllNamespaces = test.formatsAll;
+        drive.erasesAllNamespaces = test.erasesAll;
+        drive.acceptsBroadcastFormat = test.acceptsBroadcast;
+        drive.faults[1] = 0x4001;  // it has no security commands either
+
+        EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.opcodes;
+        EXPECT_EQ(drive.opcodes, FromHex(test.opcodes));
+        std::vector<uint32_t> formatted;
+        for (const nvme_admin_cmd& command : drive.received) {
+            if (command.opcode == 0x80) {
+                formatted.push_back(command.nsid);
+            }
+        }
+        EXPECT_EQ(formatted, test.formatted);
+        EXPECT_THAT(drive.erasedNamespaces, ElementsAre(2, 3, 4));
+    }
+}
+
+TEST_F(NvmeErase, FormatsNothingWithoutAnActiveListThatItCanTrust) {
+    const struct {
+        std::vector<uint32_t> active;
+        uint32_t namespaceCount;
+        int listStatus;
+        const char* log;
+    } cases[] = {
+        {{}, 256, 0, "[ExecuteImp] Selected device has no namespace.\n"},
+        {{1, 2, 3}, 2, 0, "[GetActiveNamespaceList] Invalid active namespace list.\n"},
+        {{2, 1}, 256, 0, "[GetActiveNamespaceList] Invalid active namespace list.\n"},
+        {{1}, 256, 0x0002, "[GetActiveNamespaceList] Failed to get active namespace list.\n"},
+    };
+    for (const auto& test : cases) {
+        auto& drive = NewDrive(test.active, test.namespaceCount);
+        if (test.listStatus != 0) {
+            drive.faults[2] = test.listStatus;
+        }
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << test.log;
+        ExpectErrorScreen(29, kEraseFailed);
+        EXPECT_THAT(log, StartsWith(test.log));
+        EXPECT_EQ(drive.opcodes, FromHex("06 82 06"));
+    }
 }
 
 TEST_F(NvmeErase, RefusesOnlyALockedEDrive) {
@@ -76,15 +138,12 @@ TEST_F(NvmeErase, RefusesOnlyALockedEDrive) {
     }
 }
 
-TEST_F(NvmeErase, RefusesADriveWithoutFormatOrWithoutNamespaces) {
-    auto& drive = NewDrive(0);
-    EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
-    ExpectErrorScreen(29, kEraseFailed);
-
+TEST_F(NvmeErase, RefusesADriveWithoutFormat) {
+    auto& drive = NewDrive();
     drive.formatSupported = false;
     EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
     ExpectErrorScreen(23, "  Secure Erase not supported on selected SSD.");
-    EXPECT_EQ(drive.opcodes, FromHex("06 82 06"));
+    EXPECT_EQ(drive.opcodes, FromHex("06"));
 }
 
 TEST_F(NvmeErase, StopsAtTheFirstFailedFormatAndNamesItsStatus) {
@@ -98,7 +157,7 @@ TEST_F(NvmeErase, StopsAtTheFirstFailedFormatAndNamesItsStatus) {
     };
     for (const auto& [status, text] : cases) {
         auto& drive = NewDrive();
-        drive.faults[3] = status;
+        drive.faults[4] = status;
 
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
         ExpectErrorScreen(29, kEraseFailed);

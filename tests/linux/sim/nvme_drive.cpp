@@ -31,12 +31,34 @@ int NvmeDrive::Admin(nvme_admin_cmd& request) {
         return fault->second;
     }
     switch (request.opcode) {
-        case 0x06:
-            return request.cdw10 == 1 && request.data_len == 4096 ? Answer(request, IdentifyData()) : kInvalidField;
+        case 0x06: return Identify(request);
         case 0x80: return Format(request);
         case 0x82: return SecurityReceive(request);
         default: return kInvalidOpcode;
     }
+}
+
+int NvmeDrive::Identify(const nvme_admin_cmd& request) const {
+    constexpr uint32_t kController = 1;
+    constexpr uint32_t kActiveNamespaceList = 2;
+    constexpr size_t kIdsPerList = 1024;
+    if (request.data_len != 4096) {
+        return kInvalidField;
+    }
+    if (request.cdw10 == kController && request.nsid == 0) {
+        return Answer(request, IdentifyData());
+    }
+    if (request.cdw10 != kActiveNamespaceList || request.nsid >= 0xFFFFFFFE) {
+        return kInvalidField;
+    }
+    Bytes list;
+    for (uint32_t nsid : activeNamespaces) {
+        if (nsid > request.nsid && list.size() < 4 * kIdsPerList) {
+            list = list + Bytes{static_cast<uint8_t>(nsid), static_cast<uint8_t>(nsid >> 8),
+                                static_cast<uint8_t>(nsid >> 16), static_cast<uint8_t>(nsid >> 24)};
+        }
+    }
+    return Answer(request, list);
 }
 
 int NvmeDrive::SecurityReceive(const nvme_admin_cmd& request) const {
@@ -56,12 +78,13 @@ int NvmeDrive::Format(const nvme_admin_cmd& request) {
     if (!formatSupported) {
         return kInvalidOpcode;
     }
-    if (request.nsid == 0 || request.nsid > namespaceCount) {
+    const bool broadcast = request.nsid == 0xFFFFFFFF;
+    if (broadcast ? !acceptsBroadcastFormat : std::ranges::count(activeNamespaces, request.nsid) == 0) {
         return kInvalidNamespace;
     }
     const bool erasesUserData = (request.cdw10 >> 9 & 7) == 1;
-    for (uint32_t nsid = 1; nsid <= namespaceCount; ++nsid) {
-        if (erasesUserData && (formatsAllNamespaces || nsid == request.nsid)) {
+    for (uint32_t nsid : activeNamespaces) {
+        if (erasesUserData && (broadcast || erasesAllNamespaces || nsid == request.nsid)) {
             erasedNamespaces.insert(nsid);
         }
     }
@@ -73,7 +96,7 @@ Bytes NvmeDrive::IdentifyData() const {
         ZeroPadded(Bytes(4) + BlankPadded(serial, 20) + BlankPadded(model, 40) + BlankPadded(firmware, 8), 4096);
     page[256] = formatSupported ? 0x07 : 0x05;
     std::memcpy(&page[516], &namespaceCount, sizeof namespaceCount);
-    page[524] = formatsAllNamespaces ? 0x05 : 0x04;
+    page[524] = static_cast<uint8_t>(0x04 | formatsAllNamespaces | erasesAllNamespaces << 1);
     return page;
 }
 

@@ -12,9 +12,12 @@ class NvmeDrive : public Drive {
 public:
     int Admin(nvme_admin_cmd& request) override;
 
-    uint32_t namespaceCount = 1;
+    uint32_t namespaceCount = 1;  // NN: the highest identifier allowed
+    std::vector<uint32_t> activeNamespaces = {1};
     bool formatSupported = true;
-    bool formatsAllNamespaces = false;
+    bool formatsAllNamespaces = false;  // FNA bit 0: one format changes the LBA format of all
+    bool erasesAllNamespaces = false;   // FNA bit 1: one secure erase covers all
+    bool acceptsBroadcastFormat = true;
     Bytes securityProtocols = {0x00};
     Bytes discoveryFeatures;
     std::set<uint32_t> erasedNamespaces;
@@ -24,6 +27,7 @@ public:
 
 private:
     int SecurityReceive(const nvme_admin_cmd& request) const;
+    int Identify(const nvme_admin_cmd& request) const;
     int Format(const nvme_admin_cmd& request);
     Bytes IdentifyData() const;
 };
