@@ -1,6 +1,7 @@
 // A drive's entries in the summary files: its previous entry, extended by the history rows that have come since.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "common/json.h"
 #include "features/dashboard/pallux.h"
@@ -75,21 +76,31 @@ Json::Value NewEntry(const DiskKey& key, const SummaryBase& base, uint64_t now) 
 
 }  // namespace
 
-// False when there is no new row.
+// False when there is no new row. A previous entry with a value of the wrong type is a standard error, and only what
+// goes wrong while the new entry is built counts as a JSON error.
 bool Pallux::GetTempDetails(const DiskKey& key, uint8_t disk, std::string& text) {
-    const auto summarize = [&] {
-        const MemberNames& names = kTemperatureNames;
-        const auto base = ReadSummaryBase(LOG_SITE, kTemperatureSummaries, key, disk,
-                                          {names.min, names.max, names.avg, kRowCount, kHighCount});
-        if (!base) return false;
+    const MemberNames& names = kTemperatureNames;
+    struct Previous {
+        Aggregate aggregate;
+        int64_t highCount;
+    };
+    const auto base = ReadSummaryBase(LOG_SITE, kTemperatureSummaries, key, disk,
+                                      {names.min, names.max, names.avg, kRowCount, kHighCount});
+    if (!base) return false;
+    const std::optional<Previous> previous = Guard(LOG_SITE, std::nullopt, [&]() -> std::optional<Previous> {
+        return Previous{Aggregate::Read(base->previous, names), base->previous[kHighCount].asInt()};
+    });
+    if (!previous) return false;
+
+    const auto build = [&] {
         const uint64_t now = MinuteNumber(CurrentTime());
         std::vector<HistRecord> rows;
         history_.GetRecords(key.serialNumber, key.modelName, base->firstNewMinute, now, kTemperatureRow, rows);
         if (rows.empty()) return false;
 
-        Aggregate aggregate = Aggregate::Read(base->previous, names);
+        Aggregate aggregate = previous->aggregate;
         aggregate.Extend(rows);
-        int64_t highCount = base->previous[kHighCount].asInt();
+        int64_t highCount = previous->highCount;
         for (const HistRecord& row : rows) highCount += row.highTempCount;
 
         Json::Value entry = NewEntry(key, *base, now);
@@ -98,7 +109,7 @@ bool Pallux::GetTempDetails(const DiskKey& key, uint8_t disk, std::string& text)
         text = WriteJson(entry);
         return true;
     };
-    return Guard(LOG_SITE, false, summarize);
+    return Guard(LOG_SITE, false, build, kUnexpectedJson);
 }
 
 // False when no counter has a new row. One without is left out, whatever the previous entry said of it.

@@ -108,6 +108,20 @@ TEST_F(Summaries, LeaveOutADriveWhoseFileHasAnotherShapeOrWhoseStartIsUnreadable
     EXPECT_THAT(Logged(), testing::ContainsRegex("Pallux::GetTempDetails \\d+ Unexpected std exception, what: "));
 }
 
+TEST_F(Summaries, LeaveOutADriveWhosePreviousEntryHasAValueOfTheWrongType) {
+    Json::Value temperatures;
+    temperatures["Disk0"] = R"({"model_name":"Velmora SSD S410","serial_number":"S1","starttime":5,"endtime":6,)"
+                            R"("min_Temperature":1,"max_Temperature":99,"avg_Temperature":2,"highTempCount":"many",)"
+                            R"("number_of_samples":4})";
+    PutFile(InDataFolder(L"RUZErer"), WriteJson(temperatures));
+    Start();
+    StartMonitor();
+    RunCycles(kFileCycle);
+    EXPECT_EQ(Content(L"RUZErer"), "null\n");
+    EXPECT_THAT(Logged(), testing::ContainsRegex("Pallux::GetTempDetails \\d+ Unexpected std exception, what: "));
+    EXPECT_THAT(Logged(), testing::Not(HasSubstr("Unexpected JSON exception")));
+}
+
 TEST_F(Summaries, AreNullWithoutAMonitoredDiskAndSurviveAReaderThatHoldsOne) {
     drive.model = "Dunmarr Spinner";
     PutFile(InDataFolder(L"RUZErer"), "held");
