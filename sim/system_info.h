@@ -14,6 +14,7 @@ struct SystemInfo {
 
     SysInfoRecord record;  // as made, a desktop with every field filled and one entry in each list
     bool flag = false;
+    bool available = true;  // false: the manager cannot be made, as when its library is broken
 
     std::atomic<bool> trimEnabled = true;
     std::atomic<bool> trimCanChange = true;

@@ -3,8 +3,6 @@
 
 #include <shlobj.h>
 
-#include <cstring>
-
 #include "common/folders.h"
 #include "common/registry.h"
 #include "common/settings.h"
@@ -32,22 +30,24 @@ bool AmIAlreadyRunning(const Napi::CallbackInfo&) {
     return MutexExisted("AmIRunningQvort");
 }
 
-// The locale's bytes pass through the registry's narrow calls unchanged, in both directions.
+// The locale is kept as the service keeps it: a Unicode text in the registry's 32-bit view, UTF-8 on either side. So a
+// text that one side has stored reads the same on the other.
+constexpr REGSAM kSettingsView = KEY_WOW64_32KEY;
+
 std::string GetOstrivanLocale(const Napi::CallbackInfo&) {
-    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_READ);
-    char locale[kLongestLocale] = {};
-    DWORD size = sizeof locale;
-    const bool read = key && RegQueryValueExA(key.get(), WideToAnsi(settings::kLocale.name).c_str(), nullptr, nullptr,
-                                              reinterpret_cast<BYTE*>(locale), &size) == ERROR_SUCCESS;
-    if (!read || locale[0] == '\0') return settings::kLocale.defaultValue;
-    return {locale, strnlen(locale, sizeof locale)};
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_READ | kSettingsView);
+    const std::string locale = WideToUtf8(key.ReadText(settings::kLocale.name).value_or(L""));
+    // What would not fit the caller's buffer of old, with its terminator, counts as unreadable.
+    if (locale.empty() || locale.size() >= kLongestLocale) return settings::kLocale.defaultValue;
+    return locale;
 }
 
+// The key is only opened: the installer makes it, and its absence means that the product is not installed.
 bool SetOstrivanLocale(const Napi::CallbackInfo& info) {
     const std::string locale = info[0].As<Napi::String>();
     if (info.Env().IsExceptionPending()) return false;
-    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_ALL_ACCESS);
-    return key && key.WriteText(settings::kLocale.name, AnsiToWide(locale));
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_ALL_ACCESS | kSettingsView);
+    return key && key.WriteText(settings::kLocale.name, Utf8ToWide(locale));
 }
 
 std::string GetOSFontPath(const Napi::CallbackInfo&) {

@@ -39,6 +39,8 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
             Guard(LOG_SITE, [&] { server_.Load(commOption); });
             Scan();
             board_.Set(&ServiceStatus::state, ServiceState::kReady);
+        } else {
+            board_.Set(&ServiceStatus::state, ServiceState::kFailed);
         }
         done(result);
         if (result != kSuccess) return;
@@ -166,7 +168,11 @@ void Jobs::Stop() {
 
 void Jobs::Queue(Task job) {
     queue_.Post([this, job = std::move(job)] {
-        if (started_ && !router_.IsStopping()) job();
+        if (!started_) {
+            LOG_ERROR(L"Dropped a job, since the start-up failed");
+        } else if (!router_.IsStopping()) {
+            job();
+        }
     });
 }
 

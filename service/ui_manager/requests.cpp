@@ -67,14 +67,20 @@ auto Getter(const Setting& setting) {
     return [&setting](const Json::Value&) { return Object("value", ReadSetting(setting)); };
 }
 
+// An action takes the request or nothing.
+template <class Action>
+void Invoke(const Action& action, const Json::Value& request) {
+    if constexpr (std::invocable<Action>) {
+        action();
+    } else {
+        action(request);
+    }
+}
+
 template <class Action>
 auto Acknowledged(Action action) {
     return [action](const Json::Value& request) {
-        if constexpr (std::invocable<Action>) {
-            action();
-        } else {
-            action(request);
-        }
+        Invoke(action, request);
         return Json::Value();
     };
 }
@@ -125,8 +131,13 @@ Requests::Table Requests::SettingRequests() {
     const auto setNumber = [](const Setting& setting) {
         return [&setting](Request request) { Store(setting, std::to_string(DecimalText(request["param"]))); };
     };
+    // An empty locale is no language: the user interface reads it as the default too.
+    const auto getLocale = [](Request) {
+        const std::string locale = ReadSetting(settings::kLocale);
+        return Object("value", locale.empty() ? settings::kLocale.defaultValue : locale);
+    };
     return {
-        {"getLocale_Req", Getter(settings::kLocale)},
+        {"getLocale_Req", getLocale},
         {"setLocale_Req", Acknowledged(setLocale)},
         {"getDashHistOn_Req", Getter(settings::kDashHistOn)},
         {"setDashHistOn_Req", Acknowledged(setHistory)},
@@ -154,18 +165,25 @@ Requests::Table Requests::Queries() {
 }
 
 Requests::Table Requests::Actions() {
+    // A job would never run after a failed start-up, so the request that asks for one is refused.
+    const auto job = [this](auto action) {
+        return Acknowledged([this, action](Request request) {
+            if (board_.Read().state == ServiceState::kFailed) throw kFailed;
+            Invoke(action, request);
+        });
+    };
     return {
-        {"refresh", Acknowledged([this] { jobs_.Refresh(); })},
-        {"removeHistory", Acknowledged([this] { jobs_.RemoveHistory(); })},
-        {"startWMI", Acknowledged([this] { jobs_.StartManagementInstrumentation(); })},
-        {"doReboot", Acknowledged([this] { jobs_.Restart(); })},
-        {"doShutdown", Acknowledged([this] { jobs_.ShutDown(); })},
+        {"refresh", job([this] { jobs_.Refresh(); })},
+        {"removeHistory", job([this] { jobs_.RemoveHistory(); })},
+        {"startWMI", job([this] { jobs_.StartManagementInstrumentation(); })},
+        {"doReboot", job([this] { jobs_.Restart(); })},
+        {"doShutdown", job([this] { jobs_.ShutDown(); })},
         {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
         {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
-        {"doUpdate_App", Acknowledged([this] { UpdateApplication(); })},
-        {"doUpdate_Feat", Acknowledged([this](Request r) { UpdateModule(Text(r["param"])); })},
-        {"doUpdate_FW", Acknowledged([this](Request r) { UpdateDrives(Numbers(r["param"]), false); })},
-        {"doUpdate_PSSD", Acknowledged([this](Request r) { UpdateDrives({DecimalText(r["param"])}, true); })},
+        {"doUpdate_App", job([this] { UpdateApplication(); })},
+        {"doUpdate_Feat", job([this](Request r) { UpdateModule(Text(r["param"])); })},
+        {"doUpdate_FW", job([this](Request r) { UpdateDrives(Numbers(r["param"]), false); })},
+        {"doUpdate_PSSD", job([this](Request r) { UpdateDrives({DecimalText(r["param"])}, true); })},
         {"disableNotice_Req", Acknowledged([this](Request r) { DisableNotice(Text(r["id"])); })},
         {"incrementFeatureUsage", Acknowledged([this](Request r) { usage_.CountFeature(Number(r["featID"])); })},
         {"incBanner", Acknowledged([this] { usage_.CountBanner(); })},

@@ -12,7 +12,8 @@
 
 namespace ostrivan {
 
-enum class ServiceState { kStarting, kScanning, kReady, kUpdating };
+// kFailed for good: the start-up could not bring up the feature-module manager.
+enum class ServiceState { kStarting, kScanning, kReady, kUpdating, kFailed };
 
 // A drive of the latest scan, with what the update server says about it.
 struct KnownDrive {

@@ -37,7 +37,7 @@ Json::Value WithOffer(Json::Value json, const FunctionUpdateInfo& function) {
 }  // namespace
 
 Json::Value DescribeState(const ServiceStatus& status) {
-    constexpr const char* kNames[] = {"starting", "scanning", "ready", "updating"};
+    constexpr const char* kNames[] = {"starting", "scanning", "ready", "updating", "failed"};
     Json::Value json;
     json["state"] = kNames[static_cast<int>(status.state)];
     return json;

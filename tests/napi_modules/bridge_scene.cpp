@@ -3,6 +3,7 @@
 #include <napi.h>
 
 #include "common/json.h"
+#include "common/settings.h"
 #include "common/text.h"
 #include "napi_modules/host/guard_call.h"
 #include "sim/description.h"
@@ -37,6 +38,17 @@ Napi::Value Observe(Info info) {
         entry["hidden"] = launch.show == SW_HIDE;
     }
     return Napi::String::New(info.Env(), WriteJson(seen));
+}
+
+// A setting as the service reads and writes it.
+Napi::Value ReadSettingNamed(Info info) {
+    const std::wstring name = Utf8ToWide(info[0].As<Napi::String>().Utf8Value());
+    return Napi::String::New(info.Env(), ReadSetting({name.c_str(), ""}));
+}
+
+Napi::Value WriteSettingNamed(Info info) {
+    const std::wstring name = Utf8ToWide(info[0].As<Napi::String>().Utf8Value());
+    return Napi::Boolean::New(info.Env(), WriteSetting({name.c_str(), ""}, info[1].As<Napi::String>().Utf8Value()));
 }
 
 // Every call blocks the JavaScript thread, which the bridge's workers do not need.
@@ -96,6 +108,8 @@ private:
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("describe", Napi::Function::New(env, Describe));
     exports.Set("observe", Napi::Function::New(env, Observe));
+    exports.Set("readSetting", Napi::Function::New(env, ReadSettingNamed));
+    exports.Set("writeSetting", Napi::Function::New(env, WriteSettingNamed));
     exports.Set("Pipe", Pipe::Define(env));
     return exports;
 }

@@ -5,9 +5,11 @@ const { spawnSync } = require('node:child_process');
 const { test } = require('node:test');
 const { runElsewhere, setUpComputer } = require('./support.js');
 const lumbrek = require('../Lumbrek.node');
+const scene = require('../bridge_scene.node');
 
+// In the 32-bit view, where the service keeps its settings.
 const key = 'HKLM\\Software\\Velmora Ostrivan';
-const reg = (verb, ...rest) => spawnSync('reg.exe', [verb, key, ...rest], { stdio: 'ignore' }).status === 0;
+const reg = (verb, ...rest) => spawnSync('reg.exe', [verb, key, ...rest, '/reg:32'], { stdio: 'ignore' }).status === 0;
 
 test('the module exports its seven functions', () => {
     assert.deepEqual(Object.keys(lumbrek), [
@@ -38,6 +40,18 @@ test('the locale is kept only where the key exists, and falls back to English', 
 
     assert.throws(() => lumbrek.setOstrivanLocale(42), TypeError);
     assert.equal(lumbrek.getOstrivanLocale(), 'Deu');
+});
+
+test('a locale that one side stores reads the same on the other', () => {
+    for (const text of ['Français', '한국어', 'Ελληνικά']) {
+        assert.equal(lumbrek.setOstrivanLocale(text), true);
+        assert.equal(scene.readSetting('Locale'), text);
+        assert.ok(scene.writeSetting('Locale', `${text}!`));
+        assert.equal(lumbrek.getOstrivanLocale(), `${text}!`);
+    }
+    // What the old narrow reading took as too long.
+    assert.ok(scene.writeSetting('Locale', 'ü'.repeat(256)));
+    assert.equal(lumbrek.getOstrivanLocale(), 'Eng');
 });
 
 test('the version checks draw their lines at Windows 8 and at build 22000', () => {

@@ -5,6 +5,7 @@
 #include "sim/ata/sata_drive.h"
 #include "sim/power.h"
 #include "sim/services.h"
+#include "sim/system_info.h"
 #include "tests/service/running_service/running_service.h"
 
 namespace ostrivan {
@@ -37,6 +38,14 @@ TEST_F(Requests, SettingsAreKeptUnderTheProductsKey) {
         EXPECT_EQ(key.ReadText(Utf8ToWide(name).c_str()), Utf8ToWide(changed));
         key.Remove(Utf8ToWide(name).c_str());
     }
+    // The user interface takes an empty locale for English, and so does the service. Other texts pass unchanged.
+    ASSERT_TRUE(WriteSetting(settings::kLocale, ""));
+    EXPECT_EQ(ui.Query("getLocale_Req")["value"], "Eng");
+    EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":"한국어"})"), "");
+    EXPECT_EQ(ReadSetting(settings::kLocale), "한국어");
+    EXPECT_EQ(ui.Query("getLocale_Req")["value"], "한국어");
+    RemoveSetting(settings::kLocale);
+
     ui.Call("setUIBlocking");
     EXPECT_EQ(ui.Query("getUIBlocking")["value"], true);
     ui.Call("clearUIBlocking");
@@ -77,6 +86,32 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
     EXPECT_EQ(ui.Query("getLocale_Req")["value"], "Eng");
     EXPECT_EQ(ui.Query("getAppScale_Req")["value"], "100");
     EXPECT_THAT(Logged(), testing::Not(testing::HasSubstr("SECRET")));
+}
+
+TEST_F(Requests, AfterAFailedStartUpTheJobsAreRefusedAndTheStateSaysSo) {
+    auto& services = computer.Component<sim::Services>();
+    services.Install(L"Winmgmt", {});
+    sim::SystemInfoOf(computer).available = false;
+    ASSERT_FALSE(host.emplace().AwaitStartUp());
+    ui.Register();
+
+    EXPECT_EQ(ui.Query("queryState")["state"], "failed");
+    const char* const requests[][2] = {
+        {"refresh", "{}"},
+        {"removeHistory", "{}"},
+        {"doReboot", "{}"},
+        {"doShutdown", "{}"},
+        {"startWMI", "{}"},
+        {"doUpdate_App", "{}"},
+        {"doUpdate_FW", R"({"param":[0]})"},
+        {"doUpdate_PSSD", R"({"param":"0"})"},
+        {"doUpdate_Feat", R"({"param":"Pallux"})"},
+    };
+    for (const auto& [command, members] : requests) EXPECT_EQ(ui.Call(command, members), Refusal("failed")) << command;
+    EXPECT_EQ(ui.Query("getLocale_Req")["value"], "Eng");
+    EXPECT_EQ(computer.Component<sim::Power>().restarts, 0);
+    EXPECT_EQ(computer.Component<sim::Power>().shutdowns, 0);
+    EXPECT_THAT(services.Starts(), testing::IsEmpty());
 }
 
 TEST_F(Requests, AReplyTooLongForTheBridgeGoesToTheClientsOwnPipe) {
