@@ -11,6 +11,11 @@ namespace {
 
 constexpr uint64_t kHighEndRandomThreads = 16;
 
+// The reply knows the four interface types; anything else is reported as none.
+int ReportedInterfaceType(int type) {
+    return type >= kIntfTypeSata && type <= kIntfTypePortable ? type : kIntfTypeNone;
+}
+
 PERF_BENCH_IO_SETTING SettingOf(const BenchmarkTestProfile& test) {
     return {static_cast<uint64_t>(test.blockSize), static_cast<uint64_t>(test.queueDepth),
             static_cast<uint64_t>(test.threads)};
@@ -46,7 +51,7 @@ std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
     PERF_BENCH_DISK_INFO& info = reply.diskInfo;
     DiskKind kind;
     if (const Owned<IDIComm> disk = NewDiskRecord(diskIndex); disk && diskInfo) {
-        const int interfaceType = diskInfo->GetIntfTypeOfDev(static_cast<int>(diskIndex));
+        const int interfaceType = ReportedInterfaceType(diskInfo->GetIntfTypeOfDev(static_cast<int>(diskIndex)));
         kind = {.isSsd = disk->IsSolidState(), .isNvme = interfaceType == kIntfTypeNvme};
         info = {.diskIndex = diskIndex,
                 .volumeCount = static_cast<uint32_t>(disk->GetVolumeCount()),

@@ -122,7 +122,11 @@ void Quenlo::_FillBMInputForDisk(const IDIComm& disk, char volumeLetter, const P
     input.serialNumber = disk.GetSerialNumber();
     input.diskInfoFlag = disk.IsSolidState();
     input.diskInfoValue = disk.GetPhysicalDriveNumber();
-    if (IDIM* diskInfo = Disks()) input.interfaceType = diskInfo->GetIntfTypeOfDev(input.diskIndex);
+    // An interface type that is not one of the four, nor none, leaves the one of the previous run.
+    if (IDIM* diskInfo = Disks()) {
+        const int type = diskInfo->GetIntfTypeOfDev(input.diskIndex);
+        if (type >= kIntfTypeNone && type <= kIntfTypePortable) input.interfaceType = type;
+    }
     input.volumeLetters.assign(1, volumeLetter);
 
     const PERF_BENCH_OPTIONS& options = request.options;
