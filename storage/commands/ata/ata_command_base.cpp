@@ -111,7 +111,8 @@ void ATACommandBase::_DoReadOperationToClearAtaRegistry() {
 }
 
 bool ATACommandBase::_FailedWithoutData(const AtaTaskFileOut& registers, ByteView data) {
-    return (registers.status & (ata::kStatusError | ata::kStatusBusy)) && IsAllZero(data);
+    constexpr uint8_t kJudgedBits = ata::kStatusError | ata::kStatusBusy | ata::kStatusReady;
+    return (registers.status & kJudgedBits) != ata::kStatusReady && IsAllZero(data);
 }
 
 }  // namespace ostrivan

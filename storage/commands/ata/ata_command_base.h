@@ -42,8 +42,8 @@ protected:
     // failed command. Failures are only logged.
     void _DoReadOperationToClearAtaRegistry();
 
-    // Whether a read into a zeroed buffer failed, or left the drive busy, and delivered nothing. "Not ready" is
-    // neither: that is how it reads when a driver returns no status at all.
+    // Whether a read into a zeroed buffer delivered nothing while the registers do not say "ready, no error". Some
+    // drivers return no status at all, which reads as "not ready"; that is forgiven only when data arrived.
     static bool _FailedWithoutData(const AtaTaskFileOut& registers, ByteView data);
 
     IAtaXfer& xfer_;

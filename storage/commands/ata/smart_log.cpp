@@ -39,12 +39,23 @@ void ATASmartWriteLogSectorAbortWA::DoSmartWriteLogSector(ByteView buffer) {
     try {
         _CheckFisAndThrow(registers);
     } catch (const KivCommandsLExcept& error) {
-        // Some drivers return no status at all, which reads as "not ready".
-        if (error.code == KivCommandsLExcept::kNotReady) return;
-        if (error.code != KivCommandsLExcept::kAborted) throw;
-        _DoReadOperationToClearAtaRegistry();
-        _CheckAbortBitAndZeroBufferAndRethrow(error, buffer);
+        // Some drivers return no status at all, which reads as "not ready", and some report an abort for a write that
+        // worked. A drive that really refused it still holds what it held, so only the log itself can tell.
+        if (error.code != KivCommandsLExcept::kNotReady && error.code != KivCommandsLExcept::kAborted) throw;
+        if (error.code == KivCommandsLExcept::kAborted) {
+            _DoReadOperationToClearAtaRegistry();
+            _CheckAbortBitAndZeroBufferAndRethrow(error, buffer);
+        }
+        _CheckWritten(error, buffer);
     }
+}
+
+void ATASmartWriteLogSectorAbortWA::_CheckWritten(const KivCommandsLExcept& error, ByteView buffer) {
+    Bytes written(buffer.size());
+    ATASmartReadLogSectorAbortWA(xfer_).DoSmartReadLogSector(written);
+    if (std::ranges::equal(written, buffer)) return;
+    LOG_ERROR(L"The log does not hold what was written");
+    throw error;
 }
 
 }  // namespace ostrivan

@@ -34,7 +34,7 @@ class ATASmartReadLogSector : public ATACommandBase {
 public:
     using ATACommandBase::ATACommandBase;
 
-    // The registers count only when they say "error" or "busy" and no data arrived.
+    // The registers count only when no data arrived.
     void DoSmartReadLogSector(Bytes& buffer, uint8_t logAddress);
 };
 
@@ -58,7 +58,11 @@ class ATASmartWriteLogSectorAbortWA : public ATACommandBase {
 public:
     using ATACommandBase::ATACommandBase;
 
+    // Done only when the registers say so, or when the log reads back as written.
     void DoSmartWriteLogSector(ByteView buffer);
+
+private:
+    void _CheckWritten(const KivCommandsLExcept& error, ByteView buffer);
 };
 
 }  // namespace ostrivan

@@ -12,7 +12,11 @@ inline constexpr std::size_t kSenseBufferSize = 32;
 
 inline constexpr std::int32_t kSenseFixedFormat = 0x70;
 inline constexpr std::int32_t kSenseDescriptorFormat = 0x72;
+inline constexpr std::int32_t kSenseKeyNoSense = 0;
+inline constexpr std::int32_t kSenseKeyRecoveredError = 1;
 inline constexpr std::int32_t kSenseKeyNotReady = 2;
+inline constexpr std::int32_t kSenseKeyMediumError = 3;
+inline constexpr std::int32_t kSenseKeyHardwareError = 4;
 inline constexpr std::int32_t kSenseKeyIllegalRequest = 5;
 inline constexpr std::int32_t kSenseKeyUnitAttention = 6;
 inline constexpr std::int32_t kSenseKeyDataProtect = 7;

@@ -26,8 +26,6 @@ struct SPTException {
     int runtimeError = errno;
 };
 
-constexpr uint8_t kSenseKeyAbortedCommand = 0x0B;
-
 // Byte 1 of the CDB.
 enum class SatProtocol : uint8_t { NonData = 3, PioIn = 4, PioOut = 5, Dma = 6 };
 constexpr uint8_t kExtend = 0x01;
@@ -129,6 +127,11 @@ void TakeFixedRegisters(AtaTaskFileOut& out, uint8_t senseKey, ByteView fields, 
         throw SPTException{SPTException::kAborted};
     }
     LOG_AT(site, kLogError, L"Unexpected sense-key returned: 0x" << std::hex << senseKey);
+    // Only a translator that answers for the ATA command itself fills the information field with its registers. A
+    // UNIT ATTENTION after a reconnection, say, leaves it zero, and the command never reached the drive.
+    if (senseKey != kSenseKeyNoSense && senseKey != kSenseKeyRecoveredError) {
+        throw SPTException{SPTException::kNoRegisters};
+    }
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ protected:
 
 enum class Road { kAtaPassThrough, kSat };
 
+// The translator answers the next `times` ATA commands with UNIT ATTENTION, as after a reconnection: fixed-format
+// sense whose information field is zero. The drive never sees them.
+inline void ReportUnitAttention(sim::Drive& drive, int times = sim::kForever) {
+    constexpr sim::Sense kPowerOnOrReset{0x06, 0x29};
+    drive.OnScsi(sim::ata::kPassThrough16.code, [times](sim::ScsiCommand& command) mutable {
+        if (times == 0) return false;
+        --times;
+        command.Refuse(kPowerOnOrReset);
+        return true;
+    });
+}
+
 // Runs a test on both roads to a SATA drive.
 class SataTest : public StorageTest, public testing::WithParamInterface<Road> {
 protected:
@@ -34,6 +46,13 @@ protected:
     }
 
     size_t PlainReads() const { return drive.Received(sim::Protocol::kRead).size(); }
+
+    // The next `times` SMART commands come back without the drive's registers and undone: over SAT as a
+    // UNIT ATTENTION, through the system's pass-through with no status at all.
+    void LoseSmartCommands(int times = sim::kForever) {
+        if (GetParam() == Road::kSat) return ReportUnitAttention(drive, times);
+        drive.AnswerWith({.on = sim::ata::kSmart, .status = 0, .error = 0, .times = times});
+    }
 
     sim::SataDrive& drive = computer.Add<sim::SataDrive>();
 };

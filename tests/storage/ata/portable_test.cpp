@@ -175,6 +175,19 @@ TEST_F(HashedPortable, TakesNoFailedReadForAPage) {
     EXPECT_THAT(Logged(), testing::ContainsRegex("KivA07 Kiv_PortableWithSAT::Unlock \\d+ Failed to get hash"));
 }
 
+TEST_F(HashedPortable, KeepsItsStatusWhenTheBridgeAnswersWithoutRegisters) {
+    drive.LockWith("abc");
+    const auto ssd = Open();
+    ReportUnitAttention(drive, 1);
+
+    EXPECT_EQ(ssd->CheckStatus(), 6);
+    EXPECT_EQ(ssd->GetMode(), 4);
+    EXPECT_EQ(ssd->GetMaxTransferSize(), 0x8000);
+    EXPECT_EQ(ssd->Unlock("abc"), 1);
+    EXPECT_EQ(FirstWrite(0xC6),
+              Page({{32, FromHex("22d944a90243f91d7fe7bd94c967495d39e40067011b92466dae574006e67147")}}));
+}
+
 TEST_F(HashedPortable, TerminatesANameThatFillsThePage) {
     drive.name = std::string(496, 'n');
     EXPECT_EQ(Open()->GetMasterUserName(), drive.name);

@@ -89,14 +89,36 @@ TEST_P(AtaSecurity, NeverWritesBackAnEDriveLogThatItFailedToRead) {
     EXPECT_THAT(drive.LogWrites(0xA5), IsEmpty());
 }
 
-TEST_P(AtaSecurity, ReportsAFailedEDriveWriteUnlessTheRegistersAreKnownToLie) {
+TEST_P(AtaSecurity, ReportsAFailedEDriveWriteUnlessTheLogReadsBackAsWritten) {
     const auto check = Create<IKiveDriveCheck>();
-    const std::tuple<uint8_t, uint8_t, int> cases[] = {
-        {0x51, 0x10, 6}, {0xD0, 0x00, 6}, {0x51, 0x40, 6}, {0x51, 0x04, 1}, {0x00, 0x00, 1}};
-    for (const auto& [status, error, result] : cases) {
-        drive.AnswerWith({.on = sim::ata::kSmart, .status = status, .error = error, .nth = 2});
-        EXPECT_EQ(check->SetEDriveSupported(true), result) << +status << ' ' << +error;
+    const struct {
+        uint8_t status;
+        uint8_t error;
+        bool written;
+        int result;
+    } cases[] = {
+        {0x51, 0x10, true, 6}, {0xD0, 0x00, true, 6},  {0x51, 0x40, true, 6},  {0x51, 0x04, true, 1},
+        {0x00, 0x00, true, 1}, {0x51, 0x04, false, 6}, {0x00, 0x00, false, 6},
+    };
+    for (const auto& c : cases) {
+        drive.security.EDriveState() = 0x10;
+        drive.AnswerWith(
+            {.on = sim::ata::kSmart, .status = c.status, .error = c.error, .carriedOut = c.written, .nth = 2});
+        EXPECT_EQ(check->SetEDriveSupported(true), c.result) << +c.status << ' ' << +c.error << ' ' << c.written;
+        EXPECT_EQ(drive.security.EDriveState(), c.written ? 0x12 : 0x10);
     }
+}
+
+TEST_P(AtaSecurity, TakesNoAnswerWithoutRegistersForTheEDriveLog) {
+    drive.security.EDriveState() = 0x10;
+    const Bytes before = drive.security.eDriveLog;
+    const auto check = Create<IKiveDriveCheck>();
+    LoseSmartCommands();
+
+    EXPECT_EQ(StatusOf(*check), "none");
+    EXPECT_EQ(check->SetEDriveSupported(true), 6);
+    EXPECT_THAT(drive.LogWrites(0xA5), IsEmpty());
+    EXPECT_EQ(drive.security.eDriveLog, before);
 }
 
 TEST_P(AtaSecurity, FollowsTheTcgLockingState) {

@@ -106,6 +106,7 @@ TEST_P(AtaSmartInfo, ToleratesBadRegistersOnlyWhenDataArrived) {
         {{sim::ata::kSmart, 0x00, 0x00, true}, 1},  {{sim::ata::kSmart, 0x51, 0x04, false}, 6},
         {{sim::ata::kSmart, 0x51, 0x40, false}, 6}, {{sim::ata::kSmart, 0x51, 0x10, false, 2}, 6},
         {{sim::ata::kSmart, 0xD0, 0x00, true}, 1},  {{sim::ata::kSmart, 0xD0, 0x00, false}, 6},
+        {{sim::ata::kSmart, 0x00, 0x00, false}, 6},
     };
     for (const auto& [fault, result] : cases) {
         const auto smart = Create<IKivDevSMARTInfo>();
@@ -113,6 +114,15 @@ TEST_P(AtaSmartInfo, ToleratesBadRegistersOnlyWhenDataArrived) {
         EXPECT_EQ(smart->Execute(), result) << +fault.status << ' ' << +fault.error;
         EXPECT_EQ(smart->IsDataValid(), result == 1);
     }
+}
+
+TEST_P(AtaSmartInfo, ShowsNoTableFromAnswersWithoutRegisters) {
+    const auto smart = Create<IKivDevSMARTInfo>();
+    LoseSmartCommands();
+
+    EXPECT_EQ(smart->Execute(), 6);
+    EXPECT_FALSE(smart->IsDataValid());
+    EXPECT_EQ(smart->GetRowCount(), 0);
 }
 
 TEST_P(AtaSmartInfo, SurvivesGarbageInEveryPage) {
