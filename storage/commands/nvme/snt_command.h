@@ -28,7 +28,8 @@ protected:
     int DataIn(ByteView cdb, std::span<std::uint8_t> data);
     int DataOut(ByteView cdb, ByteView data, std::uint32_t timeout = nvme::kTimeoutSeconds);
     // Of the last exchange.
-    std::int32_t SenseKey() const { return _ParseSense(sense_.data()).senseKey; }
+    std::int32_t SenseKey() const { return LastSense().senseKey; }
+    SenseInfo LastSense() const { return _ParseSense(sense_.data()); }
 
     // Unless `result` is kSuccess, both log it between `before` and `after`, and throw. The first tells a status from
     // the drive (kDeviceStatus) from a transfer that failed; to the second all is the same.

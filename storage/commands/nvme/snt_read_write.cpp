@@ -39,15 +39,9 @@ void SNTReadWrite::WriteExecute(std::uint64_t lba, std::uint64_t count, std::uin
     RequireGoodStatus(LOG_SITE, DataOut(BlockCdb(kWrite16, lba, count), zeros), L"ReadWrite failed err[", L"]");
 }
 
-bool SNTReadWrite::WasDeclined() const {
-    switch (SenseKey()) {
-        case kSenseKeyNotReady:
-        case kSenseKeyIllegalRequest:
-        case kSenseKeyUnitAttention:
-        case kSenseKeyDataProtect:
-        case kSenseKeyAbortedCommand: return true;
-        default: return false;
-    }
+bool SNTReadWrite::FailedOnTheMedium() const {
+    const SenseInfo sense = LastSense();
+    return !sense.deferred && sense.senseKey == kSenseKeyMediumError;
 }
 
 }  // namespace ostrivan

@@ -15,8 +15,9 @@ public:
     // Writes zeros.
     void WriteExecute(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize);
 
-    // Whether the last command was turned down, as for a locked range, or aborted: that says nothing about the medium.
-    bool WasDeclined() const;
+    // Whether the last command ended with a MEDIUM ERROR of its own, which the driver also makes of an NVMe media
+    // error. Any other failure, a busy drive or a deferred error of an earlier command, says nothing about the blocks.
+    bool FailedOnTheMedium() const;
 
 private:
     static constexpr const wchar_t* kLogTag = L"Kiv";

@@ -39,15 +39,20 @@ SenseInfo ParseFixedFormat(ByteView sense) {
 
 SenseInfo SCSICommandBase::_ParseSense(const std::uint8_t* sense) {
     const ByteView bytes(sense, kSenseBufferSize);
-    switch (bytes.U8(0) & kResponseCodeMask) {
-        case kSenseDescriptorFormat: return ParseDescriptorFormat(bytes);
-        case kSenseFixedFormat: {
-            SenseInfo info = ParseFixedFormat(bytes);
+    const std::int32_t responseCode = bytes.U8(0) & kResponseCodeMask;
+    SenseInfo info;
+    switch (responseCode) {
+        case kSenseDescriptorFormat:
+        case kSenseDescriptorFormatDeferred: info = ParseDescriptorFormat(bytes); break;
+        case kSenseFixedFormat:
+        case kSenseFixedFormatDeferred:
+            info = ParseFixedFormat(bytes);
             LOG_ERROR(L"Fixed format returned, sense key: 0x" << std::hex << info.senseKey);
-            return info;
-        }
+            break;
         default: return {};
     }
+    info.deferred = responseCode == kSenseFixedFormatDeferred || responseCode == kSenseDescriptorFormatDeferred;
+    return info;
 }
 
 }  // namespace ostrivan

@@ -11,7 +11,9 @@ namespace ostrivan {
 inline constexpr std::size_t kSenseBufferSize = 32;
 
 inline constexpr std::int32_t kSenseFixedFormat = 0x70;
+inline constexpr std::int32_t kSenseFixedFormatDeferred = 0x71;
 inline constexpr std::int32_t kSenseDescriptorFormat = 0x72;
+inline constexpr std::int32_t kSenseDescriptorFormatDeferred = 0x73;
 inline constexpr std::int32_t kSenseKeyNoSense = 0;
 inline constexpr std::int32_t kSenseKeyRecoveredError = 1;
 inline constexpr std::int32_t kSenseKeyNotReady = 2;
@@ -24,6 +26,7 @@ inline constexpr std::int32_t kSenseKeyAbortedCommand = 0x0B;
 
 struct SenseInfo {
     std::int32_t responseCode = 0;  // one of the two formats, or 0 when the data is in neither
+    bool deferred = false;          // the error belongs to an earlier command
     std::int32_t senseKey = 0;
     std::uint8_t asc = 0;
     std::uint8_t ascq = 0;
@@ -33,7 +36,7 @@ struct SenseInfo {
 // What all classes that send SCSI commands share.
 class SCSICommandBase {
 public:
-    // `sense` points to kSenseBufferSize bytes. Deferred errors (71h, 73h) are not recognised.
+    // `sense` points to kSenseBufferSize bytes. Deferred errors (71h, 73h) are read as their format's current ones.
     static SenseInfo _ParseSense(const std::uint8_t* sense);
 };
 

@@ -25,8 +25,8 @@ int KivDevReadSNT::ExecDMARead(uint64_t lba, uint64_t count, uint64_t blockSize)
             // A single block that fails is taken for bad and later overwritten, so it must have been the medium that
             // failed it. A longer read that the driver refuses just makes the scan ask for less.
             if (count != 1) return kCommandDriveError;
-            const bool neverTried = failure.code == NVMeCmdException::kNotCarriedOut || command.WasDeclined();
-            return neverTried ? kFailure : kCommandDriveError;
+            const bool onTheMedium = failure.code == NVMeCmdException::kDeviceStatus && command.FailedOnTheMedium();
+            return onTheMedium ? kCommandDriveError : kFailure;
         }
     });
 }

@@ -68,6 +68,37 @@ TEST_F(NvmeBlocks, DoesNotCallABlockBadThatWasNeverRead) {
     EXPECT_EQ(reader->ExecDMARead(0, 1, 512), 2);
 }
 
+TEST_F(NvmeBlocks, CallsABlockBadOnlyWhenItsOwnReadFailedOnTheMedium) {
+    constexpr uint8_t kBusy = 0x08, kReservationConflict = 0x18, kTaskSetFull = 0x28, kCheckCondition = 0x02;
+    const struct {
+        uint8_t status;
+        const char* sense;
+        int result;
+    } cases[] = {
+        {kBusy, "", 2},
+        {kTaskSetFull, "", 2},
+        {kReservationConflict, "", 2},
+        {kCheckCondition, "70 00 01 00000000 0a 00000000 17 00", 2},  // recovered: the data came back
+        {kCheckCondition, "70 00 04 00000000 0a 00000000 44 00", 2},
+        {kCheckCondition, "71 00 03 00000000 0a 00000000 11 00", 2},  // an earlier command's
+        {kCheckCondition, "73 03 11 00 000000 00", 2},
+        {kCheckCondition, "71 00 06 00000000 0a 00000000 29 00", 2},
+        {kCheckCondition, "70 00 03 00000000 0a 00000000 11 00", 6},
+        {kCheckCondition, "72 03 11 00 000000 00", 6},
+    };
+    auto& drive = AddDrive();
+    const auto reader = Create<IKivDevDMARead>(drive);
+    for (const auto& c : cases) {
+        drive.OnScsi(sim::snt::kRead16.code, [&](sim::ScsiCommand& command) {
+            command.status = c.status;
+            command.sense = FromHex(c.sense);
+            return true;
+        });
+        EXPECT_EQ(reader->ExecDMARead(7, 1, 512), c.result) << +c.status << ' ' << c.sense;
+        EXPECT_EQ(reader->ExecDMARead(7, 2, 512), 6) << "a longer read only asks for less";
+    }
+}
+
 TEST_F(NvmeBlocks, RefusesARangeThatNoBufferMatchesBeforeSendingAnything) {
     auto& drive = AddDrive();
     const auto reader = Create<IKivDevDMARead>(drive);
