@@ -59,6 +59,7 @@ struct FeatException {
         eErasePrepareFailed = 28,
         eEraseFailed = 29,
         eEncrypted = 30,
+        eDeviceChanged = 31,  // the node no longer answers as the drive that the user confirmed
     };
 
     FeatException(eError code, const char* text) : error(code), message(text != nullptr ? text : "") {}

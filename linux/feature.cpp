@@ -17,6 +17,7 @@ std::optional<UserInterface::eError> ScreenFor(FeatException::eError error) {
         case FeatException::eErasePrepareFailed: return UserInterface::eErasePrepareFailed;
         case FeatException::eEraseFailed: return UserInterface::eEraseFailed;
         case FeatException::eEncrypted: return UserInterface::eEncrypted;
+        case FeatException::eDeviceChanged: return UserInterface::eDeviceChanged;
         default: return std::nullopt;
     }
 }
@@ -39,6 +40,16 @@ void EraseFeature::Execute() {
 void EraseFeature::RefuseUnsupportedDrive() {
     LogAndThrow<FeatException>("ExecuteImp", FeatException::eNotSupported,
                                "Selected device can not support Secure Erase features.");
+}
+
+void EraseFeature::RefuseChangedDrive() {
+    LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
+}
+
+void EraseFeature::ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now) {
+    if (now.modelName != confirmed.modelName || now.serialNumber != confirmed.serialNumber) {
+        RefuseChangedDrive();
+    }
 }
 
 void EraseFeature::RefuseLockedDrive() {

@@ -30,6 +30,7 @@ public:
         eEraseFailed = 6,
         eFilesMissing = 7,
         eEncrypted = 8,
+        eDeviceChanged = 9,
     };
 
     static constexpr int kNoDisk = -1;

@@ -104,6 +104,9 @@ void PrintErrorLines(UserInterface::eError kind) {
                 {"  Files required for the Secure Erase process", "  are not located in the correct path."});
         case UserInterface::eEncrypted:
             return PrintLines({"  The selected drive is encrypted.", "  Decrypt the drive and try again."});
+        case UserInterface::eDeviceChanged:
+            return PrintLines({"  The selected drive is no longer the one that was listed.",
+                               "  Nothing was erased. Start the tool again."});
     }
 }
 

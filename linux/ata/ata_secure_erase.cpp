@@ -20,6 +20,19 @@ void RunStep(const char* step, FeatException::eError error, Command command) {
     }
 }
 
+// A drive that no longer answers is as doubtful as another one in its place. GetIdentifyData has logged why.
+DevInfo IdentifyAgain(const std::string& devicePath) {
+    DevInfo now;
+    ATACmd_Identify command(std::make_unique<ATADevXfer>(devicePath));
+    try {
+        command.GetIdentifyData();
+    } catch (const FeatException&) {
+        return now;
+    }
+    command.ParseIdentifyData(now);
+    return now;
+}
+
 // A timeout of 0 would select the kernel's short default, after which it resets the drive in the middle of the erase.
 uint32_t EraseTimeoutSeconds(const DevInfo& drive) {
     return drive.eraseTimeSeconds != 0 ? drive.eraseTimeSeconds : kOpenEndedEraseSeconds;
@@ -43,6 +56,8 @@ void ATAFeat_SecureErase::ExecuteImp() {
     if (drive.securityLocked) {
         RefuseLockedDrive();
     }
+
+    ConfirmSameDrive(drive, IdentifyAgain(drive.devicePath));
 
     ATACmd_Security commands(std::make_unique<ATADevXfer>(drive.devicePath));
     SecuritySetPassword(commands, ATACmd_Security::eMaster, ATACmd_Security::eMaximum, kMasterPasswordIdentifier);

@@ -25,6 +25,22 @@ void FormatNamespaces(const DevInfo& drive) {
     }
 }
 
+// A drive that no longer answers, or answers with an error status, reads as empty, and so as another drive. The
+// transport or the command has logged why.
+DevInfo IdentifyAgain(const std::string& devicePath) {
+    DevInfo now;
+    NVMeCmd_Identify command(std::make_unique<NVMeDevXfer>(devicePath));
+    try {
+        command.GetIdentifyController();
+    } catch (const CmdException&) {
+        return now;
+    } catch (const XferException&) {
+        return now;
+    }
+    command.ParseIdentifyControllerData(now);
+    return now;
+}
+
 }  // namespace
 
 void NVMeFeat_SecureErase::ExecuteImp() {
@@ -32,6 +48,8 @@ void NVMeFeat_SecureErase::ExecuteImp() {
     if (!drive.formatSupported) {
         RefuseUnsupportedDrive();
     }
+    ConfirmSameDrive(drive, IdentifyAgain(drive.devicePath));
+
     try {
         if (NVMeCmd_eDriveCheck(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetEDriveStatus()) {
             RefuseLockedDrive();

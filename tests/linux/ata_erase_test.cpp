@@ -35,8 +35,8 @@ TEST_F(AtaErase, SendsTheExactSequenceInBothSenseFormats) {
         drive.fixedSense = format;
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0);
-        EXPECT_THAT(drive.received, ElementsAre(FieldsAre(FromHex("85 08 0E 00 00 00 01 00 00 00 00 00 00 00 EC 00"),
-                                                          IsEmpty(), 15'000),
+        const auto identify = FieldsAre(FromHex("85 08 0E 00 00 00 01 00 00 00 00 00 00 00 EC 00"), IsEmpty(), 15'000);
+        EXPECT_THAT(drive.received, ElementsAre(identify, identify,
                                                 FieldsAre(Cdb("85 0A 06", "40 F1 00"), Block("01 01", "01 00"), 15'000),
                                                 FieldsAre(Cdb("85 06 20", "40 F3 00"), IsEmpty(), 15'000),
                                                 FieldsAre(Cdb("85 0A 06", "40 F4 00"), Block("01 00"), 120'000),
@@ -54,7 +54,7 @@ TEST_F(AtaErase, NeverGivesTheEraseLessTimeThanTheDriveAsksFor) {
         auto& drive = NewDrive();
         drive.eraseTimeWord = word;
         EXPECT_EQ(Run(kEraseFirstDrive), 0);
-        EXPECT_EQ(drive.received.at(3).timeoutMs, milliseconds) << word;
+        EXPECT_EQ(drive.received.at(4).timeoutMs, milliseconds) << word;
     }
 }
 
@@ -80,9 +80,9 @@ TEST_F(AtaErase, StopsAtARejectedStepAndDisablesAPasswordThatWasSet) {
         const char* line;
         std::string step;
     } cases[] = {
-        {0xF1, "EC F1", 27, "  Unable to set the password. Try again.", "SecuritySetPassword"},
-        {0xF3, "EC F1 F3 F6", 28, "  Secure Erase preparation failed. Try again.", "SecurityErasePrepare"},
-        {0xF4, "EC F1 F3 F4 F6", 29, "  Secure Erase failed. Try again.", "SecurityEraseUnit"},
+        {0xF1, "EC EC F1", 27, "  Unable to set the password. Try again.", "SecuritySetPassword"},
+        {0xF3, "EC EC F1 F3 F6", 28, "  Secure Erase preparation failed. Try again.", "SecurityErasePrepare"},
+        {0xF4, "EC EC F1 F3 F4 F6", 29, "  Secure Erase failed. Try again.", "SecurityEraseUnit"},
     };
     for (const auto& test : cases) {
         auto& drive = NewDrive();
@@ -134,7 +134,7 @@ TEST_F(AtaErase, ErasesADriveThatEndsADataInWithDrqStillSet) {
         drive.endsDataInWithDrq = true;
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0);
-        EXPECT_EQ(drive.opcodes, FromHex("EC F1 F3 F4 F6"));
+        EXPECT_EQ(drive.opcodes, FromHex("EC EC F1 F3 F4 F6"));
         EXPECT_FALSE(drive.hasData);
     }
 }
@@ -151,7 +151,7 @@ TEST_F(AtaErase, ReadsTheRegistersOfACommandWithoutDataFromItsSense) {
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << firstLine;
         ExpectErrorScreen(28, "  Secure Erase preparation failed. Try again.");
         EXPECT_THAT(log, StartsWith(firstLine));
-        EXPECT_EQ(drive.opcodes, FromHex("EC F1 F3 F6"));
+        EXPECT_EQ(drive.opcodes, FromHex("EC EC F1 F3 F6"));
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(AtaErase, SendsNothingWithAPasswordSettingOfTheWrongLength) {
     EXPECT_THAT(
         log, StartsWith("[SetPassword] Data size should be 32bytes\n[SecuritySetPassword] Data size should be 32\n"));
     EXPECT_THAT(log + screen, testing::Not(HasSubstr("short-secret")));
-    EXPECT_EQ(drive.opcodes, FromHex("EC"));
+    EXPECT_EQ(drive.opcodes, FromHex("EC EC"));
 }
 
 TEST_F(AtaErase, CommandsOutsideTheEraseSequenceWorkToo) {

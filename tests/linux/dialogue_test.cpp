@@ -158,7 +158,7 @@ TEST_F(Dialogue, ScansAndAsksAgainAfterAFrozenDriveIsReplugged) {
     EXPECT_THAT(screen,
                 HasSubstr("seconds. \n\n" + std::string(78, '=') + "\n\n  Press any key to continue...<clear>"));
     EXPECT_EQ(log, "[ExecuteImp] Device in a frozen state.\n[Execute] Device in a frozen state.\n");
-    EXPECT_EQ(drive.opcodes, FromHex("EC EC F1 F3 F4 F6"));
+    EXPECT_EQ(drive.opcodes, FromHex("EC EC EC F1 F3 F4 F6"));
     EXPECT_FALSE(drive.hasData);
     EXPECT_THAT(bystander.opcodes, Each(0xEC));
 }
@@ -188,6 +188,34 @@ public:
 private:
     int terminal_;
 };
+
+TEST_F(Dialogue, ErasesNothingOnANodeThatNoLongerHoldsTheConfirmedDrive) {
+    const std::pair<std::function<void(sim::Drive&)>, const char*> changes[] = {
+        {[](sim::Drive& drive) { drive.serial = "B"; }, "[ExecuteImp] Selected device has changed.\n"},
+        {[](sim::Drive& drive) { drive.model += " 2TB"; }, "[ExecuteImp] Selected device has changed.\n"},
+        {[](sim::Drive& drive) { drive.opensAllowed = 1; }, "[Open] Failed to open the device.\n"},
+    };
+    for (const auto& [change, firstLine] : changes) {
+        for (const char* choice : {"1", "2"}) {
+            auto& sata = computer.AddSata("sda", "X1", "A");
+            auto& nvme = computer.AddNvme("nvme0", "X1", "A");
+            sim::Drive& chosen = *choice == '1' ? static_cast<sim::Drive&>(sata) : nvme;
+            chosen.beforeOpen = [&chosen, &change] {
+                if (chosen.opens == 1) {
+                    change(chosen);
+                }
+            };
+
+            EXPECT_EQ(Run(std::string("y\n") + choice + "\ny\nk"), kFailed) << firstLine;
+            ExpectErrorScreen(31, "  The selected drive is no longer the one that was listed.");
+            EXPECT_THAT(log, testing::StartsWith(firstLine));
+            EXPECT_THAT(sata.opcodes, Each(0xEC));
+            EXPECT_TRUE(sata.hasData);
+            EXPECT_THAT(nvme.opcodes, Each(0x06));
+            EXPECT_THAT(nvme.erasedNamespaces, testing::IsEmpty());
+        }
+    }
+}
 
 TEST_F(Dialogue, IgnoresTheInterruptKeyAndTakesTheLastKeyWithoutEnter) {
     auto& drive = computer.AddSata("sda", "X1", "A");

@@ -34,9 +34,10 @@ TEST_F(NvmeErase, FormatsEveryActiveNamespaceInTurn) {
 
     EXPECT_EQ(Run(kEraseFirstDrive), 0);
     EXPECT_THAT(drive.received,
-                ElementsAre(IsCommand(0x06, 0, 1, 0, 4096, 15'000), IsCommand(0x82, 0, 0, 0x1000, 4096, 15'000),
-                            IsCommand(0x06, 0, 2, 0, 4096, 15'000), IsCommand(0x80, 1, 0x300, 0, 0, 300'000),
-                            IsCommand(0x80, 3, 0x300, 0, 0, 300'000), IsCommand(0x80, 7, 0x300, 0, 0, 300'000)));
+                ElementsAre(IsCommand(0x06, 0, 1, 0, 4096, 15'000), IsCommand(0x06, 0, 1, 0, 4096, 15'000),
+                            IsCommand(0x82, 0, 0, 0x1000, 4096, 15'000), IsCommand(0x06, 0, 2, 0, 4096, 15'000),
+                            IsCommand(0x80, 1, 0x300, 0, 0, 300'000), IsCommand(0x80, 3, 0x300, 0, 0, 300'000),
+                            IsCommand(0x80, 7, 0x300, 0, 0, 300'000)));
     EXPECT_THAT(drive.erasedNamespaces, ElementsAre(1, 3, 7));
 }
 
@@ -47,7 +48,7 @@ TEST_F(NvmeErase, ReadsAnActiveListOfMorePagesThanOne) {
     drive.opensAllowed = 2000;
 
     EXPECT_EQ(Run(kEraseFirstDrive), 0);
-    EXPECT_EQ(drive.received.at(3).nsid, 1028U);  // the last identifier of the first page
+    EXPECT_EQ(drive.received.at(4).nsid, 1028U);  // the last identifier of the first page
     EXPECT_EQ(drive.erasedNamespaces.size(), 1100U);
 }
 
@@ -59,16 +60,16 @@ TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
         const char* opcodes;
         std::vector<uint32_t> formatted;
     } cases[] = {
-        {false, true, true, "06 82 06 80", {0xFFFFFFFF}},
-        {true, true, false, "06 82 06 80 80", {0xFFFFFFFF, 2}},
-        {true, false, true, "06 82 06 80 80 80", {2, 3, 4}},
+        {false, true, true, "06 06 82 06 80", {0xFFFFFFFF}},
+        {true, true, false, "06 06 82 06 80 80", {0xFFFFFFFF, 2}},
+        {true, false, true, "06 06 82 06 80 80 80", {2, 3, 4}},
     };
     for (const auto& test : cases) {
         auto& drive = NewDrive({2, 3, 4});
         drive.formatsAllNamespaces = test.formatsAll;
         drive.erasesAllNamespaces = test.erasesAll;
         drive.acceptsBroadcastFormat = test.acceptsBroadcast;
-        drive.faults[1] = 0x4001;  // it has no security commands either
+        drive.faults[2] = 0x4001;  // it has no security commands either
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.opcodes;
         EXPECT_EQ(drive.opcodes, FromHex(test.opcodes));
@@ -98,13 +99,13 @@ TEST_F(NvmeErase, FormatsNothingWithoutAnActiveListThatItCanTrust) {
     for (const auto& test : cases) {
         auto& drive = NewDrive(test.active, test.namespaceCount);
         if (test.listStatus != 0) {
-            drive.faults[2] = test.listStatus;
+            drive.faults[3] = test.listStatus;
         }
 
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << test.log;
         ExpectErrorScreen(29, kEraseFailed);
         EXPECT_THAT(log, StartsWith(test.log));
-        EXPECT_EQ(drive.opcodes, FromHex("06 82 06"));
+        EXPECT_EQ(drive.opcodes, FromHex("06 06 82 06"));
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(NvmeErase, RefusesOnlyALockedEDrive) {
         EXPECT_EQ(Run(kEraseFirstDrive), test.locked ? kFailed : 0) << &test - cases;
         if (test.locked) {
             ExpectErrorScreen(30, "  The selected drive is encrypted.");
-            EXPECT_EQ(drive.opcodes, FromHex("06 82 82"));
+            EXPECT_EQ(drive.opcodes, FromHex("06 06 82 82"));
         }
     }
 }
@@ -157,7 +158,7 @@ TEST_F(NvmeErase, StopsAtTheFirstFailedFormatAndNamesItsStatus) {
     };
     for (const auto& [status, text] : cases) {
         auto& drive = NewDrive();
-        drive.faults[4] = status;
+        drive.faults[5] = status;
 
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
         ExpectErrorScreen(29, kEraseFailed);
@@ -172,9 +173,9 @@ TEST_F(NvmeErase, FormatsNothingWhenTheLockCheckFails) {
         int result;
         const char* log;
     } cases[] = {
-        {1, 0x0286, "[_GetSecProtInfoSupportedList] Failed to get supported list.\n[ExecuteImp] Commands exception."},
-        {2, 0x0286, "[_GetEDriveLockStatus] Failed to get edrive lock status.\n[ExecuteImp] Commands exception."},
-        {1, -1, "[SendAdminImp] ioctl failed.\n[ExecuteImp] Transport exception.\n[Execute] ioctl failed."},
+        {2, 0x0286, "[_GetSecProtInfoSupportedList] Failed to get supported list.\n[ExecuteImp] Commands exception."},
+        {3, 0x0286, "[_GetEDriveLockStatus] Failed to get edrive lock status.\n[ExecuteImp] Commands exception."},
+        {2, -1, "[SendAdminImp] ioctl failed.\n[ExecuteImp] Transport exception.\n[Execute] ioctl failed."},
     };
     for (const auto& test : cases) {
         auto& drive = NewDrive();
@@ -187,8 +188,8 @@ TEST_F(NvmeErase, FormatsNothingWhenTheLockCheckFails) {
     }
 }
 
-TEST_F(NvmeErase, FailsWhenTheDriveHasGoneSinceTheScan) {
-    NewDrive().opensAllowed = 1;
+TEST_F(NvmeErase, FailsWhenTheDriveHasGoneSinceItWasConfirmed) {
+    NewDrive().opensAllowed = 2;
 
     EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
     ExpectErrorScreen(29, kEraseFailed);

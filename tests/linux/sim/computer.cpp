@@ -64,6 +64,9 @@ std::optional<std::vector<std::string>> kernel::ListDevices(const char* folder) 
 int kernel::Open(const char* path, int flags) {
     EXPECT_EQ(flags, 0x2002);
     const auto node = computer->nodes.find(std::string(path).substr(std::size("/dev/") - 1));
+    if (node != computer->nodes.end() && node->second->beforeOpen) {
+        node->second->beforeOpen();
+    }
     if (node == computer->nodes.end() || node->second->opens == node->second->opensAllowed) {
         return -1;
     }

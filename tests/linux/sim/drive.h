@@ -4,6 +4,7 @@
 #include <linux/nvme_ioctl.h>
 #include <scsi/sg.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     std::string firmware = "FW1";
     int opensAllowed = 1000;
     int opens = 0;
+    std::function<void()>
+        beforeOpen;  // what happens to the drive before the next opening, with opens counting the earlier
 
     Bytes opcodes;  // of every command received
 };
