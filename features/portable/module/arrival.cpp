@@ -61,6 +61,9 @@ void Ombrel::ScanThreadFn() {
             LOG_ERROR(L"Failed to load kivm");
             return false;
         }
+        // The factory libraries stay loaded as long as any manager still holds them, so this one lets them go
+        // before it is released, or the service could never unload them.
+        const ScopeExit unload([&] { storage->UnloadComponents(); });
         while (const std::optional<std::string> path = NextArrival()) {
             Guard(site, [&] { ExamineArrival(site, module, *storage, *path); });
         }

@@ -119,6 +119,20 @@ TEST_F(Arrival, AnnouncesEachModeInOrderAndSkipsWhatCannotBeRead) {
     EXPECT_EQ(foreign.RequestCount(), 0);
 }
 
+TEST_F(Arrival, LeavesTheServiceFreeToUnloadTheStorageLibraries) {
+    const RunningUserInterface ui;
+    Start(L"Ombrel.dll");
+    auto& drive = computer.Add<sim::TcgPortableDrive>();
+    Notify(kArrived, PathOf(drive));
+    ExpectEvent(13, drive);
+    Unload();
+
+    // While the service holds the libraries, the scan's own unloading has logged that they stayed.
+    const size_t before = Logged().size();
+    EXPECT_EQ(service.GetKivManager()->UnloadComponents(), 1);
+    EXPECT_THAT(Logged().substr(before), testing::Not(HasSubstr("Failed to unload gle[")));
+}
+
 TEST_F(Arrival, APathMeansTheDriveThatArrivedLast) {
     const RunningUserInterface ui;
     Start(L"Ombrel.dll");
