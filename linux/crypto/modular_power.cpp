@@ -20,7 +20,8 @@ int PLTX_BN_ModExpWin(PLTX_BN* r, const PLTX_BN* base, const PLTX_BN* exponent, 
         DropTopZeroWords(exponent);
         DropTopZeroWords(modulus);
         if (exponent->length == 0) {
-            return Store(r, natural::kOne);
+            // Every number to the power 0 is 1, which modulo 1 is 0 like everything else.
+            return Store(r, natural::IsOne(Magnitude(modulus)) ? Natural() : Natural(natural::kOne));
         }
         return Store(r, ring.PowerByWindows(Residue(base, modulus), Magnitude(exponent)));
     });

@@ -63,6 +63,15 @@ TEST(Modular, SignsZerosAndUnusableModuli) {
         EXPECT_EQ(result, -1);
     }
     EXPECT_EQ(r, Number(1));
+
+    // Modulo 1 every residue is 0, also the power 0.
+    for (int modulus : {1, -1}) {
+        for (auto power : {PLTX_BN_ModExp, PLTX_BN_ModExpWin}) {
+            r = Number(5);
+            EXPECT_EQ(power(r, Number(3), BN_Zero, Number(modulus)), 0);
+            EXPECT_EQ(r, Number(0)) << modulus;
+        }
+    }
 }
 
 TEST(Montgomery, OneContextServesModuliOnBothSidesOfEverySquaringLimit) {
