@@ -43,8 +43,28 @@ Volume::Volume(Computer& computer, const VolumeSetup& setup, std::vector<Extent>
         request.AnswerRecord(id);
         return true;
     });
+    AnswerLocking();
     MountScratchFolder();
     VolumesOf(computer).Register(*this);
+}
+
+// One lock at a time. Closing a handle does not end its lock here.
+void Volume::AnswerLocking() {
+    OnControl(FSCTL_LOCK_VOLUME, [this](ControlRequest&) {
+        if (lockError != ERROR_SUCCESS) throw RequestFailed{lockError};
+        if (locked) throw RequestFailed{ERROR_ACCESS_DENIED};
+        locked = true;
+        return true;
+    });
+    OnControl(FSCTL_DISMOUNT_VOLUME, [this](ControlRequest&) {
+        ++dismounts;
+        return true;
+    });
+    OnControl(FSCTL_UNLOCK_VOLUME, [this](ControlRequest&) {
+        if (!locked) throw RequestFailed{ERROR_NOT_LOCKED};
+        locked = false;
+        return true;
+    });
 }
 
 Volume::~Volume() {

@@ -30,6 +30,8 @@ struct VolumeSetup {
     // The errors with which the queries fail. An unformatted volume has ERROR_INVALID_PARAMETER for its information.
     DWORD informationError = ERROR_SUCCESS;
     DWORD spaceError = ERROR_SUCCESS;
+    // With which FSCTL_LOCK_VOLUME fails, as while a program has a file open on the volume.
+    DWORD lockError = ERROR_SUCCESS;
 };
 
 // A whole partition that a volume lies on. The volume follows when the partition is resized.
@@ -55,6 +57,9 @@ public:
     std::vector<uint64_t> fileLengths;
     // Free space that SetFileLength cannot have, as if the file system needed it for itself.
     uint64_t unallocatableBytes = 0;
+    // Whether a handle holds FSCTL_LOCK_VOLUME, and how often the file system was dismounted.
+    bool locked = false;
+    int dismounts = 0;
 
     uint64_t TotalBytes() const;
     uint64_t FreeBytes() const;
@@ -73,6 +78,7 @@ private:
     void MountScratchFolder();
     bool AnswerDeviceNumber(ControlRequest& request) const;
     bool AnswerExtents(ControlRequest& request) const;
+    void AnswerLocking();
 
     const std::wstring lowerDevicePath_;  // the GUID path as AnswersTo is asked for it
     std::wstring folder_;

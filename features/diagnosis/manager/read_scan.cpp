@@ -31,7 +31,11 @@ int32_t DiagnosisManager::ExecReadScan(uint32_t segments) try {
         LOG_ERROR(L"Failed to create Kiv");
         return kFailure;
     }
-    const std::optional<Medium> medium = IdentifyMedium(*device, *reader);
+    if (!dim_) return kFailure;
+    const std::optional<Medium> medium = [&] {
+        const DiskClaim claim(*dim_, static_cast<uint8_t>(currentDisk_));
+        return IdentifyMedium(*device, *reader);
+    }();
     if (!medium || segments == 0 || scanSectorCount_ < segments) return kFailure;
 
     Scan scan = BeginScan(*reader, *medium);
@@ -62,13 +66,13 @@ int DiagnosisManager::ReadSectors(IKivDevDMARead& reader, const Medium& medium, 
 }
 
 // The serial number comes from the drive itself, which may have been exchanged since the disks were last listed. The
-// claim keeps other features' requests out of the vendor tunnel meanwhile: it holds one answer at a time.
+// caller claims the disk, which keeps other features' requests out of the vendor tunnel meanwhile: it holds one answer
+// at a time.
 std::optional<DiagnosisManager::Medium> DiagnosisManager::IdentifyMedium(IKivDevIndex& device,
                                                                          IKivDevDMARead& reader) const {
     const Owned<IDIComm> disk(dim_ ? dim_->GetNewDiskInfo_Common(currentDisk_) : nullptr);
     if (!disk) return std::nullopt;
 
-    const DiskClaim claim(*dim_, static_cast<uint8_t>(currentDisk_));
     const auto info = CreateCommandObject<IKivDevInfo>(kivManager_, &device);
     int result = reader.ExecIdentifyDisk(disk->GetPhysicalDriveNumber());
     if (result == kSuccess) result = info ? info->Execute() : info.result;

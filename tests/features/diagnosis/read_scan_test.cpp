@@ -1,4 +1,5 @@
 #include "common/disk_claim.h"
+#include "sim/volume.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
 
 namespace ostrivan::test {
@@ -103,6 +104,42 @@ TEST_F(ReadScan, SparesASectorThatReadsAgainAndKeepsOneThatCannotBeWritten) {
     EXPECT_EQ(drive.sectors.Peek(1000), Bytes(512, 0xAA));
     EXPECT_EQ(Writes().size(), 3u) << "three attempts";
     EXPECT_EQ(Facts()["READ_SCAN_ERR"], Parsed(R"([{"BLK_NO":1709,"EXEC_RESULT":1,"LBA":0}])"));
+}
+
+TEST_F(ReadScan, HoldsTheDiskAndLocksTheVolumeOfASectorWhileRewritingIt) {
+    auto& volume = sim::AddVolume(drive, {.letter = L'D'}, {.offset = 512 * 512, .length = 2048 * 512});
+    service.Scan();
+    Scan();
+    std::vector<std::pair<bool, bool>> whileWriting;  // claimed, volume locked
+    drive.Observe([&](const sim::Command& command) {
+        if (command.opcode != sim::snt::kWrite16) return;
+        // Ending a claim fails when there is none; the recovery's is put back at once.
+        IDIM& disks = *service.GetDIM();
+        const bool claimed = disks.ReleaseDisk(0) == kSuccess;
+        IDIMOwningDev* claim = nullptr;
+        if (claimed) disks.ClaimDisk(0, &claim);
+        whileWriting.emplace_back(claimed, volume.locked);
+    });
+
+    EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 0);
+    EXPECT_THAT(whileWriting, ElementsAre(std::pair(true, true), std::pair(true, true)));
+    EXPECT_FALSE(volume.locked);
+    EXPECT_EQ(volume.dismounts, 1);
+    EXPECT_EQ(service.GetDIM()->ReleaseDisk(0), kFailure);
+}
+
+TEST_F(ReadScan, WritesNothingOnAVolumeThatCannotBeLocked) {
+    auto& volume = sim::AddVolume(drive, {.letter = L'D', .lockError = ERROR_ACCESS_DENIED},
+                                  {.offset = 512 * 512, .length = 2048 * 512});
+    service.Scan();
+    Scan();
+
+    EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 2);
+    ASSERT_EQ(Writes().size(), 1u);
+    EXPECT_EQ(ByteView(Writes()[0].block).Be64(2), 513003u);
+    EXPECT_EQ(Facts()["READ_SCAN_ERR"], Parsed(R"([{"BLK_NO":3,"EXEC_RESULT":1,"LBA":0}])"));
+    EXPECT_EQ(volume.dismounts, 0);
+    EXPECT_THAT(Logged(), testing::HasSubstr("Failed to lock volume D:, err 5, its sectors are not written"));
 }
 
 TEST_F(ReadScan, WritesNothingToAnotherDriveAtTheSameIndex) {
