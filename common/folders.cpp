@@ -65,7 +65,7 @@ std::wstring GetCommonAppDataFolder() {
 
 std::wstring GetDataFolder() {
     const std::wstring common = GetCommonAppDataFolder();
-    return common.empty() ? common : common + L"\\Velmora\\Velmora Ostrivan";
+    return common.empty() ? common : common + kDataFolderInCommonAppData;
 }
 
 bool IsFolder(const std::wstring& path) {

@@ -17,6 +17,8 @@ std::wstring InModuleFolder(std::wstring_view name);
 // both give an empty text when Windows cannot name the folder.
 std::wstring GetCommonAppDataFolder();
 std::wstring GetDataFolder();
+// What GetDataFolder appends to the common application-data folder.
+inline constexpr wchar_t kDataFolderInCommonAppData[] = L"\\Velmora\\Velmora Ostrivan";
 
 // Windows' System32 folder, and a folder by its CSIDL. Both give an empty text when Windows cannot name the folder.
 std::wstring GetSystemFolder();

@@ -60,7 +60,9 @@ int TARVODiagnosisAndCleanUp::TarvoCollectLogs() try {
         LOG_ERROR(L"TarvoCollectLogs:: InstallationPath is missing or unusable");
         return kNotDone;
     }
-    const std::wstring arguments = Quoted(GetTARVOPathFromOstrivan()) + L' ' + Quoted(GetDataFolder());
+    // When Windows cannot name the common application-data folder, the batch file still gets the product's part.
+    const std::wstring data = GetCommonAppDataFolder() + kDataFolderInCommonAppData;
+    const std::wstring arguments = Quoted(GetTARVOPathFromOstrivan()) + L' ' + Quoted(data);
     if (!StartProcess(nullptr, Quoted(product + L"\\TARVOCollectLogs.bat") + L' ' + arguments)) {
         LOG_ERROR(L"TarvoCollectLogs:: CreateProcess failed " << GetLastError());
         return kNotDone;

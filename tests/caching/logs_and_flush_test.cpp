@@ -2,6 +2,7 @@
 #include "common/folders.h"
 #include "common/text.h"
 #include "tests/caching/caching_fixture.h"
+#include "tests/support/unnamed_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -16,6 +17,17 @@ TEST_F(Caching, StartsTheBatchFileWithBothFolders) {
     EXPECT_EQ(Call("ExecuteTarvoCollectLogsBat"), 0);
     const std::string expected =
         R"("D:\Apps\Velmora\TARVO" ")" + WideToUtf8(GetCommonAppDataFolder()) + "\\Velmora\\Velmora Ostrivan\"\r\n";
+    EXPECT_TRUE(Eventually([&] { return ReadTextFile(L"D:\\arguments.txt") == expected; }));
+}
+
+TEST_F(Caching, StartsTheBatchFileWithTheDataFolderPartEvenWhenWindowsCannotNameTheFolder) {
+    Key(kProductKey).WriteText(L"InstallationPath", L"D:\\Apps\\Velmora\\Velmora Ostrivan");
+    PutFile(L"D:\\Apps\\Velmora\\Velmora Ostrivan\\TARVOCollectLogs.bat", "@echo %1 %2>D:\\arguments.txt\r\n");
+    const UnnamedDataFolder unnamed;
+
+    EXPECT_EQ(Call("ExecuteTarvoCollectLogsBat"), 0);
+    const std::string expected = R"("D:\Apps\Velmora\TARVO" "\Velmora\Velmora Ostrivan")"
+                                 "\r\n";
     EXPECT_TRUE(Eventually([&] { return ReadTextFile(L"D:\\arguments.txt") == expected; }));
 }
 

@@ -30,8 +30,10 @@ std::string FileText(const std::map<std::string, std::string>& record) {
 }  // namespace
 
 std::optional<std::wstring> Rudmere::_GetPORecordFilePath() {
-    const std::wstring folder = GetDataFolder() + kRecordFolder;
-    if (!IsFolder(folder) && !CreateFolder(folder)) {
+    // Without a data folder the path would lead to the root of the current drive.
+    const std::wstring data = GetDataFolder();
+    const std::wstring folder = data + kRecordFolder;
+    if (data.empty() || (!IsFolder(folder) && !CreateFolder(folder))) {
         LOG_DEBUG(L"Failed to create directory. path [ " << folder << L"]");
         return {};
     }

@@ -1,6 +1,7 @@
 // The optimization run and its record.
 #include "common/files.h"
 #include "tests/features/optimization/optimization_test.h"
+#include "tests/support/unnamed_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -42,6 +43,15 @@ protected:
     const std::wstring recordFile = GetDataFolder() + L"\\PO\\PO_LOG.txt";
     std::vector<int> progress;
 };
+
+TEST_F(OptimizationRun, KeepsNoRecordAtTheDrivesRootWithoutADataFolder) {
+    const UnnamedDataFolder unnamed;
+    AddVolume(drive, L'D');
+    Start();
+    computer.clock.SkipPauses(true);
+    EXPECT_EQ(Optimize()["RESP_TYPE"], 1);
+    EXPECT_FALSE(PathExists(L"C:\\PO"));
+}
 
 TEST_F(OptimizationRun, FillsFlushesAndEmptiesWithTrimOnAndRemembersTheDate) {
     auto& volume = AddVolume(drive, L'D');
