@@ -34,6 +34,7 @@ void DiskInfoManager::SetSources(IKivDevIndexList* devices, IKivManager* storage
 }
 
 int DiskInfoManager::ClaimDisk(uint8_t disk, IDIMOwningDev** claim) {
+    if (!claim) return kFailure;
     return Guard(LOG_SITE, kFailure, [&] {
         const IKivDevIndexList* devices = sources_.Copy().devices;
         if (!devices || disk >= devices->Count()) return kFailure;
@@ -49,6 +50,7 @@ int DiskInfoManager::ReleaseDisk(uint8_t disk) {
 }
 
 int DiskInfoManager::LockAllDev(IDIMOwningAllDev** owner) {
+    if (!owner) return kFailure;
     *owner = &claims_.LockAll();
     return kSuccess;
 }

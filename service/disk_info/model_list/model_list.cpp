@@ -21,6 +21,7 @@ public:
     void Release() override { delete this; }
 
     void GetModelTables(std::vector<std::wstring>* names, std::vector<std::wstring>* firmware) override {
+        if (!names || !firmware) return;
         Guard(LOG_SITE, [&] {
             names->clear();
             for (const wchar_t* name : product::kShortModelNames) {
@@ -32,6 +33,7 @@ public:
     }
 
     void GetFirmwareTable(std::vector<std::pair<std::wstring, std::wstring>>* table) override {
+        if (!table) return;
         Guard(LOG_SITE, [&] {
             table->clear();
             for (const auto& [model, firmware] : product::kModelFirmware) table->emplace_back(model, firmware);

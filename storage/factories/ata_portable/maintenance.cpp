@@ -44,6 +44,7 @@ int Kiv_PortableWithSAT::Relink() {
 }
 
 int Kiv_PortableWithSAT::GetRandomKey(uint8_t* key) {
+    if (!key) return kFailure;
     return Exchange(LOG_SITE, Abort::IsError, [&] {
         const Secret<Bytes> page = ReadPage(ata::kLogRandomKey);
         std::copy_n(page.begin(), portable::kRandomKeySize, key);

@@ -77,6 +77,7 @@ int Kiv_PortableWithSAT::GetMaxTransferSize() {
 }
 
 int Kiv_PortableWithSAT::GetRbuf(uint32_t* value) {
+    if (!value) return kFailure;
     const char* text = reinterpret_cast<const char*>(&statusPage_[kBufferTextOffset]);
     *value = 0;  // stays when the text begins with no digit
     std::from_chars(text, text + kBufferTextSize, *value, 16);

@@ -28,6 +28,7 @@ int KivDevIdentifyBufferAta::Execute() {
 }
 
 int KivDevClass0CheckATA::GetClass0Status(__IClass0Status** out) {
+    if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
         Bytes buffer(ata::kSectorSize);
         ATAIdentifyDeviceBuffer(*CloneXfer()).IdentifyDevice(buffer);
@@ -38,6 +39,7 @@ int KivDevClass0CheckATA::GetClass0Status(__IClass0Status** out) {
 }
 
 int KiveDriveCheckATA::GetEDriveStatus(__IEDriveStatus** out) {
+    if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
         const uint8_t state = ReadLog()[kEDriveStateOffset];
         const bool enabled = IsEDriveEnabled(state);
@@ -61,6 +63,7 @@ Bytes KiveDriveCheckATA::ReadLog() const {
 }
 
 int KivTcgCheckATA::GetTCGStatus(__ITCGStatus** out) {
+    if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
         const TcgLockingStatus status = ATATrustedReceive(*CloneXfer()).GetLockingStatus();
         *out = new TcgStatus(status.lockingSupported, status.lockingEnabled, status.locked);

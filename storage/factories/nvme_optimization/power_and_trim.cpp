@@ -29,6 +29,7 @@ int KivLowPowerModeSNT::DisableLPM() {
 }
 
 int KivLowPowerModeSNT::CheckLPMStatus(bool* status) {
+    if (!status) return kFailure;
     return GuardNVMeCommand(LOG_SITE, [&] { *status = Identify(Xfer()).apstSupported; });
 }
 

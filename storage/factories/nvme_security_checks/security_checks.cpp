@@ -17,6 +17,7 @@ void LogKivException(const LogSite& site, int32_t code) {
 }  // namespace
 
 int KivDevClass0CheckSNT::GetClass0Status(__IClass0Status** out) {
+    if (!out) return kFailure;
     return GuardNVMeCommand(LOG_SITE, [&] {
         SNTSecurityProtocolIn in(Xfer());
         const bool listed = in.GetSecProtInfoSupportedList().Has(SecurityProtocol::AtaPassword);
@@ -26,6 +27,7 @@ int KivDevClass0CheckSNT::GetClass0Status(__IClass0Status** out) {
 }
 
 int KiveDriveCheckSNT::GetEDriveStatus(__IEDriveStatus** out) {
+    if (!out) return kFailure;
     return GuardNVMeCommand(LOG_SITE, [&] {
         SNTSecurityProtocolIn in(Xfer());
         const bool supported = in.GetSecProtInfoSupportedList().Has(SecurityProtocol::Ieee1667);
@@ -55,6 +57,7 @@ void KiveDriveCheckSNT::_SetEDriveSupportedImp(bool on) {
 }
 
 int KivTcgCheckSNT::GetTCGStatus(__ITCGStatus** out) {
+    if (!out) return kFailure;
     return GuardNVMeCommand(LOG_SITE, [&] {
         SNTSecurityProtocolIn in(Xfer());
         const bool listed = in.GetSecProtInfoSupportedList().Has(SecurityProtocol::Tcg);

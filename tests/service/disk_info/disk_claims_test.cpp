@@ -74,6 +74,14 @@ TEST_F(DiskClaims, LockingAllWaitsForTheLastReleaseAndHoldsOffClaims) {
     manager.ReleaseDisk(0);
 }
 
+TEST_F(DiskClaims, RefuseANullOutPointerAndRegisterNothing) {
+    EXPECT_EQ(manager.ClaimDisk(0, nullptr), kFailure);
+    EXPECT_EQ(manager.ReleaseDisk(0), kFailure) << "no claim was left to release";
+    EXPECT_EQ(manager.LockAllDev(nullptr), kFailure);
+    Claim(0).get();  // behind a hold on all disks, this would wait for ever
+    EXPECT_EQ(manager.ReleaseDisk(0), kSuccess);
+}
+
 TEST_F(DiskClaims, ClaimsRefreshesAndReadersRunTogether) {
     sim::AddVolume(first, {.letter = L'D', .usedBytes = sim::kGiB});
     service.Scan();

@@ -45,6 +45,12 @@ TEST_F(ModelRules, TheListsReplaceWhatTheCallerHeld) {
     std::vector<std::wstring> firmware{L"old"};
     std::vector<std::pair<std::wstring, std::wstring>> table{{L"old", L"old"}};
 
+    list->GetModelTables(&names, nullptr);
+    list->GetModelTables(nullptr, &firmware);
+    list->GetFirmwareTable(nullptr);
+    EXPECT_THAT(names, testing::ElementsAre(L"old")) << "a null list leaves the other alone";
+    EXPECT_THAT(firmware, testing::ElementsAre(L"old"));
+
     list->GetModelTables(&names, &firmware);
     list->GetFirmwareTable(&table);
 

@@ -54,6 +54,13 @@ struct EitherPortable : SatPortableTest, testing::WithParamInterface<Dialect> {
 INSTANTIATE_TEST_SUITE_P(, EitherPortable, testing::Values(Dialect::kPlain, Dialect::kHashed),
                          [](const auto& info) { return info.param == Dialect::kPlain ? "Plain" : "Hashed"; });
 
+TEST_P(EitherPortable, RefusesANullOutPointerAndSendsNothing) {
+    const auto ssd = Open();
+    EXPECT_EQ(ssd->GetRbuf(nullptr), 2);
+    EXPECT_EQ(ssd->GetRandomKey(nullptr), 2);
+    EXPECT_EQ(drive.RequestCount(), 0);
+}
+
 TEST_P(EitherPortable, GoesThroughTheLifeOfAPassword) {
     const std::string longest(32, 'p');
     const std::string longestName(320, 'n');

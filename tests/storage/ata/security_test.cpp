@@ -38,6 +38,17 @@ std::string StatusOf(IKivTcgCheck& check) {
 using AtaSecurity = SataTest;
 ON_BOTH_ROADS(AtaSecurity);
 
+TEST_P(AtaSecurity, RefusesANullOutPointerAndSendsNothing) {
+    const auto class0 = Create<IKivClass0Check>();
+    const auto eDrive = Create<IKiveDriveCheck>();
+    const auto tcg = Create<IKivTcgCheck>();
+    const int before = drive.RequestCount();
+    EXPECT_EQ(class0->GetClass0Status(nullptr), 2);
+    EXPECT_EQ(eDrive->GetEDriveStatus(nullptr), 2);
+    EXPECT_EQ(tcg->GetTCGStatus(nullptr), 2);
+    EXPECT_EQ(drive.RequestCount(), before);
+}
+
 TEST_P(AtaSecurity, ReadsClass0FromTheSecurityWord) {
     const auto check = Create<IKivClass0Check>();
     for (const auto& [word, flags] : {std::pair{0x0003, "11"}, {0x0001, "10"}, {0x0000, "00"}}) {

@@ -75,6 +75,19 @@ TEST_F(NvmeSecurity, LogsTheLastErrorOfAFailedStatusReadAsASignedNumber) {
                                                  "code: -1, err: -536870911, system err: "));
 }
 
+TEST_F(NvmeSecurity, RefusesANullOutPointerAndSendsNothing) {
+    const auto class0 = Create<IKivClass0Check>(drive);
+    const auto eDrive = Create<IKiveDriveCheck>(drive);
+    const auto tcg = Create<IKivTcgCheck>(drive);
+    const auto lowPower = Create<IKivLowPowerMode>(drive);
+    const int before = drive.RequestCount();
+    EXPECT_EQ(class0->GetClass0Status(nullptr), 2);
+    EXPECT_EQ(eDrive->GetEDriveStatus(nullptr), 2);
+    EXPECT_EQ(tcg->GetTCGStatus(nullptr), 2);
+    EXPECT_EQ(lowPower->CheckLPMStatus(nullptr), 2);
+    EXPECT_EQ(drive.RequestCount(), before);
+}
+
 TEST_F(NvmeSecurity, FollowsTcgLocking) {
     drive.security.passwordStatus.reset();
     EXPECT_EQ(RevertStatus(), "100");
