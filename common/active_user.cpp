@@ -45,4 +45,12 @@ Handle ActiveUser::StartProcess(const wchar_t* application, wchar_t* commandLine
         platform::Sessions().StartProcess(token_.get(), application, commandLine, kFlags, environment_.get(), folder));
 }
 
+Handle ActiveUser::OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const {
+    return Handle(platform::Sessions().OpenFileAs(token_.get(), path.c_str(), access, share, disposition, flags));
+}
+
+bool ActiveUser::Delete(const std::wstring& path) const {
+    return platform::Sessions().DeleteFileAs(token_.get(), path.c_str());
+}
+
 }  // namespace ostrivan

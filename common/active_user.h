@@ -1,4 +1,5 @@
-// What it takes to start a program as the logged-on user, from a service that runs in the system's own session.
+// What it takes to start a program or to write a file as the logged-on user, from a service that runs in the system's
+// own session.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,11 @@ public:
     // Without a console window. A null `folder` means the caller's current one. Windows may write into `commandLine`,
     // which may be null. After a failure the thread's last error says why.
     Handle StartProcess(const wchar_t* application, wchar_t* commandLine, const wchar_t* folder) const;
+
+    // With the user's rights, so that they succeed exactly where the user may write. After a failure the thread's last
+    // error says why.
+    Handle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const;
+    bool Delete(const std::wstring& path) const;
 
 private:
     platform::Token token_;

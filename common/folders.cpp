@@ -121,6 +121,47 @@ bool IsPlainFileName(std::wstring_view name) {
            std::ranges::none_of(name, [](wchar_t c) { return c < L' '; });
 }
 
+std::optional<std::wstring> PlainFilePath(const std::wstring& path) {
+    const auto isDeviceForm = [](std::wstring_view text) {
+        return text.starts_with(L"\\\\.\\") || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\??\\");
+    };
+    std::wstring given = path;
+    std::ranges::replace(given, L'/', L'\\');
+    if (given.empty() || isDeviceForm(given)) return std::nullopt;
+
+    PathBuffer buffer{};
+    const DWORD length = GetFullPathNameW(given.c_str(), MAX_PATH, buffer.data(), nullptr);
+    if (length == 0 || length >= MAX_PATH) return std::nullopt;
+    const std::wstring full = buffer.data();
+    if (isDeviceForm(full)) return std::nullopt;
+
+    // What stands before the first name: D:\ or \\server\share\ (ends with a backslash)
+    size_t rootEnd = 0;
+    const wchar_t letter = given[0] | 0x20;
+    const bool onDrive = given.size() > 2 && letter >= L'a' && letter <= L'z' && given[1] == L':' && given[2] == L'\\';
+    if (onDrive && full.size() > 3 && full[1] == L':' && full[2] == L'\\') {
+        rootEnd = 3;
+    } else if (given.starts_with(L"\\\\") && full.starts_with(L"\\\\")) {
+        const size_t share = full.find(L'\\', 2);
+        rootEnd = share == full.npos ? full.npos : full.find(L'\\', share + 1);
+        if (rootEnd == full.npos || !IsPlainFileName(std::wstring_view(full).substr(2, share - 2)) ||
+            !IsPlainFileName(std::wstring_view(full).substr(share + 1, rootEnd - share - 1))) {
+            return std::nullopt;
+        }
+        ++rootEnd;
+    } else {
+        return std::nullopt;
+    }
+
+    for (size_t start = rootEnd; start <= full.size();) {
+        const size_t end = std::min(full.find(L'\\', start), full.size());
+        if (!IsPlainFileName(std::wstring_view(full).substr(start, end - start))) return std::nullopt;
+        if (IsLink(full.substr(0, end))) return std::nullopt;
+        start = end + 1;
+    }
+    return full;
+}
+
 std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern) {
     std::vector<WIN32_FIND_DATAW> entries;
     WIN32_FIND_DATAW entry;

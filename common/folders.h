@@ -1,6 +1,7 @@
 // The product's folders, and creating, listing and removing folders. Paths carry no trailing backslash.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ bool RemoveTree(const std::wstring& path);
 
 // A name that stays inside the folder that it is appended to: no separator, drive, stream, wildcard or dot name.
 bool IsPlainFileName(std::wstring_view name);
+
+// The full form of a path that a user named for a file on a drive (D:\Reports\a.txt) or a share, when each of its
+// levels is a plain name and none that exists is a link or another reparse point. Nothing for a relative path, a device
+// or a stream.
+std::optional<std::wstring> PlainFilePath(const std::wstring& path);
 
 // The entries that match a path with wildcards, such as L"C:\\Log\\*.log", without "." and "..".
 std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern);

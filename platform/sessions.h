@@ -1,4 +1,4 @@
-// Log-on sessions, their users' tokens, and starting a process with such a token.
+// Log-on sessions, their users' tokens, and starting a process or opening a file with such a token.
 //
 // Tokens and environments go into the owners below. A failure gives null or nothing, and the thread's last error says
 // why. Any thread may call.
@@ -28,6 +28,12 @@ struct ISessions {
     // An ordinary process handle. No handles are inherited.
     virtual HANDLE StartProcess(HANDLE token, const wchar_t* application, wchar_t* commandLine, DWORD creationFlags,
                                 void* environment, const wchar_t* folder) = 0;
+
+    // CreateFileW and DeleteFileW with the rights of the token's user, for a service that must write only where that
+    // user may. The calling thread is itself again when they return.
+    virtual HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                              DWORD flags) = 0;
+    virtual bool DeleteFileAs(HANDLE token, const wchar_t* path) = 0;
 
 protected:
     ~ISessions() = default;

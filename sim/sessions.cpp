@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "common/owned.h"
+#include "common/text.h"
 
 namespace ostrivan::sim {
 namespace {
@@ -94,6 +95,48 @@ HANDLE Sessions::StartProcess(HANDLE token, const wchar_t* application, wchar_t*
     }
     const Handle thread(started.hThread);
     return started.hProcess;
+}
+
+std::wstring Sessions::UserOf(HANDLE token) {
+    return static_cast<Token*>(token)->session.user;
+}
+
+std::vector<Sessions::FileAccess> Sessions::FileAccesses() const {
+    const std::lock_guard lock(mutex_);
+    return fileAccesses_;
+}
+
+bool Sessions::Admit(HANDLE token, FileAccess access) {
+    access.user = UserOf(token);
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(access.path.c_str(), MAX_PATH, full, nullptr);
+    const std::wstring path = ToLower(length > 0 && length < MAX_PATH ? full : access.path);
+    const bool writes = access.kind == FileAccess::kDelete ||
+                        (access.access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
+                        access.disposition != OPEN_EXISTING;
+    access.refused = writes && std::ranges::any_of(foldersUsersMayNotWrite, [&](const std::wstring& folder) {
+                         return path.starts_with(folder + L"\\");
+                     });
+    const std::lock_guard lock(mutex_);
+    fileAccesses_.push_back(access);
+    return !access.refused;
+}
+
+HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                            DWORD flags) {
+    if (!Admit(token, {.kind = FileAccess::kOpen, .path = path, .access = access, .disposition = disposition})) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+}
+
+bool Sessions::DeleteFileAs(HANDLE token, const wchar_t* path) {
+    if (!Admit(token, {.kind = FileAccess::kDelete, .path = path})) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return DeleteFileW(path);
 }
 
 HANDLE Sessions::Issue(Token token) {

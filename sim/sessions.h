@@ -27,15 +27,32 @@ public:
         DWORD creationFlags;
     };
 
+    // A file that a user's token opened or deleted.
+    struct FileAccess {
+        enum Kind { kOpen, kDelete };
+        std::wstring user;
+        Kind kind;
+        std::wstring path;
+        DWORD access = 0;
+        DWORD disposition = 0;
+        bool refused = false;  // the user may not
+    };
+
     explicit Sessions(Computer& computer) : computer_(computer) {}
 
     // A session's id is its position. Set these before the product looks.
     std::vector<Session> sessions{{.active = false}, {.user = L"user"}};
     DWORD enumerationError = ERROR_SUCCESS;
     DWORD environmentError = ERROR_SUCCESS;
+    // Folders in which no user may create, change or delete a file, as C:\Windows; in lower case. Wine lets everyone.
+    std::vector<std::wstring> foldersUsersMayNotWrite;
+
+    // The user of a token that this class issued.
+    static std::wstring UserOf(HANDLE token);
 
     // Every attempt, also those that failed.
     std::vector<Start> Starts() const;
+    std::vector<FileAccess> FileAccesses() const;
 
     std::optional<std::vector<DWORD>> Enumerate() override;
     bool IsActive(DWORD sessionId) override;
@@ -47,6 +64,9 @@ public:
     void DestroyEnvironment(void* environment) override;
     HANDLE StartProcess(HANDLE token, const wchar_t* application, wchar_t* commandLine, DWORD creationFlags,
                         void* environment, const wchar_t* folder) override;
+    HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                      DWORD flags) override;
+    bool DeleteFileAs(HANDLE token, const wchar_t* path) override;
 
 private:
     struct Token {
@@ -55,10 +75,13 @@ private:
     };
 
     HANDLE Issue(Token token);
+    // Records the access; false when the user may not.
+    bool Admit(HANDLE token, FileAccess access);
 
     Computer& computer_;
     mutable std::mutex mutex_;
     std::vector<Start> starts_;
+    std::vector<FileAccess> fileAccesses_;
 };
 
 }  // namespace ostrivan::sim

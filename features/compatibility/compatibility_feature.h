@@ -1,8 +1,10 @@
-// Delvor.dll: describes the computer and its disks to the user interface, and exports that as a text file.
+// Delvor.dll: describes the computer and its disks to the user interface, and exports that as a text file, which it
+// writes as the logged-on user.
 #pragma once
 
 #include <string>
 
+#include "common/active_user.h"
 #include "common/feature_base.h"
 #include "features/compatibility/messages.h"
 
@@ -43,6 +45,8 @@ private:
 
     std::string response_;
     std::wstring exportPath_;
+    // The user who asked for the report, whose rights it is written with; only while it is written.
+    std::optional<ActiveUser> exportUser_;
 };
 
 }  // namespace ostrivan::compatibility

@@ -1,6 +1,7 @@
 // Writes the report file: UTF-16, each disk's SMART table and then the system's description. One write for each block
 // or section means that a failure leaves only whole ones behind.
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/owned.h"
 #include "common/paths.h"
 #include "features/compatibility/compatibility_feature.h"
@@ -13,13 +14,12 @@ constexpr wchar_t kByteOrderMark[] = L"\xFEFF";
 constexpr wchar_t kSmartNotCreated[] = L"ExportSMARTReport : Fail to create SMART report file";
 constexpr wchar_t kSmartNotWritten[] = L"ExportSMARTReport : Fail to write SMART report file";
 
-bool RemoveOldReport(const std::wstring& path) {
-    return RemoveFile(path) || IsNotFound(GetLastError());
+bool RemoveOldReport(const ActiveUser& user, const std::wstring& path) {
+    return user.Delete(path) || IsNotFound(GetLastError());
 }
 
-Handle OpenForAppending(const std::wstring& path) {
-    return Handle(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+Handle OpenForAppending(const ActiveUser& user, const std::wstring& path) {
+    return user.OpenFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
 }
 
 bool Write(const Handle& file, std::wstring_view text) {
@@ -28,10 +28,23 @@ bool Write(const Handle& file, std::wstring_view text) {
 
 }  // namespace
 
+// The service may write anywhere, so the report is written with the rights of the user who named the file, and never
+// to a device, a stream or through a link.
 Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     exportPath_ = Utf8ToWide(path);
+    const auto fail = [&] { return DelvorFeatMsg(Reply::ExportFailed).ToStr(); };
+    const std::optional<std::wstring> plainPath = PlainFilePath(exportPath_);
+    if (!plainPath) {
+        LOG_ERROR(L"The report path is refused, path: " << exportPath_);
+        return fail();
+    }
+    exportPath_ = *plainPath;
+    exportUser_ = ActiveUser::Find(LOG_SITE);
+    const ScopeExit forgetUser([&] { exportUser_.reset(); });
+    if (!exportUser_) return fail();
+
     // Both steps append, which would spoil a file that is still there.
-    const bool cleared = RemoveOldReport(exportPath_);
+    const bool cleared = RemoveOldReport(*exportUser_, exportPath_);
     if (!cleared) LOG_ERROR(kSmartNotCreated);
 
     const bool exported = cleared && _ExportSMARTReport() && _ExportSystemInformation();
@@ -39,7 +52,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
 }
 
 bool Delvor::_ExportSMARTReport() const {
-    const Handle file = OpenForAppending(exportPath_);
+    const Handle file = OpenForAppending(*exportUser_, exportPath_);
     if (!file) {
         LOG_ERROR(kSmartNotCreated);
         return false;
@@ -69,7 +82,7 @@ bool Delvor::_ExportSMARTReport() const {
 
 bool Delvor::_ExportSystemInformation() const {
     std::vector<std::wstring> sections = SystemSections(CopySystemInfo());
-    const Handle file = OpenForAppending(exportPath_);
+    const Handle file = OpenForAppending(*exportUser_, exportPath_);
     if (!file) {
         LOG_ERROR(L"ExportSystemInformation : Fail to Create Export file");
         return false;

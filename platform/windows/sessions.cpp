@@ -3,6 +3,7 @@
 #include <userenv.h>
 #include <wtsapi32.h>
 
+#include <cstdlib>
 #include <span>
 
 #include "common/owned.h"
@@ -79,6 +80,31 @@ public:
         }
         const Handle thread(started.hThread);
         return started.hProcess;
+    }
+
+    HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
+                      DWORD flags) override {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        AsUser(token, [&] { file = CreateFileW(path, access, share, nullptr, disposition, flags, nullptr); });
+        return file;
+    }
+
+    bool DeleteFileAs(HANDLE token, const wchar_t* path) override {
+        bool deleted = false;
+        AsUser(token, [&] { deleted = DeleteFileW(path); });
+        return deleted;
+    }
+
+private:
+    // The thread's last error stays that of `action`.
+    template <class Action>
+    static void AsUser(HANDLE token, const Action& action) {
+        if (!ImpersonateLoggedOnUser(token)) return;
+        action();
+        const DWORD error = GetLastError();
+        // A service thread that kept the user's rights would act as that user from then on.
+        if (!RevertToSelf()) std::abort();
+        SetLastError(error);
     }
 };
 

@@ -121,6 +121,28 @@ TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
     EXPECT_TRUE(PathExists(InModuleFolder(L"user.txt")));
 }
 
+TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
+    auto& sessions = Get<ISessions>("GetPlatformSessions");
+    DWORD id = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &id);
+    const Handle user(sessions.OpenUserToken(id));
+    const std::wstring path = InModuleFolder(L"as user.txt");
+    {
+        const Handle file(sessions.OpenFileAs(user.get(), path.c_str(), GENERIC_WRITE, 0, CREATE_NEW, 0));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file.get(), "x", 1, &written, nullptr));
+    }
+    const Handle again(sessions.OpenFileAs(user.get(), path.c_str(), GENERIC_WRITE, 0, CREATE_NEW, 0));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_TRUE(sessions.DeleteFileAs(user.get(), path.c_str()));
+    EXPECT_FALSE(PathExists(path));
+
+    HANDLE token = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) << "the thread is itself again";
+}
+
 TEST_F(RealPlatform, FindsNeitherTrustNorASignerInAnUnsignedLibrary) {
     auto& signatures = Get<ISignatures>("GetPlatformSignatures");
     const std::wstring path = InModuleFolder(L"Logger.dll");

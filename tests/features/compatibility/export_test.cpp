@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "sim/ata/usb_drive.h"
 #include "sim/nvme/nvme_drive.h"
+#include "sim/sessions.h"
 #include "sim/system_info.h"
 #include "tests/features/compatibility/compatibility_fixture.h"
 #include "tests/features/compatibility/expected_report.h"
@@ -11,7 +12,7 @@
 namespace ostrivan::test {
 namespace {
 
-using testing::EndsWith, testing::HasSubstr;
+using testing::EndsWith, testing::HasSubstr, testing::IsEmpty;
 
 // From the notation of expected_report.h.
 std::string Lines(std::string_view sketch) {
@@ -145,6 +146,50 @@ TEST_F(Report, FailsForAnUnusablePathAndLeavesWhatIsThere) {
 
     EXPECT_EQ(ReadTextFile(path), "old");
     EXPECT_THAT(Logged(), HasSubstr("ExportSMARTReport : Fail to create SMART report file"));
+}
+
+TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    Start(L"Delvor.dll");
+    Exported();
+    const auto accesses = sessions.FileAccesses();
+    ASSERT_EQ(accesses.size(), 3u) << "the old report's deletion and the two steps";
+    EXPECT_EQ(accesses[0].kind, sim::Sessions::FileAccess::kDelete);
+    for (const auto& access : accesses) {
+        EXPECT_EQ(std::tie(access.user, access.path, access.refused), std::tuple(std::wstring(L"user"), path, false));
+    }
+
+    // Where the user may not write, neither does the service.
+    sessions.foldersUsersMayNotWrite = {ToLower(folder.Path())};
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_TRUE(sessions.FileAccesses().back().refused);
+    sessions.foldersUsersMayNotWrite.clear();
+
+    sessions.sessions[1].user.clear();  // nobody is logged on
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(sessions.FileAccesses().size(), 4u);
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get user token"));
+}
+
+TEST_F(Report, NeverGoesToADeviceAStreamOrThroughALink) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    Start(L"Delvor.dll");
+    const std::wstring refused[] = {path + L":hidden",     folder / L"NUL",
+                                    folder / L"com1.txt",  L"\\\\.\\PhysicalDrive0",
+                                    L"\\\\?\\" + path,     L"//./C:",
+                                    L"report.txt",         L"C:report.txt",
+                                    folder.Path() + L"\\", InModuleFolder(L"report_link\\report.txt")};
+    for (const std::wstring& unusable : refused) {
+        EXPECT_EQ(AskText(ExportRequest(WideToUtf8(unusable))), Reply(5)) << WideToUtf8(unusable);
+    }
+    EXPECT_THAT(sessions.FileAccesses(), IsEmpty()) << "nothing was opened or deleted";
+    EXPECT_THAT(FindFiles(InModuleFolder(L"report_target\\*")), IsEmpty());
+    EXPECT_EQ(ReadTextFile(path), "old");
+    EXPECT_THAT(Logged(), HasSubstr("The report path is refused, path: "));
+
+    // A path that goes up and down again is written under its plain name.
+    EXPECT_EQ(AskText(ExportRequest(WideToUtf8(folder / L"sub\\..\\r\xE9port.txt"))), Reply(4));
+    EXPECT_EQ(sessions.FileAccesses().back().path, path);
 }
 
 }  // namespace
