@@ -53,6 +53,7 @@ private:
     // sandbox.cpp
     PBM_STATE _PrepareSandbox();
     PBM_STATE _CreateSandbox(const std::wstring& root);
+    bool HoldSandboxFolder();
     PBM_STATE FillSandbox(HANDLE file);
     void RemoveSandbox();
 
@@ -76,6 +77,7 @@ private:
     std::wstring sandboxFolder_;
     std::wstring sandboxFile_;
     std::wstring resultFile_;
+    Handle sandboxFolderHandle_;  // from its creation to its removal
 
     LARGE_INTEGER counterFrequency_{};
     LARGE_INTEGER startCounter_{};

@@ -18,6 +18,7 @@ namespace ostrivan {
 namespace {
 
 constexpr int kRemovalAttempts = 5;
+constexpr uint32_t kNameAttempts = 100;
 constexpr std::chrono::milliseconds kRemovalPause{100};
 
 // Unbuffered writes need aligned memory.
@@ -80,21 +81,30 @@ PBM_STATE PerfBenchManager::_PrepareSandbox() {
     return state;
 }
 
+// The volume's root is open to its users, so whatever already has the sandbox's name, a folder or a link to
+// somewhere else, is somebody else's: the sandbox takes the next name.
 PBM_STATE PerfBenchManager::_CreateSandbox(const std::wstring& root) {
+    const auto failed = [&](DWORD error) {
+        LOG_ERROR(L"Failed to create the sandbox with error: 0x" << std::hex << error);
+        return IsNotFound(error) || error == ERROR_ACCESS_DENIED ? PBM_ACCESS_DENIED : PBM_ERROR;
+    };
     const auto ticks = static_cast<uint32_t>(platform::Clock().Ticks().count());
-    const std::wstring name = Utf8ToWide(Format("OstrivanPerf%x", ticks));
+    std::wstring name;
+    for (uint32_t attempt = 0;; ++attempt) {
+        name = Utf8ToWide(Format("OstrivanPerf%x", ticks + attempt));
+        if (CreateDirectoryW((root + name).c_str(), nullptr)) break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt + 1 == kNameAttempts) return failed(GetLastError());
+    }
     sandboxFolder_ = root + name;
     sandboxFile_ = sandboxFolder_ + L"\\" + name + L".dat";
     resultFile_ = sandboxFolder_ + L"\\result.txt";
-    if (!IsFolder(sandboxFolder_)) CreateFolder(sandboxFolder_);
+    if (!HoldSandboxFolder()) return failed(GetLastError());
 
-    const Handle file(CreateFileW(sandboxFile_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) {
-        const DWORD error = GetLastError();
-        LOG_ERROR(L"Failed to create the sandbox with error: 0x" << std::hex << error);
-        return IsNotFound(error) || error == ERROR_ACCESS_DENIED ? PBM_ACCESS_DENIED : PBM_ERROR;
-    }
+    const Handle file(CreateFileW(
+        sandboxFile_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr));
+    if (!file) return failed(GetLastError());
     if (!SwitchCompressionOff(file.get())) {
         LOG_ERROR(L"Failed to send FSCTL for setting the compression with error: 0x" << std::hex << GetLastError());
     }
@@ -124,8 +134,24 @@ PBM_STATE PerfBenchManager::FillSandbox(HANDLE file) {
     return PBM_OK;
 }
 
+// Held without sharing the right to delete, the folder can be neither renamed nor replaced while the run lasts, so its
+// path leads to it alone. It must be the very folder that was made, not a link put in its place.
+bool PerfBenchManager::HoldSandboxFolder() {
+    constexpr DWORD kAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE;
+    sandboxFolderHandle_.reset(CreateFileW(sandboxFolder_.c_str(), kAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                           nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!sandboxFolderHandle_ || !GetFileInformationByHandle(sandboxFolderHandle_.get(), &information)) return false;
+    const DWORD attributes = information.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    sandboxFolderHandle_.reset();
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+}
+
 void PerfBenchManager::RemoveSandbox() {
-    if (sandboxFolder_.empty() || !IsFolder(sandboxFolder_)) return;
+    if (!sandboxFolderHandle_) return;  // nothing that this run made
     const LogSite site = LOG_SITE_AS("PerfBenchManager::_Finish");
     if (!RemovePatiently(resultFile_)) {
         LOG_AT(site, kLogError, L"Failed to delete the result file with error: 0x" << std::hex << GetLastError());
@@ -133,9 +159,12 @@ void PerfBenchManager::RemoveSandbox() {
     if (!RemovePatiently(sandboxFile_)) {
         LOG_AT(site, kLogError, L"Failed to delete the sandbox with error: 0x" << std::hex << GetLastError());
     }
-    if (!RemoveFolder(sandboxFolder_)) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    if (!SetFileInformationByHandle(sandboxFolderHandle_.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
         LOG_AT(site, kLogError, L"Failed to delete folder with error: 0x" << std::hex << GetLastError());
     }
+    sandboxFolderHandle_.reset();
 }
 
 }  // namespace ostrivan

@@ -196,6 +196,28 @@ TEST_F(Benchmark, KeepsAYearOfHistoryAndWhatItDoesNotKnow) {
     EXPECT_THAT(LogText(), testing::EndsWith("}\r\n"));
 }
 
+TEST_F(Benchmark, NeverUsesAFolderThatWasThereBeforeItsRun) {
+    Start(L"Quenlo.dll");
+    computer.clock.Stop();
+    computer.clock.SkipPauses(true);
+    const std::string name = Format("OstrivanPerf%x", static_cast<uint32_t>(computer.clock.Ticks().count()));
+    const std::wstring planted = L"D:\\" + Utf8ToWide(name);
+    for (const std::string& file : {std::string("result.txt"), name + ".dat"}) {
+        PutFile(planted + L"\\" + Utf8ToWide(file), "someone else's");
+    }
+
+    EXPECT_EQ(RunToItsEnd()["RESP_TYPE"], 4);
+    EXPECT_EQ(diskSpd.Runs().size(), 4u);
+    const auto entries = FindFiles(L"D:\\*");
+    ASSERT_EQ(entries.size(), 1u) << "the run removed its own folder";
+    EXPECT_EQ(planted, L"D:\\" + std::wstring(entries[0].cFileName));
+    for (const auto& file : FindFiles(planted + L"\\*")) {
+        EXPECT_EQ(ReadTextFile(planted + L"\\" + file.cFileName), "someone else's");
+    }
+    EXPECT_EQ(FindFiles(planted + L"\\*").size(), 2u);
+    RemoveTree(planted);
+}
+
 TEST_F(Benchmark, CompletesAndLeavesTheLogAloneWhenItCannotBeUpdated) {
     auto& other = computer.Add<sim::SataDrive>();
     sim::AddVolume(other, {.letter = L'E'});
