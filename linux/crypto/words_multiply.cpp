@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kKaratsubaLeafWords = 16;
 constexpr uint32_t kSchoolbookSquareWords = 64;
 
-// Karatsuba works in a fixed area on the stack, which bounds its operands.
+// Karatsuba works in a fixed area on the stack, which bounds its operands. The area is wiped afterwards.
 constexpr uint32_t kScratchWords = 6144;
 constexpr uint32_t kMaxKaratsubaProductWords = kScratchWords / 7;
 constexpr uint32_t kMaxKaratsubaSquareWords = kScratchWords * 2 / 13;
@@ -107,9 +107,9 @@ void PLTX_BN_Square(const uint32_t* a, uint32_t n, uint32_t* out) {
 int PLTX_DWD_Mul2(uint32_t* out, const uint32_t* a, uint32_t aLength, const uint32_t* b, uint32_t bLength) {
     const uint32_t n = aLength;
     if (n == bLength && Splits(n) && n % 8 == 0 && n <= kMaxKaratsubaProductWords && HalvesDownToLeaves(n)) {
-        uint32_t scratch[kScratchWords];
-        PLTX_BN_MulKA(a, b, scratch, n);
-        std::copy_n(scratch, 2 * n, out);
+        ScratchWords<kScratchWords> scratch(7 * n);
+        PLTX_BN_MulKA(a, b, scratch.words, n);
+        std::copy_n(scratch.words, 2 * n, out);
     } else {
         MultiplySchoolbook(out, a, aLength, b, bLength);
     }
@@ -120,11 +120,11 @@ void SquareWords(const uint32_t* a, uint32_t n, uint32_t* out) {
     const uint32_t paddedLength = n % 2 == 0 ? n : n + 3;
     if (n > kSchoolbookSquareWords && std::max(n, paddedLength) <= kMaxKaratsubaSquareWords &&
         HalvesDownToLeaves(paddedLength)) {
-        uint32_t padded[kMaxKaratsubaSquareWords] = {};
-        uint32_t scratch[kScratchWords];
-        std::copy_n(a, n, padded);
-        PLTX_BN_SQRKA(padded, scratch, paddedLength);
-        std::copy_n(scratch, 2 * n, out);
+        ScratchWords<kMaxKaratsubaSquareWords> padded(paddedLength);
+        ScratchWords<kScratchWords> scratch(7 * paddedLength);
+        std::fill(std::copy_n(a, n, padded.words), padded.words + paddedLength, 0);
+        PLTX_BN_SQRKA(padded.words, scratch.words, paddedLength);
+        std::copy_n(scratch.words, 2 * n, out);
     } else {
         PLTX_BN_Square(a, n, out);
     }

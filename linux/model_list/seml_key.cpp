@@ -12,12 +12,14 @@ namespace {
 constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kBitsPerCharacter = 6;
 
-std::string DefaultKeyText() {
-    auto pairs = settings::kDefaultModelListKeyTable;
-    SEMLKey::Shuffle(settings::kDefaultModelListKeyTable.data(), pairs.data(), pairs.size());
-    std::string text;
+crypto::WipedVector<char> DefaultKeyText() {
+    constexpr auto& kTable = settings::kDefaultModelListKeyTable;
+    crypto::WipedBytes pairs(kTable.size());
+    SEMLKey::Shuffle(kTable.data(), pairs.data(), static_cast<int>(pairs.size()));
+    crypto::WipedVector<char> text;
+    text.reserve(pairs.size() / 2);
     for (size_t i = 0; i < pairs.size(); i += 2) {
-        text += static_cast<char>(SEMLKey::Rotr8(pairs[i], pairs[i + 1]));
+        text.push_back(static_cast<char>(SEMLKey::Rotr8(pairs[i], pairs[i + 1])));
     }
     return text;
 }
@@ -25,11 +27,18 @@ std::string DefaultKeyText() {
 }  // namespace
 
 SEMLKey::~SEMLKey() {
+    ForgetKey();
+}
+
+void SEMLKey::ForgetKey() {
     explicit_bzero(keyText.data(), keyText.size());
+    keyText.clear();
 }
 
 bool SEMLKey::MakeKey() {
-    keyText = settings::Read(settings::kModelListKey, DefaultKeyText());
+    ForgetKey();
+    const crypto::WipedVector<char> defaultText = DefaultKeyText();
+    keyText.assign(settings::Read(settings::kModelListKey, std::string_view(defaultText.data(), defaultText.size())));
     if (KeyBytes().size() != model_list::kKeySize) {
         Logger::LogErr(__func__, "Failed to make Key.");
         return false;

@@ -14,7 +14,9 @@ public:
 
     // Takes the key text from its setting or derives the default. False, and logged, unless it stands for 32 bytes.
     bool MakeKey();
+    // Empty once the key is forgotten.
     crypto::WipedBytes KeyBytes() const;
+    void ForgetKey();
 
     static bool IsBase64(uint8_t character);
     // Stops at the first character outside the alphabet, padding and white space included.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 
 #include <tinyxml.h>
@@ -36,13 +37,12 @@ void DecryptInPlace(std::span<uint8_t> blocks, const crypto::WipedBytes& key) {
     }
 }
 
-// Every byte position contributes the bytes from there up to the next zero. In UTF-16LE text of characters below 100h,
-// that is each character once; any other text comes out garbled.
+// Each run of bytes other than zero counts once. In UTF-16LE text of characters below 100h, that is each character
+// once; a character above, whose both bytes are not zero, comes out garbled but takes no more room than it had, so that
+// a comment in another script cannot blow the text up.
 std::string NarrowText(const std::vector<uint8_t>& plain) {
     std::string text;
-    for (auto position = plain.begin(); position != plain.end(); ++position) {
-        text.append(position, std::find(position, plain.end(), 0));
-    }
+    std::ranges::copy_if(plain, std::back_inserter(text), [](uint8_t byte) { return byte != 0; });
     return text;
 }
 
@@ -60,13 +60,21 @@ std::string RequiredText(const TiXmlElement& entry, const std::string& name) {
 
 }  // namespace
 
+// The key is needed only for the decryption, and is forgotten right after it.
 void SEMLMgr::DoParse() {
     try {
-        Prepare(model_list::kFileName);
-        std::vector<uint8_t> plain;
-        DecryptFileToBuffer(plain, (folder + model_list::kFileName).c_str());
-        ParseXML(plain);
+        try {
+            Prepare(model_list::kFileName);
+            std::vector<uint8_t> plain;
+            DecryptFileToBuffer(plain, (folder + model_list::kFileName).c_str());
+            ForgetKey();
+            ParseXML(plain);
+        } catch (const std::exception& unexpected) {
+            // Out of memory, most likely, for a list that is no model list.
+            LogAndThrow<FeatException>(__func__, FeatException::eDecryptFailed, unexpected.what());
+        }
     } catch (const FeatException& failure) {
+        ForgetKey();
         Logger::LogErr(__func__, "Failed to parse");
         UserInterface::Error(failure.error, UserInterface::eFilesMissing, failure.message.c_str());
         throw;

@@ -40,14 +40,24 @@ std::string ToolFixture::Entry(const std::string& model) {
     return "<SSD><SN>S</SN><MOD>" + model + "</MOD><CURFW>F</CURFW></SSD>\n";
 }
 
-Bytes ToolFixture::ModelList(const std::string& text, std::optional<int32_t> announcedLength) {
-    Bytes file = ZeroPadded(FromText("Velmora SEML 1.0"), 32);
-    const int32_t length = announcedLength.value_or(2 * text.size());
-    std::memcpy(&file[16], &length, sizeof length);
+Bytes ToolFixture::Utf16(const std::string& text) {
+    Bytes bytes;
     for (char character : text) {
-        file.push_back(static_cast<uint8_t>(character));
-        file.push_back(0);
+        bytes.push_back(static_cast<uint8_t>(character));
+        bytes.push_back(0);
     }
+    return bytes;
+}
+
+Bytes ToolFixture::ModelList(const std::string& text, std::optional<int32_t> announcedLength) {
+    return ModelList(Utf16(text), announcedLength);
+}
+
+Bytes ToolFixture::ModelList(const Bytes& utf16, std::optional<int32_t> announcedLength) {
+    Bytes file = ZeroPadded(FromText("Velmora SEML 1.0"), 32);
+    const auto length = announcedLength.value_or(static_cast<int32_t>(utf16.size()));
+    std::memcpy(&file[16], &length, sizeof length);
+    file = file + utf16;
     file.resize((file.size() + AES_BLOCK_SIZE - 1) / AES_BLOCK_SIZE * AES_BLOCK_SIZE, '<');
 
     AES_KEY key;

@@ -32,6 +32,9 @@ protected:
     static std::string Entry(const std::string& model);
     // Enciphered with libcrypto. The header announces the length of the text unless another is given.
     static Bytes ModelList(const std::string& text, std::optional<int32_t> announcedLength = std::nullopt);
+    static Bytes ModelList(const Bytes& utf16, std::optional<int32_t> announcedLength = std::nullopt);
+    // Each character becomes a 16-bit little-endian one.
+    static Bytes Utf16(const std::string& text);
 
     // These run the whole dialogue and return the exit status as the shell sees it.
     int Run(const std::string& input);
