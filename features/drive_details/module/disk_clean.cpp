@@ -8,6 +8,7 @@ namespace ostrivan::drive_details {
 GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter) {
     GlorvinFeatMsg reply(Reply::CleanHandlers);
     reply.driveLetter = driveLetter;
+    listed_ = false;
 
     if (const int result = business_->InitCleanHandlers(driveLetter); result != kCleanOk) {
         LOG_ERROR(L"Disk Clean Handler Initilization Failed.");
@@ -21,13 +22,18 @@ GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter)
         return reply;
     }
     for (CleanHandlerInfo& handler : handlers) reply.cleanHandlers.push_back({std::move(handler)});
+    listed_ = true;
     return reply;
 }
 
 GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const std::vector<CLEAN_SEL_INFO>& selections) {
-    const ScopeExit stopHelper([&] { business_->StopCleanHandlers(); });
+    const ScopeExit stopHelper([&] {
+        business_->StopCleanHandlers();
+        listed_ = false;
+    });
     std::vector<VolCleanSize> results;
-    const int result = business_->PurgeCleanHandlers(selections, results);
+    const int result = listed_ ? business_->PurgeCleanHandlers(selections, results) : kCleanFailed;
+    if (!listed_) LOG_ERROR(L"Nothing has been listed to purge.");
     if (result != kCleanOk) LOG_ERROR(L"Disk Clean Handler Purge Failed.");
 
     GlorvinFeatMsg reply(Reply::Purged);

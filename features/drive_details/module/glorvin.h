@@ -56,6 +56,8 @@ private:
     std::string response_;
     Library businessLibrary_{kDriveDetailsLibrary};
     Owned<ITamsel> business_;  // null when its library could not be bound
+    // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
+    bool listed_ = false;
 };
 
 }  // namespace ostrivan::drive_details

@@ -39,7 +39,7 @@ protected:
     }
 
     Json::Value Purge(const std::vector<std::string>& names) {
-        Json::Value request = Parsed(R"({"DD_CMD_TYPE":3})");
+        Json::Value request = Parsed(R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0})");
         for (const std::string& name : names) {
             request["CLEAN_SEL_INFO_LIST"].append(Parsed(R"({"IS_STATE_FLAG":true})"))["DEF_NAME"] = name;
         }
@@ -70,7 +70,7 @@ TEST_F(DiskClean, PurgesWhatIsSelectedAndNothingElseThenEndsTheHelper) {
     EXPECT_THAT(Offered(), ElementsAre("Temporary Files", "DownloadsFolder", "Recycle Bin..."));
     handlers.TakeCalls();
 
-    EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":3,"CLEAN_SEL_INFO_LIST":[null,{"IS_STATE_FLAG":true},
+    EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0,"CLEAN_SEL_INFO_LIST":[null,{"IS_STATE_FLAG":true},
                           {"DEF_NAME":"DownloadsFolder"},{"DEF_NAME":"Somebody's Files","IS_STATE_FLAG":true},
                           {"DEF_NAME":"Temporary Files","IS_STATE_FLAG":true}]})"),
               "{\"ERR_TYPE\":0,\"RESP_TYPE\":3,\"TOTAL_GAINED_FREE_SPACE\":4096}\n");
@@ -192,6 +192,8 @@ TEST_F(DiskClean, RefusesNamesAndListsThatCouldReachFurtherThanMeant) {
 TEST_F(DiskClean, AMachineWithoutAnyKnownHandlerIsAFailure) {
     EXPECT_EQ(Scan(), Parsed(R"({"CLEAN_HANDLE_INFO_LIST":null,"DD_DRIVE_LETTER":"C","ERR_TYPE":1,"RESP_TYPE":2})"));
     EXPECT_THAT(Logged(), HasSubstr("Disk Clean Handler Initilization Failed."));
+    EXPECT_EQ(Purge({"Recycle Bin"}), Parsed(R"({"ERR_TYPE":1,"RESP_TYPE":3,"TOTAL_GAINED_FREE_SPACE":0})"));
+    EXPECT_THAT(Logged(), HasSubstr("Nothing has been listed to purge."));
 }
 
 TEST_F(DiskClean, AHelperThatDiesOrHangsGivesAnErrorAndTheNextScanAFreshOne) {
