@@ -49,12 +49,13 @@ NelvoFeatMsg Nelvo::RevertAndUpdateSArea(const PRPresMsg& request) {
     return {done ? NelvoFeatMsg::kReverted : NelvoFeatMsg::kFailed};
 }
 
-// A download takes minutes, and a rescan in that time may give the index to another drive.
+// Only a drive whose PSID was checked is erased. A download takes minutes, and a rescan in that time may give the index
+// to another drive.
 bool Nelvo::MayErase(const LogSite& site, uint8_t diskIndex) const {
     const Owned<IDIComm> disk = FindDisk(site, diskIndex);
     if (!disk || disk->IsSystemDisk()) return false;
     const auto checked = checkedSerials_.find(diskIndex);
-    return checked == checkedSerials_.end() || checked->second == TextOrEmpty(disk->GetSerialNumber());
+    return checked != checkedSerials_.end() && checked->second == TextOrEmpty(disk->GetSerialNumber());
 }
 
 bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {

@@ -26,6 +26,12 @@ protected:
     }
     ~PortableRevert() override { RemoveTree(folder); }
 
+    // Command 2, which checks the PSID and asks the service for the image.
+    void Check() {
+        ASSERT_EQ(Send(WriteJson(Request(2, drive, psid))), 1);
+        ASSERT_THAT(serviceMessages.NextText(), HasSubstr("RequestToDownload_SArea"));
+    }
+
     std::string Finish(const std::wstring& imagePath, const std::wstring& imageFolder, int downloadResult = 1) {
         Json::Value request;
         request["PR_CMD_TYPE"] = 3;
@@ -70,9 +76,21 @@ TEST_F(PortableRevert, AWrongPsidEndsEitherRequest) {
     EXPECT_EQ(Revert(drive, psid), Failed(2));
     EXPECT_THAT(serviceMessages.TakeAll(), IsEmpty());
     EXPECT_EQ(Finish(image, folder), Failed(0));
-    EXPECT_THAT(Logged(), HasSubstr("Failed to revert, ret: 17"));
+    EXPECT_THAT(Logged(), HasSubstr("Refused to revert, disk index: 0"));
     EXPECT_TRUE(HasData(drive));
     EXPECT_EQ(drive.maintenance.relinks, 0);
+}
+
+TEST_F(PortableRevert, ErasesNothingThatNoCheckOfThePsidStarted) {
+    EXPECT_EQ(Finish(image, folder), Failed(0));
+    EXPECT_THAT(Logged(), HasSubstr("Refused to revert, disk index: 0"));
+    EXPECT_EQ(drive.RequestCount(), 0);
+    EXPECT_TRUE(HasData(drive));
+
+    Check();
+    PutFile(image, Bytes(kImageSize + 8));
+    EXPECT_EQ(Finish(image, folder), kReverted);
+    EXPECT_FALSE(HasData(drive));
 }
 
 TEST_F(PortableRevert, SparesADriveThatTookTheIndexDuringTheDownload) {
@@ -107,6 +125,8 @@ TEST_F(PortableRevert, FailsBothRequestsWithoutThePortableDriveManager) {
 }
 
 TEST_F(PortableRevert, ErasesNothingWithoutAUsableImageInTheDownloadFolder) {
+    Check();
+    drive.ForgetReceived();
     EXPECT_EQ(Finish(image, folder, 0), Failed(0));
     EXPECT_TRUE(PathExists(image));
 
@@ -139,6 +159,7 @@ TEST_F(PortableRevert, FollowsNoLinkInTheDownloadFolder) {
     const std::wstring precious = GetDataFolder() + L"\\target\\precious";
     PutFile(precious, Bytes(kImageSize + 8));
     ASSERT_TRUE(PathExists(folder + L"\\link\\precious"));
+    Check();
 
     EXPECT_EQ(Finish(folder + L"\\link\\precious", folder), Failed(0));
     EXPECT_TRUE(PathExists(precious));
@@ -146,6 +167,7 @@ TEST_F(PortableRevert, FollowsNoLinkInTheDownloadFolder) {
 }
 
 TEST_F(PortableRevert, StillRelinksAndCleansUpWhenTheImageIsRefused) {
+    Check();
     drive.Inject({.on = sim::portable::VendorCommand(0xFD, sim::portable::CommandBridge::kShadowWrite)});
     EXPECT_EQ(Finish(image, folder), Failed(0));
     EXPECT_THAT(Logged(), HasSubstr("Failed to update image, ret: 31"));
