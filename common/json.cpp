@@ -30,9 +30,4 @@ void GetUInt64FromJson(const Json::Value& value, uint64_t* target) {
     if (value.isUInt64()) *target = value.asUInt64();
 }
 
-std::optional<uint8_t> ExactByte(const Json::Value& value) {
-    if (!value.isUInt() || value.asUInt() > UINT8_MAX) return {};
-    return static_cast<uint8_t>(value.asUInt());
-}
-
 }  // namespace ostrivan

@@ -1,10 +1,12 @@
 // The one way to read and write JSON. Json::Value's accessors throw on a wrong type, for the boundary guard to catch.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <json/value.h>
 
@@ -22,8 +24,48 @@ std::string WriteJsonFileText(const Json::Value& value);
 // Leaves the target alone unless the value is a whole number that fits.
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target);
 
-// Nothing unless the value is a whole number from 0 to 255. It is for the index of a disk that is about to be changed:
-// a plain conversion makes disk 0 of a missing member, of `false`, of 0.5 and of 256.
-std::optional<uint8_t> ExactByte(const Json::Value& value);
+// Nothing unless the value is an integer written as one (no fraction, no exponent) that fits the type. Requests read
+// their command types and disk indexes this way: a plain conversion makes 1 of 257 for a byte, of 1.5, of `true`, and
+// 0 of a missing member.
+template <std::integral Integer>
+std::optional<Integer> ExactInteger(const Json::Value& value) {
+    if (value.type() == Json::intValue && std::in_range<Integer>(value.asLargestInt())) {
+        return static_cast<Integer>(value.asLargestInt());
+    }
+    if (value.type() == Json::uintValue && std::in_range<Integer>(value.asLargestUInt())) {
+        return static_cast<Integer>(value.asLargestUInt());
+    }
+    return std::nullopt;
+}
+
+// The same for a member that a request cannot do without. Anything else throws the JSON library's error, so that the
+// message's guard logs it as a member of the wrong type and refuses the message.
+template <std::integral Integer>
+Integer RequireExact(const Json::Value& value) {
+    const std::optional<Integer> exact = ExactInteger<Integer>(value);
+    if (!exact) Json::throwLogicError("not an integer of the expected range");
+    return *exact;
+}
+
+// A request's command type. A missing one reads as 0, as it always has; one that is there must be exact, or a fraction
+// or `true` would pick a command.
+inline uint32_t ReadCommandType(const Json::Value& value) {
+    return value.isNull() ? 0 : RequireExact<uint32_t>(value);
+}
+
+// The disk that a request names, by its place in the device list, which the disk-information manager keeps in 8 bits.
+// Whether that disk exists is for the feature to ask.
+inline std::optional<uint8_t> ExactDiskIndex(const Json::Value& value) {
+    return ExactInteger<uint8_t>(value);
+}
+inline uint8_t RequireDiskIndex(const Json::Value& value) {
+    return RequireExact<uint8_t>(value);
+}
+// For a message whose commands do not all take a disk: a member that is there must name one, and a command that
+// `needs` one must have it. Nothing when neither is the case.
+inline std::optional<uint8_t> ReadDiskIndex(const Json::Value& member, bool needs) {
+    if (!needs && member.isNull()) return std::nullopt;
+    return RequireDiskIndex(member);
+}
 
 }  // namespace ostrivan

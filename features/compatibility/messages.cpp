@@ -28,7 +28,7 @@ Json::Value SimpleDisk(const SC_MSG_SIMPLE_DISK& disk) {
 
 bool SCPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        command = static_cast<Command>(root["SC_CMD_TYPE"].asUInt());
+        command = static_cast<Command>(ReadCommandType(root["SC_CMD_TYPE"]));
         if (command == Command::Export) filePath = root["SC_FILE_PATH"].asString();
         return true;
     });

@@ -4,6 +4,21 @@
 #include "common/json.h"
 
 namespace ostrivan {
+namespace {
+
+bool TakesDisk(HomeCommand command) {
+    using enum HomeCommand;
+    switch (command) {
+        case kBasicInfo:
+        case kStopMonitor:
+        case kRefreshedBasicInfo:
+        case kBasicInfoDuringScan:
+        case kToggleMonitor: return false;
+        default: return true;
+    }
+}
+
+}  // namespace
 
 bool HOMEPresMsg::Parse(const std::string& text) {
     constexpr uint32_t kTemperatureType = 1;
@@ -12,8 +27,8 @@ bool HOMEPresMsg::Parse(const std::string& text) {
     if (!parsed) return false;
     const Json::Value& request = *parsed;
     const auto read = [&] {
-        command = static_cast<HomeCommand>(request["HOME_CMD_TYPE"].asUInt());
-        disk = static_cast<uint8_t>(request["DISK_INDEX"].asUInt());
+        command = static_cast<HomeCommand>(ReadCommandType(request["HOME_CMD_TYPE"]));
+        if (const auto index = ReadDiskIndex(request["DISK_INDEX"], TakesDisk(command))) disk = *index;
         perfMonEnable = request["PERF_MON_ENABLE"].asBool();
         mode = request["mode"].asUInt();
 

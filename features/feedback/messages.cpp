@@ -17,7 +17,7 @@ bool FBPresMsg::Parse(std::string_view text) {
             LOG_ERROR(L"Failed to parse the data");
             return false;
         }
-        command = (*root)["FB_CMD_TYPE"].asUInt();
+        command = ReadCommandType((*root)["FB_CMD_TYPE"]);
         score = static_cast<int32_t>((*root)["FB_SCORE"].asUInt());
         opinion = (*root)["FB_OPINION"].asString();
         for (const Json::Value& serialNumber : (*root)["FB_SN_LIST"]) serialNumbers.push_back(serialNumber.asString());

@@ -1,6 +1,7 @@
 #include "features/secure_erase/messages.h"
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/json_message.h"
 #include "common/text.h"
 
@@ -8,8 +9,8 @@ namespace ostrivan {
 
 bool SEPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        command = root["SE_CMD_TYPE"].asUInt();
-        diskIndex = static_cast<uint8_t>(root["SE_DISK_INDEX"].asUInt());
+        command = ReadCommandType(root["SE_CMD_TYPE"]);
+        if (const auto disk = ReadDiskIndex(root["SE_DISK_INDEX"], command == kWriteMedium)) diskIndex = *disk;
         uefi = root["SE_IS_UEFI_SUPPORT"].asBool();
         usbDrive = Utf8ToWide(root["USB_DRV_LETTER"].asString());
         return true;

@@ -69,7 +69,7 @@ Reply Uldren::ListUsbDrives(const SEPresMsg& request) {
 
 std::optional<Reply> Uldren::WriteMedium(const LogSite& site, const SEPresMsg& request) {
     diskIndex_ = request.diskIndex;
-    if (IDIM* diskInfo = Disks(); diskInfo && diskIndex_ >= diskInfo->GetDiskCount()) {
+    if (IDIM* diskInfo = Disks(); !diskInfo || diskIndex_ >= diskInfo->GetDiskCount()) {
         LOG_AT(site, kLogError, L"Make USB : Invalid Disk Index " << diskIndex_);
         return std::nullopt;
     }

@@ -16,7 +16,7 @@ constexpr char kUsageKey[] = "FEATURE_USAGE";
 template <class Message>
 bool Read(const LogSite& site, std::string_view text, const char* typeKey, Message& message) {
     return ReadJsonMessage(site, text, [&](const Json::Value& root) {
-        message.type = static_cast<decltype(message.type)>(root[typeKey].asUInt());
+        message.type = static_cast<decltype(message.type)>(ReadCommandType(root[typeKey]));
         message.usage = root[kUsageKey].asString();
         return true;
     });

@@ -49,6 +49,20 @@ TEST(JsonText, IsWrittenCompactlyAndBadInputGivesNothing) {
     EXPECT_FALSE(ParseJson(std::string(100'000, '[')));
 }
 
+TEST(JsonIntegers, AreReadOnlyWhenWrittenAsIntegersThatFit) {
+    const std::pair<const char*, std::optional<uint8_t>> byteCases[] = {
+        {"0", 0},           {"255", 255},       {"-1", {}},    {"256", {}},  {"257", {}},
+        {"4294967296", {}}, {"4294967297", {}}, {"1.5", {}},   {"4.9", {}},  {"1.0", {}},
+        {"1e2", {}},        {"true", {}},       {"\"1\"", {}}, {"null", {}}, {"[1]", {}}};
+    for (const auto& [text, expected] : byteCases) EXPECT_EQ(ExactDiskIndex(ParseJson(text).value()), expected) << text;
+
+    EXPECT_EQ(ExactInteger<uint32_t>(ParseJson("4294967295").value()), UINT32_MAX);
+    EXPECT_EQ(ExactInteger<uint32_t>(ParseJson("4294967296").value()), std::nullopt);
+    EXPECT_EQ(ExactInteger<int32_t>(ParseJson("-2147483648").value()), INT32_MIN);
+    EXPECT_EQ(ExactInteger<uint32_t>(ParseJson("2.5").value()), std::nullopt);
+    EXPECT_EQ(ExactInteger<uint32_t>(Json::Value()), std::nullopt);
+}
+
 TEST(Secrets, LeaveNothingBehindEvenAfterTheyHaveShrunk) {
     using Password = Secret<std::string>;
     alignas(Password) std::array<uint8_t, sizeof(Password)> storage{};  // a short text lies inside its string

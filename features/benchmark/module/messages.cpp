@@ -37,25 +37,23 @@ void ReadOptions(const Json::Value& object, PERF_BENCH_OPTIONS& options) {
 
 }  // namespace
 
-void PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object) {
+bool PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object) {
     const auto read = [&] {
-        diskIndex = object["DEVINDEX"].asUInt();
+        diskIndex = RequireDiskIndex(object["DEVINDEX"]);
         model = object["MODEL"].asString();
         serialNo = object["SERIAL_NO"].asString();
         ReadOptions(object["options"], options);
     };
-    Guard(LOG_SITE_AS("PBPresMsg::PERF_BENCH_DEV_LIST::ParseJson"), read, kUnexpectedJson);
+    return Guard(LOG_SITE_AS("PBPresMsg::PERF_BENCH_DEV_LIST::ParseJson"), read, kUnexpectedJson);
 }
 
 bool PBPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        cmdType = static_cast<PBCommand>(root["PB_CMD_TYPE"].asUInt());
+        cmdType = static_cast<PBCommand>(ReadCommandType(root["PB_CMD_TYPE"]));
         if (cmdType != PBCommand::kDiskInfo && cmdType != PBCommand::kStart) return true;
 
         const Json::Value& device = root["PB_DEV_INFO"];
-        if (device.empty()) return false;
-        devList.ParseJson(device);
-        return true;
+        return !device.empty() && devList.ParseJson(device);
     });
 }
 

@@ -37,8 +37,8 @@ struct PERF_BENCH_DEV_LIST {
     std::string model;
     PERF_BENCH_OPTIONS options;
 
-    // Stops at the first value of a wrong type; what was read until then stays.
-    void ParseJson(const Json::Value& object);
+    // False at the first value of a wrong type, or at a disk index that is not one; what was read until then stays.
+    bool ParseJson(const Json::Value& object);
 };
 
 struct PBPresMsg {

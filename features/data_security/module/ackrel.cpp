@@ -72,9 +72,7 @@ std::optional<AckrelFeatMsg> Ackrel::_ProcessDSCmdImp(const char* json) {
         LOG_ERROR(L"Failed to parse the message");
         return std::nullopt;
     }
-    // Cut down to the manager's 8 bits, a larger index would name another disk.
-    if (!std::in_range<uint8_t>(request.disk.diskIndex)) return std::nullopt;
-    const auto diskIndex = static_cast<uint8_t>(request.disk.diskIndex);
+    const uint8_t diskIndex = request.disk.diskIndex;
 
     if (request.command == kSetEDrive) return _SetEDriveAndGetDSStatus(diskIndex, request.disk.eDriveOn);
     if (request.command != kGetStatus) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "features/data_security/module/messages.h"
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/json_message.h"
 
 namespace ostrivan {
@@ -12,7 +13,7 @@ constexpr const wchar_t* kLogTag = L"DSC";
 
 bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info) {
     const auto read = [&] {
-        diskIndex = info["DS_DEVINDEX"].asUInt();
+        diskIndex = RequireDiskIndex(info["DS_DEVINDEX"]);
         eDriveOn = info["DS_SET_EDRIVE"].asBool();
     };
     return Guard(LOG_SITE, read, kUnexpectedJson);
@@ -20,7 +21,7 @@ bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info) {
 
 bool DSPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        command = root["DS_CMD_TYPE"].asUInt();
+        command = ReadCommandType(root["DS_CMD_TYPE"]);
         if (command != kGetStatus && command != kSetEDrive) return true;
 
         const Json::Value& info = root["DS_DISK_INFO"];

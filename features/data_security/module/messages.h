@@ -16,7 +16,7 @@ struct DSPresMsg {
     struct DATA_SECURITY_DEV_INFO {
         bool ParseJson(const Json::Value& info);
 
-        uint32_t diskIndex = 0;
+        uint8_t diskIndex = 0;
         bool eDriveOn = false;
     };
 

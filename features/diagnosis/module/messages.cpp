@@ -21,8 +21,9 @@ Json::Value JsonList(const std::vector<Record>& records) {
 
 bool DISPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        command = static_cast<DISCommand>(root["CMD_TYPE"].asUInt());
-        disk = root["DISK_INDEX"].asUInt();
+        command = static_cast<DISCommand>(ReadCommandType(root["CMD_TYPE"]));
+        const bool takesDisk = command != DISCommand::kPause && command != DISCommand::kStop;
+        if (const auto index = ReadDiskIndex(root["DISK_INDEX"], takesDisk)) disk = *index;
         return true;
     });
 }

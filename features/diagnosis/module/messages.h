@@ -47,7 +47,7 @@ inline constexpr uint32_t kNoDisk = 255;
 
 struct DISPresMsg {
     DISCommand command = DISCommand::kNone;
-    uint32_t disk = 0;
+    uint32_t disk = kNoDisk;
 
     bool Parse(const std::string& text);
 };

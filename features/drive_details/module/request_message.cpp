@@ -20,6 +20,11 @@ std::vector<CLEAN_SEL_INFO> ReadSelections(const Json::Value& list) {
     return selections;
 }
 
+bool TakesDisk(Command command) {
+    return command == Command::DiskInfo || command == Command::PurgeCleanHandlers ||
+           command == Command::SetPortableName;
+}
+
 }  // namespace
 
 bool DDPresMsg::Parse(const std::string& text) {
@@ -29,8 +34,8 @@ bool DDPresMsg::Parse(const std::string& text) {
         return false;
     }
     const auto read = [&] {
-        command = static_cast<Command>((*root)["DD_CMD_TYPE"].asUInt());
-        diskIndex = static_cast<uint8_t>((*root)["DD_DISK_INDEX"].asUInt());
+        command = static_cast<Command>(ReadCommandType((*root)["DD_CMD_TYPE"]));
+        if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;
         ReadArguments(*root);
     };
     return Guard(LOG_SITE, read, kUnexpectedJsonWhat);

@@ -37,16 +37,28 @@ void WriteGeneralMembers(const RudmereFeatMsg& reply, Json::Value& root) {
     for (const std::wstring& letter : reply.nonNtfsVolumes) volumes.append(WideToUtf8(letter));
 }
 
+bool TakesDisk(Command command) {
+    switch (command) {
+        case Command::kRun:
+        case Command::kStatus:
+        case Command::kCachingOn:
+        case Command::kLowPowerOn:
+        case Command::kLowPowerOff:
+        case Command::kModeInfo:
+        case Command::kSetMode:
+        case Command::kModeToDashboard: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 bool POPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        command = Command{root["PO_CMD_TYPE"].asUInt()};
-        diskIndex = static_cast<uint8_t>(root["PO_DISK_INDEX"].asUInt());
+        command = Command{ReadCommandType(root["PO_CMD_TYPE"])};
+        if (const auto disk = ReadDiskIndex(root["PO_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;
         if (command != Command::kSetMode) return true;
 
-        // A mode can resize a partition, so its disk must be named exactly.
-        if (!ExactByte(root["PO_DISK_INDEX"])) return false;
         mode = Mode{root["MODE"].asUInt()};
         if (mode != Mode::kCustom) return true;
 

@@ -10,12 +10,6 @@ namespace {
 
 constexpr uint32_t kResultMessageId = 1;
 
-// The conversion comes first, so that a value of the wrong type is logged.
-bool ReadExactDiskIndex(const Json::Value& body, uint8_t& diskIndex) {
-    diskIndex = static_cast<uint8_t>(body["DISKINDEX"].asUInt());
-    return ExactByte(body["DISKINDEX"]).has_value();
-}
-
 const char* TypeName(PartitionType type) {
     switch (type) {
         case PartitionType::kIfs: return "IFS";
@@ -37,7 +31,7 @@ const char* TypeName(PartitionType type) {
 
 bool OVGPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-        id = MessageId{root["OVGP_MSG_ID"].asUInt()};
+        id = MessageId{ReadCommandType(root["OVGP_MSG_ID"])};
         body = root["OVGP_BODY"].asString();
         return true;
     });
@@ -45,7 +39,7 @@ bool OVGPresMsg::Parse(const std::string& text) {
 
 bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
     return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
-        diskIndex = static_cast<uint8_t>(body["DISKINDEX"].asUInt());
+        diskIndex = RequireDiskIndex(body["DISKINDEX"]);
         return true;
     });
 }
@@ -53,13 +47,16 @@ bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
 bool OVGPresMsgSetRequest::Parse(const OVGPresMsg& message) {
     return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         size = body["OVG_SIZE"].asUInt64();
-        return body["OVG_SIZE"].isNumeric() && ReadExactDiskIndex(body, diskIndex);
+        diskIndex = RequireDiskIndex(body["DISKINDEX"]);
+        return body["OVG_SIZE"].isNumeric();
     });
 }
 
 bool OVGPresMsgClearRequest::Parse(const OVGPresMsg& message) {
-    return ReadJsonMessage(LOG_SITE, message.body,
-                           [&](const Json::Value& body) { return ReadExactDiskIndex(body, diskIndex); });
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
+        diskIndex = RequireDiskIndex(body["DISKINDEX"]);
+        return true;
+    });
 }
 
 std::string WexlinFeatMsg::ToString() const {

@@ -145,8 +145,6 @@ private:
     void Read(FP_SetNameParam& param) const;
     void Read(DeviceArrivedParam& param) const;
     void Read(DeviceLeftParam& param) const;
-
-    uint8_t Index(const char* key) const { return static_cast<uint8_t>(root_[key].asUInt()); }
 };
 
 class OmbrelFeatMsg final : public PSSDCommon {

@@ -11,19 +11,19 @@ bool PSSDPresMsg::Parse(const std::string& text) {
             return false;
         }
         root_ = std::move(*root);
-        commandType_ = root_["CMD_TYPE"].asUInt();
+        commandType_ = ReadCommandType(root_["CMD_TYPE"]);
         return true;
     };
     return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
 }
 
 void PSSDPresMsg::Read(ByIndex& param) const {
-    param.diskIndex = Index("diskIndex");
+    param.diskIndex = RequireDiskIndex(root_["diskIndex"]);
 }
 
 void PSSDPresMsg::Read(ByIndexOrPath& param) const {
     param.useIndex = root_["useIndex"].asBool();
-    param.diskIndex = Index("diskIndex");
+    if (const auto disk = ReadDiskIndex(root_["diskIndex"], param.useIndex)) param.diskIndex = *disk;
     param.devPath = root_["devPath"].asString();
 }
 
@@ -56,7 +56,7 @@ void PSSDPresMsg::Read(TCG_RevertParam& param) const {
 
 void PSSDPresMsg::Read(FP_Enroll_StartParam& param) const {
     Read(static_cast<ByIndexOrPath&>(param));
-    param.fpIndex = Index("fpIndex");
+    param.fpIndex = RequireExact<uint8_t>(root_["fpIndex"]);
 }
 
 void PSSDPresMsg::Read(FP_SetNameParam& param) const {

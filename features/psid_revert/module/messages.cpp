@@ -18,8 +18,8 @@ std::wstring PathIfText(const Json::Value& value) {
 
 bool PRPresMsg::Parse(const std::string& text) {
     const auto read = [&](const Json::Value& root) {
-        command = root["PR_CMD_TYPE"].asUInt();
-        diskIndex = static_cast<uint8_t>(root["PR_DISK_INDEX"].asUInt());
+        command = ReadCommandType(root["PR_CMD_TYPE"]);
+        diskIndex = RequireDiskIndex(root["PR_DISK_INDEX"]);
         psid = root["PR_PSID"].asString();
         imagePath = PathIfText(root["IMAGE_PATH"]);
         imageFolder = PathIfText(root["IMAGE_DIR"]);

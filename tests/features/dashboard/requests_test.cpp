@@ -16,16 +16,16 @@ using namespace testing;
 
 TEST_F(Dashboard, RefusesWhatItCannotReadOrDoesNotKnow) {
     Start();
-    for (const char* request :
-         {R"({"HOME_CMD_TYPE":5})", R"({"HOME_CMD_TYPE":18})", R"({"HOME_CMD_TYPE":"1"})", R"({"HOME_CMD_TYPE":-1})",
-          R"({"HOME_CMD_TYPE":15,"from":[]})", "[1]", "null", "{", ""}) {
+    for (const char* request : {R"({"HOME_CMD_TYPE":5})", R"({"HOME_CMD_TYPE":18})", R"({"HOME_CMD_TYPE":"1"})",
+                                R"({"HOME_CMD_TYPE":-1})", R"({"HOME_CMD_TYPE":2.7})", R"({"HOME_CMD_TYPE":true})",
+                                R"({"HOME_CMD_TYPE":15,"DISK_INDEX":0,"from":[]})", "[1]", "null", "{", ""}) {
         EXPECT_EQ(Send(request), kFailure) << request;
         EXPECT_THAT(replies.TakeAll(), ElementsAre(kRefused)) << request;
     }
     EXPECT_THAT(Logged(), ContainsRegex("HOMEC HOMEPresMsg::Parse \\d+ Unexpected JSON exception"));
     EXPECT_TRUE(service.Arbiter().IsBusy(features::kDashboard.guid));
 
-    EXPECT_EQ(AskText(R"({"HOME_CMD_TYPE":2.7,"from":[]})"), "{\"IS_NEED_UPDATE\":false,\"RESP_TYPE\":2}\n");
+    EXPECT_EQ(AskText(R"({"HOME_CMD_TYPE":2,"from":[]})"), "{\"IS_NEED_UPDATE\":false,\"RESP_TYPE\":2}\n");
     EXPECT_FALSE(service.Arbiter().IsBusy(features::kDashboard.guid));
 }
 
@@ -43,7 +43,7 @@ TEST_F(Dashboard, HeedsTheArbiterBeforeAndAfterTheJob) {
 
 TEST_F(Dashboard, ForwardsTheOptimizationQueryWithoutAReplyOfItsOwn) {
     Start();
-    EXPECT_EQ(Send(Request(11, 258)), kSuccess);
+    EXPECT_EQ(Send(Request(11, 2)), kSuccess);
     EXPECT_THAT(serviceMessages.TakeAll(), ElementsAre(R"({"param":{"PO_CMD_TYPE":16,"PO_DISK_INDEX":2},)"
                                                        R"("to":"{FB16429C-68FC-4D1C-9CF1-9A5FA7EB45EB}"})"
                                                        "\n"));

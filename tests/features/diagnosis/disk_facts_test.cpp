@@ -15,7 +15,8 @@ TEST_F(DiskFacts, DescribesASataDriveAndItsLocks) {
     sim::AddVolume(drive, {.letter = L'E', .fileSystem = L"exFAT"});
     Start(L"Yelvan.dll");
 
-    EXPECT_EQ(Ask("null"), Parsed(R"({"DISK_INDEX":255,"ERR_TYPE":5,"RESP_TYPE":0,"SCAN_TYPE":4,"DISK_INFO":{
+    EXPECT_EQ(Ask(R"({"DISK_INDEX":0})"),
+              Parsed(R"({"DISK_INDEX":255,"ERR_TYPE":5,"RESP_TYPE":0,"SCAN_TYPE":4,"DISK_INFO":{
         "DISK_INDEX":0,"MODEL":"M","INTERFACE":1,"CAPACITY":4294967296,"DRIVER_SUPPORT":2,"DISK_LOCKED":false,
         "ALL_VOLUMES_LOCKED":false,"AVAIL_VOLUME":true,"ENOUGH_SPACE":false,"SHORT_EXPECTED_TIME":120,
         "EXTENDED_EXPECTED_TIME":2700,"READ_SCAN_EXECUTED":false,"INTEG_CHECK_EXECUTED":false,"READ_SCAN_ERR":null,

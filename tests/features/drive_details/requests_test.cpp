@@ -66,7 +66,7 @@ TEST_F(DetailsRequests, DescribesASataDiskAndItsVolumes) {
     service.Scan();
     service.GetDIM()->SetMarked(0, 1);
 
-    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":256})"), Parsed(R"({"RESP_TYPE":1,"BASIC_DISKINFO":{
+    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})"), Parsed(R"({"RESP_TYPE":1,"BASIC_DISKINFO":{
         "MODEL":"Velmora SSD S410 64GB","SERIAL":"S1","FIRMWARE":"F1","PHYSICAL_NO":0,"CAPACITY":68719476736,
         "IS_SSD":true,"IS_USB":false,"IS_VELMORA":true,"IS_VELMORA_OEM":false,"IS_VELMORA_PSSD":false,
         "INTERFACE_TYPE":1,"INTF_SATA_MODE":1,"INTF_NVME_DRIVER":"","INTF_CUR_SPEED":1,"INTF_MAX_SPEED":2,
@@ -85,7 +85,8 @@ TEST_F(DetailsRequests, AsksTheDriveAgainOnlyOnRequestAndGivesItsClaimBack) {
     drive.firmware = "NEW";
     EXPECT_NE(Details()["FIRMWARE"], "NEW");
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_NEED_UPDATE":true})")["BASIC_DISKINFO"]["FIRMWARE"], "NEW");
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0,"DD_NEED_UPDATE":true})")["BASIC_DISKINFO"]["FIRMWARE"],
+                  "NEW");
     }
 }
 

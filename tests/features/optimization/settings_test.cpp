@@ -21,7 +21,7 @@ TEST_F(OptimizationSettings, ARefusedOrUnknownCommandGetsAnErrorAndBadJsonNothin
     }
     EXPECT_THAT(replies.TakeAll(), IsEmpty());
 
-    EXPECT_EQ(Ask(Request(2, 257))["DEVICE_INDEX"], 1);
+    EXPECT_EQ(Ask(Request(2, 1))["DEVICE_INDEX"], 1);
     EXPECT_FALSE(service.Arbiter().IsBusy(features::kOptimization.guid));
 
     service.Arbiter().allowsStart = false;

@@ -63,7 +63,7 @@ TEST_F(PortableRequests, GivesTheStateAndRepeatsTheLastReply) {
     const std::string state = R"({"DETAIL":255,"ERROR":1,"RESP_TYPE":2,"Result":{"FPSupport":false,)"
                               R"("ImageVersion":256,"IsImageValid":true,"MasterUserName":"owner","Mode":4}})"
                               "\n";
-    EXPECT_EQ(AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":256})"), state);
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":0})"), state);
     EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), state);
     EXPECT_FALSE(IsBusy());
 }

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(InternalRevert, RevertsATcgDriveWithFourMessages) {
     Start(L"Nelvo.dll");
-    EXPECT_EQ(AskText(R"({"PR_CMD_TYPE":1})"), "{\"PR_DISK_INDEX\":255,\"PR_SUPPORT\":1,\"RESP_TYPE\":1}\n");
+    EXPECT_EQ(AskText(R"({"PR_CMD_TYPE":1,"PR_DISK_INDEX":0})"),
+              "{\"PR_DISK_INDEX\":255,\"PR_SUPPORT\":1,\"RESP_TYPE\":1}\n");
     EXPECT_EQ(Revert(drive, ToLower(kPsid) + "-beyond-32"), kReverted);
 
     const auto sent = drive.Received(kSecurityOut);

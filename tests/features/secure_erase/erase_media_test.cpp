@@ -38,7 +38,7 @@ TEST_F(EraseMedia, ListsTheUsbDrives) {
               Parsed(R"([{"USB_INFO_DRIVE":"E:","USB_INFO_PHY_NUM":5,"USB_INFO_VOLUME":"St\u00e4bchen"}])"));
     stick.Unplug();
     EXPECT_EQ(AskText(R"({"SE_CMD_TYPE":3})"),
-              R"({"DISK_INDEX":0,"ERR_TYPE":0,"PROGRESS":0,"RESP_TYPE":4,"USB_LIST":[]})"
+              R"({"DISK_INDEX":255,"ERR_TYPE":0,"PROGRESS":0,"RESP_TYPE":4,"USB_LIST":[]})"
               "\n");
 }
 

@@ -1,0 +1,190 @@
+// Every request that names a disk, with indexes that name none: each is refused before anything reaches a drive.
+#include "common/json.h"
+#include "common/text.h"
+#include "sim/ata/sata_drive.h"
+#include "sim/nvme/nvme_drive.h"
+#include "sim/portable/tcg_portable_drive.h"
+#include "sim/volume.h"
+#include "tests/support/feature_test.h"
+
+namespace ostrivan::test {
+namespace {
+
+// Each would once have named a disk of the three below, or disk 0 when read loosely.
+constexpr const char* kNoIndexes[] = {"-1",  "256",  "257",   "4294967296", "4294967297", "1.5",
+                                      "4.9", "true", "\"1\"", "1e2",        "null",       "[1]"};
+// Fits, but names no disk of the list.
+constexpr char kAbsentIndex[] = "255";
+
+struct Row {
+    const wchar_t* library;
+    const char* request;  // with %s for the index
+    const char*
+        unreadable;       // members of the reply to a request that cannot be read; null for none, "" for an empty text
+    const char* unknown;  // the same for a disk that is not there
+};
+
+constexpr char kDashboardRefused[] = R"({"RESP_TYPE":8})";
+constexpr char kBenchmarkRefused[] = R"({"RESP_TYPE":11})";
+constexpr char kDiagnosisRefused[] = R"({"RESP_TYPE":10})";
+constexpr char kPortableUnreadable[] = R"({"ERROR":3})";
+constexpr char kPortableFailed[] = R"({"ERROR":4})";
+constexpr char kRevertNotCarriedOut[] = R"({"RESP_TYPE":3})";
+constexpr char kDataSecurityError[] = R"({"RESP_TYPE":0,"DS_RESULT":{"STATUS":2}})";
+constexpr char kEraseMediaNotCarriedOut[] = R"({"RESP_TYPE":5,"DISK_INDEX":255})";
+constexpr char kDetailsRefused[] = R"({"RESP_TYPE":9})";
+
+const Row kRows[] = {
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":3,"DISK_INDEX":%s})", kDashboardRefused,
+     R"({"RESP_TYPE":0,"HOME_ERROR_TYPE":7})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":7,"DISK_INDEX":%s})", kDashboardRefused, R"({"RESP_TYPE":9})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":8,"DISK_INDEX":%s})", kDashboardRefused, R"({"RESP_TYPE":7})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":9,"DISK_INDEX":%s,"LIVE_TYPE":1})", kDashboardRefused, R"({"RESP_TYPE":10})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":10,"DISK_INDEX":%s,"LIVE_TYPE":1})", kDashboardRefused, R"({"RESP_TYPE":11})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":11,"DISK_INDEX":%s})", kDashboardRefused, nullptr},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":13,"DISK_INDEX":%s,"mode":1})", kDashboardRefused, R"({"RESP_TYPE":12})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":14,"DISK_INDEX":%s})", kDashboardRefused, R"({"RESP_TYPE":14})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":15,"DISK_INDEX":%s,"from":"a","to":"b"})", kDashboardRefused,
+     R"({"RESP_TYPE":15})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":16,"DISK_INDEX":%s})", kDashboardRefused, R"({"RESP_TYPE":16})"},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":17,"DISK_INDEX":%s,"from":"a","to":"b","type":2})", kDashboardRefused,
+     R"({"RESP_TYPE":17})"},
+
+    {L"Quenlo.dll", R"({"PB_CMD_TYPE":1,"PB_DEV_INFO":{"DEVINDEX":%s}})", kBenchmarkRefused, ""},
+    {L"Quenlo.dll", R"({"PB_CMD_TYPE":2,"PB_DEV_INFO":{"DEVINDEX":%s,"options":{"vol":"D","runs":1}}})",
+     kBenchmarkRefused, kBenchmarkRefused},
+
+    {L"Yelvan.dll", R"({"CMD_TYPE":0,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":1,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":2,"DISK_INDEX":%s})", kDiagnosisRefused, R"({"RESP_TYPE":2,"ERR_TYPE":1})"},
+    {L"Yelvan.dll", R"({"CMD_TYPE":4,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":5,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":6,"DISK_INDEX":%s})", kDiagnosisRefused, R"({"RESP_TYPE":4,"ERR_TYPE":5})"},
+    {L"Yelvan.dll", R"({"CMD_TYPE":7,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":8,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":1,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", nullptr,
+     R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":2,"OVGP_BODY":"{\"DISKINDEX\":%s,\"OVG_SIZE\":10737418240}"})", nullptr,
+     R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":3,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", nullptr,
+     R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
+
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":1,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":0,"ERR_TYPE":2})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":3,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":3})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":8,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":6})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":12,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":8,"ERR_TYPE":8})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":13,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":9,"ERR_TYPE":8})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":14,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":11})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":%s,"MODE":1})", nullptr, R"({"RESP_TYPE":12})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":16,"PO_DISK_INDEX":%s})", nullptr, nullptr},
+
+    {L"Ombrel.dll", R"({"CMD_TYPE":2,"useIndex":true,"diskIndex":%s})", kPortableUnreadable, kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":4,"useIndex":true,"diskIndex":%s,"d":"word"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":5,"useIndex":true,"diskIndex":%s,"d":"word"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":6,"diskIndex":%s,"d":"word"})", kPortableUnreadable, kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":7,"useIndex":true,"diskIndex":%s,"fpIndex":0})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":10,"useIndex":true,"diskIndex":%s,"fpIndex":0})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":15,"diskIndex":%s,"d":"word","e":"other"})", kPortableUnreadable, kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":16,"useIndex":true,"diskIndex":%s,"name":"n"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":17,"useIndex":true,"diskIndex":%s,"name":"n","d":"word"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":21,"useIndex":true,"diskIndex":%s,"fpIndex":0,"name":"n"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":23,"diskIndex":%s,"psid":"0123456789ABCDEF0123456789ABCDEF"})", kPortableUnreadable,
+     kPortableFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":24,"diskIndex":%s,"d":"word"})", kPortableUnreadable, kPortableFailed},
+
+    {L"Nelvo.dll", R"({"PR_CMD_TYPE":1,"PR_DISK_INDEX":%s})", kRevertNotCarriedOut,
+     R"({"RESP_TYPE":1,"PR_SUPPORT":0})"},
+    {L"Nelvo.dll", R"({"PR_CMD_TYPE":2,"PR_DISK_INDEX":%s,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF"})",
+     kRevertNotCarriedOut, kRevertNotCarriedOut},
+    {L"Nelvo.dll",
+     R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":%s,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF","REQ_RESULT":1})",
+     kRevertNotCarriedOut, R"({"RESP_TYPE":0})"},
+
+    {L"Ackrel.dll", R"({"DS_CMD_TYPE":0,"DS_DISK_INFO":{"DS_DEVINDEX":%s}})", kDataSecurityError, kDataSecurityError},
+    {L"Ackrel.dll", R"({"DS_CMD_TYPE":1,"DS_DISK_INFO":{"DS_DEVINDEX":%s,"DS_SET_EDRIVE":true}})", kDataSecurityError,
+     kDataSecurityError},
+
+    {L"Uldren.dll", R"({"SE_CMD_TYPE":4,"SE_DISK_INDEX":%s,"USB_DRV_LETTER":"E:"})", kEraseMediaNotCarriedOut,
+     kEraseMediaNotCarriedOut},
+
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":%s})", kDetailsRefused, R"({"RESP_TYPE":1})"},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":%s})", kDetailsRefused, R"({"RESP_TYPE":3,"ERR_TYPE":1})"},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":%s,"name":"n"})", kDetailsRefused, R"({"RESP_TYPE":10})"},
+};
+
+class DiskIndexes : public FeatureTest {
+protected:
+    DiskIndexes() {
+        sim::AddVolume(sata, {.letter = L'D'});
+        sim::AddVolume(nvme, {.letter = L'E'});
+        portable.LockWith("word");
+        service.Scan();
+    }
+
+    int RequestCount() const { return sata.RequestCount() + nvme.RequestCount() + portable.RequestCount(); }
+    void ForgetReceived() {
+        for (sim::Drive* drive : std::initializer_list<sim::Drive*>{&sata, &nvme, &portable}) drive->ForgetReceived();
+    }
+
+    // Takes what the feature answered and compares the members of `expected` with it.
+    void ExpectReply(const std::string& request, const char* expected, bool untilItsKind = false) {
+        if (!expected) {
+            EXPECT_THAT(replies.TakeAll(), testing::IsEmpty()) << request;
+            return;
+        }
+        if (*expected == '\0') {
+            EXPECT_EQ(replies.NextText(), "") << request;
+            return;
+        }
+        const Json::Value wanted = Parsed(expected);
+        // A run for a disk that is not there still reports its progress before its end.
+        const std::string text = untilItsKind && wanted.isMember("RESP_TYPE")
+                                     ? WriteJson(replies.Until("RESP_TYPE", wanted["RESP_TYPE"].asInt()).back())
+                                     : replies.NextText();
+        const Json::Value reply = Parsed(text);
+        for (const std::string& name : wanted.getMemberNames()) {
+            if (!wanted[name].isObject()) {
+                EXPECT_EQ(reply[name], wanted[name]) << request << " gave " << text;
+                continue;
+            }
+            for (const std::string& inner : wanted[name].getMemberNames()) {
+                EXPECT_EQ(reply[name][inner], wanted[name][inner]) << request << " gave " << text;
+            }
+        }
+    }
+
+    sim::SataDrive& sata = computer.Add<sim::SataDrive>();
+    sim::TcgPortableDrive& portable = computer.Add<sim::TcgPortableDrive>();
+    sim::NvmeDrive& nvme = computer.Add<sim::NvmeDrive>();
+};
+
+TEST_F(DiskIndexes, NameOneDiskOfTheListOrAreRefusedBeforeAnyDriveHearsOfThem) {
+    std::wstring loaded;
+    for (const Row& row : kRows) {
+        if (loaded != row.library) Load(loaded = row.library);
+        for (const char* index : kNoIndexes) {
+            const std::string request = Format(row.request, index);
+            ForgetReceived();
+            Send(request);
+            ExpectReply(request, row.unreadable);
+            EXPECT_EQ(RequestCount(), 0) << request;
+        }
+        const std::string request = Format(row.request, kAbsentIndex);
+        ForgetReceived();
+        Send(request);
+        ExpectReply(request, row.unknown, /*untilItsKind=*/true);
+        EXPECT_EQ(RequestCount(), 0) << request;
+        serviceMessages.TakeAll();
+    }
+}
+
+}  // namespace
+}  // namespace ostrivan::test
