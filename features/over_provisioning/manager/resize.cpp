@@ -46,6 +46,11 @@ bool ReportsSuccess(const DiskpartRun& run, Verdict (*judge)(std::string_view ou
 int BasePartitionWorker::SetOPSize(int64_t requestedBytes) {
     if (!Target()) return kNoTarget;
     const auto size = static_cast<int64_t>(std::min<uint64_t>(requestedBytes, LargestReserve()));
+    // Diskpart reads a shrink of 0 MiB as one of all it can take.
+    if (size < kMiB) {
+        LOG_ERROR(L"Shrink:  Not enough space.");
+        return kNotEnoughSpace;
+    }
     if (!Reserve()) return _Shrink(size).code;
 
     // A reserve is changed by giving it back and making a new one.
@@ -62,7 +67,9 @@ int BasePartitionWorker::SetOPSize(int64_t requestedBytes) {
 int BasePartitionWorker::_RestorePartitionToOriginalState() {
     const PartitionRecord* reserve = Reserve();
     if (!reserve) return kNoTarget;
-    if (_Shrink(reserve->length).code == kSuccess) return kSuccess;
+    // As much as the extend gave back, so that the partition ends where it did.
+    const int64_t givenBackMiB = ExtendSizeInMiB();
+    if (_Shrink(givenBackMiB != 0 ? givenBackMiB * kMiB : reserve->length).code == kSuccess) return kSuccess;
     LOG_ERROR(L"RestorePartitionToOriginalState: Failed to CommitShrink.");
     return kRestoreFailed;
 }

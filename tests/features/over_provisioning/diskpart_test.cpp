@@ -117,14 +117,23 @@ TEST_F(Diskpart, PutsTheOldReserveBackWhenTheNewOneIsRefused) {
 
     EXPECT_EQ(manager->SetOP(1, 20 * kGiB), -15);
     EXPECT_THAT(diskpart.Resizes(),
-                ElementsAre("extend disk=1 size=10240", "shrink desired=20480", "shrink desired=10241"));
-    EXPECT_EQ(disk.Length(), DataDisk::kLength - 10241 * kMiB);
+                ElementsAre("extend disk=1 size=10240", "shrink desired=20480", "shrink desired=10240"));
+    EXPECT_EQ(disk.Length(), DataDisk::kLength - 10240 * kMiB);
 
     diskpart.Inject({.on = "shrink desired", .prints = kRefusal, .times = 2});
     EXPECT_EQ(manager->SetOP(1, 20 * kGiB), -16);
     ASSERT_EQ(manager->GetPartitionList()->size(), 1u) << "the reserve is gone, and must not be listed";
     EXPECT_EQ(manager->GetPartitionList()->front().length, DataDisk::kLength);
     EXPECT_GT(manager->GetMaxOPSize(), 39 * kGiB);
+}
+
+TEST_F(Diskpart, RefusesAReserveOfLessThanAMiBBeforeTouchingTheDisk) {
+    StartWithReserveOf10GiB();
+    for (const int64_t size : {int64_t{0}, int64_t{1}, int64_t{1024}, kMiB - 1}) {
+        EXPECT_EQ(manager->SetOP(1, size), -15) << size;
+    }
+    EXPECT_THAT(diskpart.Resizes(), IsEmpty());
+    EXPECT_EQ(disk.Length(), DataDisk::kLength - 10240 * kMiB);
 }
 
 TEST_F(Diskpart, NeverShrinksAfterAFailedExtend) {
