@@ -7,7 +7,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 packages=(build-essential cmake ninja-build ccache clang-format dpkg-dev perl tcl libgtest-dev
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64)
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64
+    qemu-system-x86 busybox-static cpio)
 
 install_packages() {
     local missing=() sudo=() package
@@ -143,6 +144,38 @@ build_crypto() {
     rm -r work
 }
 
+# The virtual machine in which the secure-erase tool meets a real kernel: Debian's own kernel, unpacked and never
+# installed, and the first archive of its initramfs, with busybox and the drivers of the emulated disks in the order in
+# which they load. The test adds the rest.
+make_vm() {
+    local package
+    package=$(apt-cache depends linux-image-amd64 | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -n 1)
+    [[ -n $package ]] || die "apt knows no kernel package behind linux-image-amd64"
+    apt-get download "$package" || { apt-get update -qq && apt-get download "$package"; }
+    dpkg-deb --extract ./*.deb unpacked
+    cp unpacked/boot/vmlinuz-* vmlinuz
+
+    local modules=(unpacked/lib/modules/*/kernel) order=() module
+    module_file() { find "${modules[0]}" -name "$1.ko"; }
+    add_module() {
+        local name=$1 dependency
+        [[ " ${order[*]} " != *" $name "* ]] || return 0
+        for dependency in $(objcopy -O binary --only-section=.modinfo "$(module_file "$name")" /dev/stdout |
+            tr '\0' '\n' | sed -n 's/^depends=//p' | tr ',' ' '); do
+            add_module "$dependency"
+        done
+        order+=("$name")
+    }
+    mkdir -p root/bin root/modules
+    cp /bin/busybox root/bin/
+    # crct10dif_generic serves crc-t10dif, which asks for it by name, not as a dependency.
+    for module in crct10dif_generic nvme ahci ata_piix sd_mod; do add_module "$module"; done
+    for module in "${order[@]}"; do cp "$(module_file "$module")" root/modules/; done
+    printf '%s\n' "${order[@]}" >root/modules/order
+    (cd root && find . | cpio --create --format=newc --quiet) >base.cpio
+    rm -rf unpacked root ./*.deb
+}
+
 fetch_node_packages() {
     cp "$root"/napi_modules/package{,-lock}.json .
     npm ci --force --ignore-scripts --no-audit --no-fund # --force: the Node.js in there is for Windows
@@ -186,6 +219,7 @@ set_up_preset() {
     done
     for job in "${jobs[@]}"; do wait "$job"; done
     [[ $preset != win64 ]] || provide "wine/${wine_template##*/}" make_wine_template
+    [[ $preset != linux32 ]] || provide vm make_vm
 }
 
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"

@@ -1,0 +1,81 @@
+# Runs in the virtual machine, as root, with the shipped tool in /tool. Every line that starts with "==>" is for the
+# host, which finds the verdict in the last one.
+set -u
+cd /tool
+
+fail() {
+    echo "==> FAILED: $*"
+    echo "==> what the tool wrote:"
+    cat /tmp/screen 2>/dev/null
+    exit 1
+}
+
+holds_data() {
+    [ "$(tr -d '\000' <"$1" | head -c 1 | wc -c)" -gt 0 ]
+}
+
+# Waits until the tool has written the text, or has ended.
+wait_for() {
+    waited=0
+    while ! grep -q "$1" /tmp/screen && kill -0 "$tool" 2>/dev/null && [ $waited -lt 600 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    grep -q "$1" /tmp/screen || fail "the tool never wrote '$1'"
+}
+
+# The number of the disk list's row whose serial number begins with the text.
+row_of() {
+    sed -n "s/^|\([0-9]*\)|[^|]*| *$1[^|]*|.*/\1/p" /tmp/screen
+}
+
+# Runs the tool and answers: the disclaimer, the drive of the given serial number, the confirmation. Between the list
+# and the confirmation, it runs the given command.
+erase() {
+    rm -f /tmp/keys /tmp/screen
+    mkfifo /tmp/keys
+    ./SecureEraseTool </tmp/keys >/tmp/screen 2>&1 &
+    tool=$!
+    exec 3>/tmp/keys
+    echo y >&3
+    wait_for "Select a Disk Number"
+    row=$(row_of "$1")
+    [ -n "$row" ] || fail "$1 is not listed"
+    echo "$row" >&3
+    wait_for "Perform Secure Erase on the selected drive"
+    $2
+    echo y >&3
+    wait_for "Press any key to EXIT"
+    echo k >&3
+    exec 3>&-
+    wait "$tool"
+    status=$?
+}
+
+# Between the list and the confirmation, the controller of the other NVMe drive takes the chosen one's node.
+swap_nodes() {
+    mv /dev/nvme0 /dev/nvme0-listed
+    mknod /dev/nvme0 c $(tr ':' ' ' </sys/class/nvme/nvme1/dev)
+}
+
+./MakeModelList models.xml SEML.enc >/tmp/screen 2>&1 || fail "MakeModelList failed"
+holds_data /dev/nvme0n1 && holds_data /dev/nvme1n1 || fail "the NVMe drives hold no data to begin with"
+
+erase NVME-CHOSEN swap_nodes
+for serial in SATA-ON-AHCI SATA-ON-IDE NVME-OTHER; do
+    [ -n "$(row_of $serial)" ] || fail "$serial is not listed"
+done
+[ $status = 255 ] || fail "the erase of a swapped drive ended with $status"
+grep -q "ERROR (31)" /tmp/screen || fail "the erase of a swapped drive was not refused"
+holds_data /dev/nvme0n1 && holds_data /dev/nvme1n1 || fail "the swapped drive lost data"
+echo "==> a drive swapped after the list was refused"
+rm /dev/nvme0
+mv /dev/nvme0-listed /dev/nvme0
+
+erase NVME-CHOSEN true
+[ $status = 0 ] || fail "the erase of the NVMe drive ended with $status"
+grep -q "Secure Erase Completed" /tmp/screen || fail "the erase did not say that it was completed"
+echo 3 >/proc/sys/vm/drop_caches
+! holds_data /dev/nvme0n1 || fail "the erased namespace still holds data"
+holds_data /dev/nvme1n1 || fail "the other NVMe drive lost data"
+echo "==> the NVMe drive was erased, and its namespace is all zero"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Boots Debian's own kernel under software emulation, with two NVMe drives, a SATA disk on an AHCI controller and one
+# on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). The kernel and the rest
+# of the machine's first files come from scripts/setup.sh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../../scripts/common.sh"
+
+if ! command -v qemu-system-x86_64 >/dev/null; then
+    echo "skipped: this machine has no qemu-system-x86_64, so the tool was not tried on a real kernel"
+    exit 77
+fi
+vm=$cache/vm
+[[ -f $vm/vmlinuz && -f $vm/base.cpio ]] || die "the virtual machine's kernel is missing: run scripts/setup.sh linux32"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/root/tool"
+cp "$1/SecureEraseTool" "$1/MakeModelList" "$here/models.xml" "$work/root/tool/"
+cp "$here/init.sh" "$work/root/init"
+cp "$here/checks.sh" "$work/root/"
+chmod +x "$work/root/init"
+# The kernel unpacks one archive after the other into the same root.
+(cd "$work/root" && find . | cpio --create --format=newc --quiet) | cat "$vm/base.cpio" - >"$work/initramfs"
+
+for disk in nvme-chosen nvme-other; do
+    dd if=/dev/urandom of="$work/$disk.img" bs=1M count=8 status=none
+done
+truncate --size=16M "$work/ahci.img" "$work/ide.img"
+
+drive() { echo "file=$work/$1.img,if=none,id=$1,format=raw"; }
+sata_model="model=Velmora SSD S410 500GB"
+status=0
+timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nographic -no-reboot \
+    -kernel "$vm/vmlinuz" -initrd "$work/initramfs" -append "console=ttyS0 panic=-1 quiet" \
+    -drive "$(drive nvme-chosen)" -device nvme,drive=nvme-chosen,serial=NVME-CHOSEN \
+    -drive "$(drive nvme-other)" -device nvme,drive=nvme-other,serial=NVME-OTHER \
+    -drive "$(drive ahci)" -device ahci,id=ahci -device "ide-hd,drive=ahci,bus=ahci.0,$sata_model,serial=SATA-ON-AHCI" \
+    -drive "$(drive ide)" -device "ide-hd,drive=ide,bus=ide.0,$sata_model,serial=SATA-ON-IDE" \
+    </dev/null >"$work/console" 2>&1 || status=$?
+
+# The tool's screens may leave terminal codes on the console before a line.
+grep --text --only-matching '==> .*' "$work/console" || true
+if ! grep --text --quiet '==> all checks passed' "$work/console"; then
+    echo "the virtual machine ended with status $status; its console:" >&2
+    tail -n 60 "$work/console" >&2
+    exit 1
+fi
