@@ -14,6 +14,12 @@ bool NeedsBusinessObject(Command command) {
     return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
 }
 
+bool IsCleanUpCommand(const char* json) {
+    DDPresMsg request;
+    if (!request.Parse(Secret<std::string>(json ? json : ""))) return false;
+    return request.command >= Command::ScanCleanHandlers && request.command <= Command::ShowCleanSettings;
+}
+
 }  // namespace
 
 Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
@@ -24,16 +30,27 @@ Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
     business_->SetClassifyScanResultCallback(ClassifyResultRelay);
 }
 
-// The scan's thread may be in the callback, so it ends while this object is still whole.
+// A clean-up command that waits for the helper ends at once; those still queued are dropped. The scan's thread may be
+// in the callback, so it ends while this object is still whole.
 Glorvin::~Glorvin() {
+    closing_ = true;
+    if (business_) business_->StopCleanHandlers();
+    cleanUp_.Finish();
     business_.reset();
     receiver.Detach(this);
 }
 
 int Glorvin::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (AskToVintrel() != kSuccess || ProcessDDCmd(json) != kSuccess ||
-            RequestToCompleteJobToVintrel() != kSuccess) {
+        if (AskToVintrel() != kSuccess) {
+            SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
+            return kFailure;
+        }
+        if (business_ && IsCleanUpCommand(json)) {
+            cleanUp_.Post([this, request = std::string(json)] { RunCleanUpCommand(request); });
+            return kSuccess;
+        }
+        if (ProcessDDCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
@@ -43,21 +60,40 @@ int Glorvin::ProcessCmd(const char* json) {
     });
 }
 
+// On the clean-up thread: the reply goes straight to the interface and leaves the command thread's response alone.
+void Glorvin::RunCleanUpCommand(const std::string& json) {
+    if (closing_) return;
+    const std::optional<std::string> reply = Guard(
+        LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str()); }, kUnexpectedJson);
+    if (!reply || RequestToCompleteJobToVintrel() != kSuccess) {
+        SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
+        return;
+    }
+    SendResponseToPentrak();
+    SendToUi(*reply);
+}
+
 int Glorvin::ProcessDDCmd(const char* json) {
     const auto process = [&] { return _ProcessDDCmdImp(json); };
     return Guard(LOG_SITE, kFailure, process, kUnexpectedJson);
 }
 
 int Glorvin::_ProcessDDCmdImp(const char* json) {
+    std::optional<std::string> reply = ReplyTo(json);
+    if (!reply) return kFailure;
+    response_ = std::move(*reply);
+    return kSuccess;
+}
+
+std::optional<std::string> Glorvin::ReplyTo(const char* json) {
     DDPresMsg request;
     if (!request.Parse(Secret<std::string>(json ? json : ""))) {
         LOG_ERROR(L"Failed to parse the message");
-        return kFailure;
+        return std::nullopt;
     }
     const auto reply = Execute(request);
-    if (!reply) return kFailure;
-    response_ = reply->ToStr();
-    return kSuccess;
+    if (!reply) return std::nullopt;
+    return reply->ToStr();
 }
 
 std::optional<GlorvinFeatMsg> Glorvin::Execute(const DDPresMsg& request) {

@@ -2,12 +2,14 @@
 // of a portable drive.
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
 #include "common/portable_manager.h"
+#include "common/work_queue.h"
 #include "features/drive_details/module/messages.h"
 #include "interfaces/drive_details/drive_details_manager.h"
 
@@ -33,7 +35,9 @@ public:
 
 private:
     // glorvin.cpp
+    void RunCleanUpCommand(const std::string& json);
     int _ProcessDDCmdImp(const char* json);
+    std::optional<std::string> ReplyTo(const char* json);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
     GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
     GlorvinFeatMsg CancelClassifyScan();
@@ -57,7 +61,11 @@ private:
     Library businessLibrary_{kDriveDetailsLibrary};
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
-    bool listed_ = false;
+    std::atomic<bool> listed_ = false;
+    // The clean-up commands wait for the helper program, for hours if need be, so they run here and the command
+    // thread stays free for the others.
+    WorkQueue cleanUp_;
+    std::atomic<bool> closing_ = false;
 };
 
 }  // namespace ostrivan::drive_details

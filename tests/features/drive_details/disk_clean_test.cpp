@@ -212,5 +212,22 @@ TEST_F(DiskClean, AHelperThatDiesOrHangsGivesAnErrorAndTheNextScanAFreshOne) {
     EXPECT_EQ(computer.Component<sim::Sessions>().Starts().size(), 3u);
 }
 
+TEST_F(DiskClean, TheOtherCommandsAreAnsweredWhileAPurgeHangsAndUnloadingEndsIt) {
+    handlers.Add(L"Recycle Bin", {.bytes = 1, .fault = L"Purge hangs"});
+    Scan();
+    EXPECT_EQ(
+        Send(
+            R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0,"CLEAN_SEL_INFO_LIST":[{"DEF_NAME":"Recycle Bin","IS_STATE_FLAG":true}]})"),
+        1);
+    EXPECT_TRUE(test::Eventually([&] { return !handlers.TakeCalls("Purge").empty(); }));
+
+    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})")["RESP_TYPE"], 1);
+    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":6})"), Parsed(R"({"RESP_TYPE":7})"));
+    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":7})"), Parsed(R"({"RESP_TYPE":8})"));
+
+    Unload();  // without a moment of the purge's hours on the clock
+    EXPECT_EQ(replies.Next(), Parsed(R"({"ERR_TYPE":1,"RESP_TYPE":3,"TOTAL_GAINED_FREE_SPACE":0})"));
+}
+
 }  // namespace
 }  // namespace ostrivan

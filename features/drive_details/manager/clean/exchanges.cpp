@@ -26,6 +26,7 @@ int ToResult(uint8_t status) {
 }  // namespace
 
 int ZammetMgr::ZammetApp::InitCleanHandlers(const std::wstring& volume) {
+    const std::lock_guard turn(turn_);
     Reset();
     if (!FitsTextField(volume)) return Refuse(kDoesNotFit);
     if (!_ConnectNamedPipe()) {
@@ -36,6 +37,7 @@ int ZammetMgr::ZammetApp::InitCleanHandlers(const std::wstring& volume) {
 }
 
 int ZammetMgr::ZammetApp::ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers) {
+    const std::lock_guard turn(turn_);
     const auto [result, count] = Exchange(OP_SCAN_CLEAN_HANDLERS, {}, kScanLimit);
     if (result != kCleanOk) return result;
 
@@ -51,6 +53,7 @@ int ZammetMgr::ZammetApp::ScanCleanHandlers(std::vector<CleanHandlerInfo>& handl
 
 int ZammetMgr::ZammetApp::PurgeCleanHandlers(const std::vector<CleanSelInfo>& selections,
                                              std::vector<VolCleanSize>& results) {
+    const std::lock_guard turn(turn_);
     if (selections.size() > kMostRecords || !std::ranges::all_of(selections, FitsTextField, &CleanSelInfo::defName)) {
         return Refuse(kDoesNotFit);
     }
@@ -64,11 +67,15 @@ int ZammetMgr::ZammetApp::PurgeCleanHandlers(const std::vector<CleanSelInfo>& se
 }
 
 int ZammetMgr::ZammetApp::ShowCleanHandlerProperties(const std::wstring& name) {
+    const std::lock_guard turn(turn_);
     if (!FitsTextField(name)) return Refuse(kDoesNotFit);
     return Exchange(OP_SHOW_CLEAN_HANDLER_PROPERTIES, {HandlerNameRecord::Encode(name)}, kDialogLimit).result;
 }
 
 int ZammetMgr::ZammetApp::StopCleanHandlers() {
+    pipe_.Cancel();
+    const std::lock_guard turn(turn_);
+    pipe_.Resume();
     return _SendRequest({OP_STOP}) ? kCleanOk : kCleanFailed;
 }
 

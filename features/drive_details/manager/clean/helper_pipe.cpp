@@ -21,6 +21,17 @@ bool HelperPipe::Create() {
     return static_cast<bool>(pipe_);
 }
 
+void HelperPipe::Close() {
+    const std::lock_guard lock(lock_);
+    pipe_.reset();
+}
+
+void HelperPipe::Cancel() {
+    const std::lock_guard lock(lock_);
+    cancelled_ = true;
+    if (pipe_) CancelIoEx(pipe_.get(), nullptr);
+}
+
 bool HelperPipe::Accept(HANDLE process) {
     ULONG client = 0;
     if (!AwaitClient(process) || !GetNamedPipeClientProcessId(pipe_.get(), &client)) return false;
@@ -32,8 +43,18 @@ bool HelperPipe::Accept(HANDLE process) {
 }
 
 bool HelperPipe::AwaitClient(HANDLE process) {
-    if (ConnectNamedPipe(pipe_.get(), Begin()) || GetLastError() == ERROR_PIPE_CONNECTED) return true;
-    if (GetLastError() != ERROR_IO_PENDING) return false;
+    BOOL connected = FALSE;
+    DWORD error = ERROR_CANCELLED;
+    {
+        const std::lock_guard lock(lock_);
+        if (!cancelled_) {
+            connected = ConnectNamedPipe(pipe_.get(), Begin());
+            error = GetLastError();
+        }
+    }
+    if (connected || error == ERROR_PIPE_CONNECTED) return true;
+    SetLastError(error);
+    if (error != ERROR_IO_PENDING) return false;
 
     for (auto waited = 0ms; !platform::Clock().WaitFor(done_.get(), kExitCheckInterval); waited += kExitCheckInterval) {
         const bool exited = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
@@ -48,8 +69,11 @@ bool HelperPipe::AwaitClient(HANDLE process) {
 
 bool HelperPipe::Write(const clean::Frame& frame) {
     for (DWORD done = 0; done < kFrameSize;) {
-        const BOOL started = WriteFile(pipe_.get(), frame.data() + done, kFrameSize - done, nullptr, Begin());
-        const auto count = Complete(started, kTransferLimit);
+        const auto count = Transfer(
+            [&](OVERLAPPED* overlapped) {
+                return WriteFile(pipe_.get(), frame.data() + done, kFrameSize - done, nullptr, overlapped);
+            },
+            kTransferLimit);
         if (!count) return false;
         done += *count;
     }
@@ -59,8 +83,11 @@ bool HelperPipe::Write(const clean::Frame& frame) {
 std::optional<clean::Frame> HelperPipe::Read(platform::Milliseconds limit) {
     clean::Frame frame{};
     for (DWORD done = 0; done < kFrameSize;) {
-        const BOOL started = ReadFile(pipe_.get(), frame.data() + done, kFrameSize - done, nullptr, Begin());
-        const auto count = Complete(started, done == 0 ? limit : kTransferLimit);
+        const auto count = Transfer(
+            [&](OVERLAPPED* overlapped) {
+                return ReadFile(pipe_.get(), frame.data() + done, kFrameSize - done, nullptr, overlapped);
+            },
+            done == 0 ? limit : kTransferLimit);
         if (!count) return std::nullopt;
         done += *count;
     }
@@ -76,6 +103,27 @@ OVERLAPPED* HelperPipe::Begin() {
     done_.Reset();
     overlapped_ = {.hEvent = done_.get()};
     return &overlapped_;
+}
+
+// Starting a transfer and Cancel exclude each other, so a cancel either finds the transfer pending or keeps it from
+// starting.
+std::optional<DWORD> HelperPipe::Transfer(const std::function<BOOL(OVERLAPPED*)>& start, platform::Milliseconds limit) {
+    BOOL started = FALSE;
+    DWORD error = ERROR_CANCELLED;
+    {
+        const std::lock_guard lock(lock_);
+        if (!cancelled_) {
+            started = start(Begin());
+            error = GetLastError();
+        }
+    }
+    SetLastError(error);
+    if (error == ERROR_CANCELLED && !started) {
+        Close();
+        SetLastError(ERROR_CANCELLED);
+        return std::nullopt;
+    }
+    return Complete(started, limit);
 }
 
 // The number of bytes that a transfer has moved, given what starting it returned.

@@ -1,8 +1,13 @@
-// The server's end of the pipe to the clean-up helper. Every wait has a limit, so the helper cannot hold the caller.
+// The server's end of the pipe to the clean-up helper. Every wait has a limit, so the helper cannot hold the caller,
+// and Cancel ends it at once.
 //
-// After a failure the thread's last error says why.
+// One thread uses it at a time, except for Cancel, which any thread may call. After a failure the thread's last error
+// says why.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "common/clean_protocol.h"
@@ -15,7 +20,12 @@ class HelperPipe {
 public:
     // Fails while anyone else holds the pipe's name.
     bool Create();
-    void Close() { pipe_.reset(); }
+    void Close();
+
+    // Ends the transfer or wait in progress, and fails every later one with ERROR_CANCELLED until Resume.
+    void Cancel();
+    void Resume() { cancelled_ = false; }
+    bool IsCancelled() const { return cancelled_; }
 
     // Waits for that very process to open the pipe. ERROR_TIMEOUT: it is still running but has not done so;
     // ERROR_PROCESS_ABORTED: it has ended; ERROR_ACCESS_DENIED: another process got there first.
@@ -33,9 +43,12 @@ public:
 private:
     OVERLAPPED* Begin();
     bool AwaitClient(HANDLE process);
+    std::optional<DWORD> Transfer(const std::function<BOOL(OVERLAPPED*)>& start, platform::Milliseconds limit);
     std::optional<DWORD> Complete(BOOL started, platform::Milliseconds limit);
     void Abandon(DWORD error);
 
+    std::mutex lock_;  // between starting a transfer, Cancel and Close
+    std::atomic<bool> cancelled_ = false;
     Handle pipe_;
     Event done_;
     OVERLAPPED overlapped_{};

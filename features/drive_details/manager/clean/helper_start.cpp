@@ -26,7 +26,7 @@ bool ZammetMgr::ZammetApp::_ConnectNamedPipe() {
         return false;
     }
 
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kStartAttempts && !pipe_.IsCancelled(); ++attempt) {
         Reset();
         const auto user = ActiveUser::Find(LOG_SITE);
         if (!user) return false;

@@ -1,6 +1,11 @@
 // The service's side of the disk clean-up. Windows' handlers must run in the user's session, so a helper program
 // runs them there. The operations and their results are those of ITamsel.
+//
+// The operations take turns. StopCleanHandlers may come from another thread while one of them waits for the helper:
+// it ends that wait at once.
 #pragma once
+
+#include <mutex>
 
 #include "features/drive_details/manager/clean/helper_pipe.h"
 
@@ -47,6 +52,7 @@ private:
         std::optional<clean::ZammetResponse> _ReceiveResponce(platform::Milliseconds limit);
         std::optional<clean::Frame> _ReceiveData();
 
+        std::mutex turn_;
         HelperPipe pipe_;
         Handle helper_;
     };
