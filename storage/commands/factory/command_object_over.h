@@ -1,9 +1,11 @@
 // The base of a command object that owns one transport to its drive.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "common/owned.h"
+#include "interfaces/storage/scanner.h"
 
 namespace ostrivan {
 
@@ -14,13 +16,19 @@ public:
 
     void Release() override { delete this; }
 
+    // The factory tells the object which drive it reaches before handing it out.
+    void BindDrive(const IKivCDevIndex& device) { drivePath_ = device.GetPath() ? device.GetPath() : ""; }
+
 protected:
     Transfer& Xfer() const { return *xfer_; }
     // A transport of its own for one command, so that nothing of an earlier command shows in it.
     Owned<Transfer> CloneXfer() const { return Owned<Transfer>(xfer_->Clone()); }
+    // The path of the drive's index, which names the drive for every library of the process.
+    const std::string& DrivePath() const { return drivePath_; }
 
 private:
     Owned<Transfer> xfer_;
+    std::string drivePath_;
 };
 
 }  // namespace ostrivan

@@ -36,7 +36,9 @@ public:
     // Hands the caller a new Object(arguments...).
     template <class Interface, class Object, class... Arguments>
     bool Deliver(Arguments&&... arguments) const {
-        *out_ = static_cast<Interface*>(new Object(std::forward<Arguments>(arguments)...));
+        auto* object = new Object(std::forward<Arguments>(arguments)...);
+        if constexpr (requires { object->BindDrive(device_); }) object->BindDrive(device_);
+        *out_ = static_cast<Interface*>(object);
         return true;
     }
 

@@ -1,18 +1,29 @@
-// A drive keeps one pending vendor request, so no other exchange may come between a request and its answer.
+// A drive keeps one pending vendor request, so no other exchange may come between a request and its answer: not from
+// this library, nor from another library that reaches the same drive.
 #pragma once
 
-#include <mutex>
+#include <string>
+
+#include "common/drive_lock.h"
+#include "common/log.h"
+#include "storage/commands/nvme/nvme_exception.h"
 
 namespace ostrivan {
 
-// Holds the lock for its lifetime. There is one lock per library, whatever the drive, and it is not recursive.
+// Holds the drive's lock for its lifetime; a thread may take it again while it holds it. Throws NVMeCmdException,
+// with nothing sent, when the lock cannot be had within a minute.
 class [[nodiscard]] KivLock {
 public:
-    KivLock() : hold_(mutex_) {}
+    explicit KivLock(const std::string& drivePath) : lock_(drivePath, kWaitMilliseconds) {
+        if (lock_) return;
+        LOG_ERROR(L"Timed out waiting for the vendor commands of " << drivePath.c_str());
+        throw NVMeCmdException(NVMeCmdException::kNotCarriedOut);
+    }
 
 private:
-    static inline std::mutex mutex_;
-    std::lock_guard<std::mutex> hold_;
+    static constexpr DWORD kWaitMilliseconds = 60'000;
+
+    DriveLock lock_;
 };
 
 }  // namespace ostrivan

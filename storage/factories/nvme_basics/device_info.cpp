@@ -6,6 +6,7 @@
 #include "storage/commands/nvme/kiv_lock.h"
 #include "storage/commands/nvme/snt_disk.h"
 #include "storage/commands/nvme/snt_security.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 #include "storage/factories/nvme_basics/roads.h"
 
 namespace ostrivan {
@@ -48,26 +49,15 @@ int KivDevInfoSNT::Execute() {
 }
 
 void KivDevInfoSNT::_ExecuteSPVS() {
-    SNTSecurityProtocolIn in(Xfer());
-    SNTSecurityProtocolOut out(Xfer());
-
-    NVMeVendorInfo vendor;
-    NVMeIdentifyInfo controller;
-    {
-        const KivLock lock;
-        vendor = in.ReceiveVendorInfo();
-        out.SendIdentifyRequest();
-        controller = in.ReceiveIdentifyController();
-    }
+    const NVMeVendorInfo vendor = ReceiveVendorInfoThroughTunnel(Xfer(), DrivePath());
+    const NVMeIdentifyInfo controller = Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath()));
     StoreIdentity(controller);
     StringToCharVector(vendorText_, controller.vendorText);
     hmbSupported_ = controller.hmbSupported;
     if (hmbSupported_ && MPSystemImpWin32::IsWindowsVersion10RS2OrGreater()) ReadHostMemoryBuffer(LOG_SITE);
     StringToCharVector(vendorInfo_, vendor.versionText);
 
-    const KivLock lock;
-    out.SendNamespaceRequest();
-    StoreGeometry(in.ReceiveIdentifyNamespace());
+    StoreGeometry(Require(IdentifyNamespaceThroughTunnel(LOG_SITE, Xfer(), DrivePath())));
 }
 
 void KivDevInfoSNT::ExecutePropertyQueries() {
@@ -78,7 +68,7 @@ void KivDevInfoSNT::ExecutePropertyQueries() {
 
 void KivDevInfoSNT::ReadHostMemoryBuffer(const LogSite& site) {
     try {
-        const KivLock lock;
+        const KivLock lock(DrivePath());
         hmbEnabled_ = NVMeInboxQueryProperty(Xfer()).GetFeatureHMB().enabled;
     } catch (const NVMeCmdException&) {
         LOG_AT(site, kLogError, L"Fail to get HMB information");

@@ -7,7 +7,7 @@ namespace ostrivan {
 
 int KivDevSSDAuthNVMe::Execute() {
     return GuardNVMeCommand(LOG_SITE, [&] {
-        const KivLock lock;
+        const KivLock lock(DrivePath());
         SNTSecurityProtocolOut(Xfer()).SendAuthData(data_);
         // Should the read fail, the challenge must not pass for the answer.
         data_.assign(kAuthDataSize, 0);

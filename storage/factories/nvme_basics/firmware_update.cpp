@@ -5,7 +5,7 @@
 #include "storage/commands/nvme/inbox_firmware.h"
 #include "storage/commands/nvme/native_firmware.h"
 #include "storage/commands/nvme/native_information.h"
-#include "storage/factories/nvme_basics/tunnel_identify.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 
 namespace ostrivan {
 namespace {
@@ -51,7 +51,7 @@ int KivDevFWUpdateNVMe::Execute() {
 int KivDevFWUpdateInbox::Execute() {
     if (!HasSendableImage()) return kFailure;
     return GuardNVMeCommand(LOG_SITE, [&] {
-        const NVMeIdentifyInfo controller = IdentifyThroughTunnel(Xfer());
+        const NVMeIdentifyInfo controller = Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath()));
         NVMeInboxFwUpdate update(Xfer());
         SendInPieces(Image(), PieceSize(controller, kInboxPieceSize),
                      [&](ByteView piece, uint32_t offset) { update.DownloadFW(piece, offset); });

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "storage/commands/nvme/inbox_query.h"
+#include "storage/commands/nvme/kiv_lock.h"
 #include "storage/commands/nvme/native_information.h"
 #include "storage/commands/nvme/native_security.h"
 #include "storage/commands/nvme/snt_disk.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 #include "storage/factories/nvme_basics/roads.h"
-#include "storage/factories/nvme_basics/tunnel_identify.h"
 
 namespace ostrivan {
 namespace {
@@ -22,8 +23,8 @@ bool ListsTemperaturePage(ByteView supportedPages) {
                                [](uint8_t code) { return (code & SNTLogSense::kPageCodeMask) == kTemperaturePage; });
 }
 
-SmartHealthFieldTable HealthLogThroughTunnel(ISNTXfer& xfer, bool withTemperatures) {
-    const KivLock lock;
+SmartHealthFieldTable HealthLogThroughTunnel(ISNTXfer& xfer, const std::string& drivePath, bool withTemperatures) {
+    const KivLock lock(drivePath);
     SNTSecurityProtocolOut(xfer).SendHealthLogRequest();
     return FillSmartHealthFieldTable(MakeSmartHealthFieldTable(withTemperatures),
                                      SNTSecurityProtocolIn(xfer).GetTunnelData());
@@ -31,19 +32,19 @@ SmartHealthFieldTable HealthLogThroughTunnel(ISNTXfer& xfer, bool withTemperatur
 
 // The vendor's page is the same tunnel answer on either driver.
 template <class Receiver, class Transfer>
-SmartHealthFieldTable VendorPage(Transfer& xfer) {
-    const KivLock lock;
+SmartHealthFieldTable VendorPage(Transfer& xfer, const std::string& drivePath) {
+    const KivLock lock(drivePath);
     const Bytes page = Receiver(xfer)._SendOstrivanCMD_Recv(TunnelCommand::VendorSmart, nvme::kVendorSmartPageSize);
     return FillSmartHealthFieldTable(MakeVendorSmartFieldTable(), page);
 }
 
-NVMeIdentifyInfo IdentifyNatively(INVMeXfer& xfer) {
-    const KivLock lock;
+NVMeIdentifyInfo IdentifyNatively(INVMeXfer& xfer, const std::string& drivePath) {
+    const KivLock lock(drivePath);
     return NVMeIdentifyDevice(xfer).IdentifyController();
 }
 
-SmartHealthFieldTable HealthLogNatively(INVMeXfer& xfer, bool withTemperatures) {
-    const KivLock lock;
+SmartHealthFieldTable HealthLogNatively(INVMeXfer& xfer, const std::string& drivePath, bool withTemperatures) {
+    const KivLock lock(drivePath);
     return NVMeGetLogPage(xfer).GetSmartAndHealthInfo(withTemperatures);
 }
 
@@ -51,11 +52,11 @@ SmartHealthFieldTable HealthLogNatively(INVMeXfer& xfer, bool withTemperatures) 
 
 int KivDevSmartNVMe::Execute() {
     return GuardNVMeCommand(LOG_SITE, [&] {
-        const bool withTemperatures = IdentifyNatively(Xfer()).HasTemperatureFields();
+        const bool withTemperatures = IdentifyNatively(Xfer(), DrivePath()).HasTemperatureFields();
         setter_.rows.clear();
-        setter_._SetAttrs(HealthLogNatively(Xfer(), withTemperatures), setter_.rows);
+        setter_._SetAttrs(HealthLogNatively(Xfer(), DrivePath(), withTemperatures), setter_.rows);
         setter_.extRows.clear();
-        setter_._SetAttrs(VendorPage<NVMeSecurityReceive>(Xfer()), setter_.extRows);
+        setter_._SetAttrs(VendorPage<NVMeSecurityReceive>(Xfer(), DrivePath()), setter_.extRows);
         RebuildJson();
     });
 }
@@ -69,11 +70,12 @@ int KivDevSmartSNT::Execute() {
 }
 
 void KivDevSmartSNT::ExecuteTunnel() {
-    const bool withTemperatures = IdentifyThroughTunnel(Xfer()).HasTemperatureFields();
+    const bool withTemperatures =
+        Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath())).HasTemperatureFields();
     setter_.rows.clear();
-    setter_._SetAttrs(HealthLogThroughTunnel(Xfer(), withTemperatures), setter_.rows);
+    setter_._SetAttrs(HealthLogThroughTunnel(Xfer(), DrivePath(), withTemperatures), setter_.rows);
     setter_.extRows.clear();
-    setter_._SetAttrs(VendorPage<SNTSecurityProtocolIn>(Xfer()), setter_.extRows);
+    setter_._SetAttrs(VendorPage<SNTSecurityProtocolIn>(Xfer(), DrivePath()), setter_.extRows);
     RebuildJson();
 }
 

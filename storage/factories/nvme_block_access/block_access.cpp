@@ -1,7 +1,7 @@
 #include "storage/factories/nvme_block_access/block_access.h"
 
 #include "storage/commands/nvme/snt_read_write.h"
-#include "storage/commands/nvme/snt_security.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 
 namespace ostrivan {
 namespace {
@@ -33,15 +33,11 @@ int KivDevReadSNT::ExecDMARead(uint64_t lba, uint64_t count, uint64_t blockSize)
 
 int KivDevReadSNT::ExecIdentifyDisk(int /*unused*/) {
     return GuardNVMeCommand(LOG_SITE, [&] {
-        SNTSecurityProtocolIn in(Xfer());
-        SNTSecurityProtocolOut out(Xfer());
-        in.ReceiveVendorInfo();
+        ReceiveVendorInfoThroughTunnel(Xfer(), DrivePath());
+        maxTransferSize_ =
+            MaxTransferSize(Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath())).mdts);
 
-        out.SendIdentifyRequest();
-        maxTransferSize_ = MaxTransferSize(in.ReceiveIdentifyController().mdts);
-
-        out.SendNamespaceRequest();
-        const NVMeNamespaceInfo space = in.ReceiveIdentifyNamespace();
+        const NVMeNamespaceInfo space = Require(IdentifyNamespaceThroughTunnel(LOG_SITE, Xfer(), DrivePath()));
         totalSectors_ = space.capacity;
         sectorSize_ = space.BlockSize();
     });

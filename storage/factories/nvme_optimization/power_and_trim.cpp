@@ -1,6 +1,7 @@
 #include "storage/factories/nvme_optimization/power_and_trim.h"
 
-#include "storage/commands/nvme/snt_security.h"
+#include "storage/commands/nvme/kiv_lock.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 
 namespace ostrivan {
 namespace {
@@ -9,33 +10,32 @@ namespace {
 constexpr uint8_t kEnable[4] = {0};
 constexpr uint8_t kDisable[4] = {1};
 
-void SwitchLowPowerMode(ISNTXfer& xfer, ByteView setting) {
+// The request replaces whatever answer another request left waiting, so it too waits for the drive's lock.
+void SwitchLowPowerMode(ISNTXfer& xfer, const std::string& drivePath, ByteView setting) {
+    const KivLock lock(drivePath);
     SNTSecurityProtocolOut(xfer)._SendOstrivanCMD_Send(TunnelCommand::LowPowerMode, setting);
-}
-
-NVMeIdentifyInfo Identify(ISNTXfer& xfer) {
-    SNTSecurityProtocolOut(xfer).SendIdentifyRequest();
-    return SNTSecurityProtocolIn(xfer).ReceiveIdentifyController();
 }
 
 }  // namespace
 
 int KivLowPowerModeSNT::EnableLPM() {
-    return GuardNVMeCommand(LOG_SITE, [&] { SwitchLowPowerMode(Xfer(), kEnable); });
+    return GuardNVMeCommand(LOG_SITE, [&] { SwitchLowPowerMode(Xfer(), DrivePath(), kEnable); });
 }
 
 int KivLowPowerModeSNT::DisableLPM() {
-    return GuardNVMeCommand(LOG_SITE, [&] { SwitchLowPowerMode(Xfer(), kDisable); });
+    return GuardNVMeCommand(LOG_SITE, [&] { SwitchLowPowerMode(Xfer(), DrivePath(), kDisable); });
 }
 
 int KivLowPowerModeSNT::CheckLPMStatus(bool* status) {
     if (!status) return kFailure;
-    return GuardNVMeCommand(LOG_SITE, [&] { *status = Identify(Xfer()).apstSupported; });
+    return GuardNVMeCommand(LOG_SITE, [&] {
+        *status = Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath())).apstSupported;
+    });
 }
 
 int KivDevInfo4PoSNT::RetrieveInfo() {
     return GuardNVMeCommand(LOG_SITE, [&] {
-        trimSupported_ = Identify(Xfer()).dsmSupported;
+        trimSupported_ = Require(IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath())).dsmSupported;
         return RetrieveLockInfo();
     });
 }
@@ -50,7 +50,10 @@ int KivDevInfo4PoSNT::RetrieveLockInfo() {
 }
 
 int KivDevInfo4PoSNT::ExecuteIdentify() {
-    return GuardNVMeCommand(LOG_SITE, [&] { SNTSecurityProtocolOut(Xfer()).SendIdentifyRequest(); });
+    return GuardNVMeCommand(LOG_SITE, [&] {
+        const KivLock lock(DrivePath());
+        SNTSecurityProtocolOut(Xfer()).SendIdentifyRequest();
+    });
 }
 
 }  // namespace ostrivan

@@ -3,81 +3,41 @@
 #include <optional>
 
 #include "storage/commands/nvme/kiv_lock.h"
-#include "storage/commands/nvme/snt_security.h"
+#include "storage/commands/nvme/tunnel_exchange.h"
 
 namespace ostrivan {
 namespace {
 
-const wchar_t* RequestName(TunnelCommand command) {
-    switch (command) {
-        case TunnelCommand::GetLogPage: return L"GetLogPage";
-        case TunnelCommand::Identify: return L"Identify";
-        default: return L"self test start";
-    }
-}
-
-// Whether the drive carried out the request that was just sent; logs why not.
-bool Confirms(const LogSite& site, const TunnelStatus& status, TunnelCommand request) {
-    if (status.status != TunnelStatus::kCompleted) {
-        LOG_AT(site, kLogError, L"Command status is not okay, 0x" << std::hex << status.status);
-        return false;
-    }
-    if (status.state != TunnelStatus::kAfterRequest) {
-        LOG_AT(site, kLogError, L"Last command is not send request");
-        return false;
-    }
-    if (status.lastCommand != request) {
-        LOG_AT(site, kLogError,
-               L"Unexpected command, last request is not " << RequestName(request) << L", 0x" << std::hex
-                                                           << status.lastCommand);
-        return false;
-    }
-    return true;
-}
-
 // One request with its status and its answer. It holds the lock for as long as it lives.
 struct Exchange {
-    explicit Exchange(ISNTXfer& xfer) : out(xfer), in(xfer) {}
+    Exchange(ISNTXfer& xfer, const std::string& drivePath) : lock(drivePath), out(xfer), in(xfer) {}
 
+    KivLock lock;
     SNTSecurityProtocolOut out;
     SNTSecurityProtocolIn in;
-    KivLock lock;
 };
 
-int SendSelfTest(const LogSite& site, ISNTXfer& xfer, SelfTestCode code) {
-    Exchange tunnel(xfer);
+int SendSelfTest(const LogSite& site, ISNTXfer& xfer, const std::string& drivePath, SelfTestCode code) {
+    Exchange tunnel(xfer, drivePath);
     tunnel.out.SendDeviceSelfTest(code);
-    return Confirms(site, tunnel.in.GetTunnelStatus(), TunnelCommand::SelfTest) ? kSuccess : kFailure;
+    return ConfirmsTunnelRequest(site, tunnel.in.GetTunnelStatus(), TunnelCommand::SelfTest) ? kSuccess : kFailure;
 }
 
 enum class WhenNotReady { Fail, SaySo };
 
 // A whole operation: fetches the log and hands it to `use`.
 template <class Use>
-int WithLog(const LogSite& site, ISNTXfer& xfer, Use use, WhenNotReady whenNotReady = WhenNotReady::Fail) {
+int WithLog(const LogSite& site, ISNTXfer& xfer, const std::string& drivePath, Use use,
+            WhenNotReady whenNotReady = WhenNotReady::Fail) {
     return GuardNVMeCommandSignedErr(site, [&] {
-        Exchange tunnel(xfer);
+        Exchange tunnel(xfer, drivePath);
         tunnel.out.SendSelfTestLogRequest();
         const TunnelStatus status = tunnel.in.GetTunnelStatus();
         if (status.status == TunnelStatus::kNotReady && whenNotReady == WhenNotReady::SaySo) return kSelfTestNotReady;
-        if (!Confirms(site, status, TunnelCommand::GetLogPage)) return kFailure;
+        if (!ConfirmsTunnelRequest(site, status, TunnelCommand::GetLogPage)) return kFailure;
         use(NVMeSelfTestLog(tunnel.in.GetTunnelData()));
         return kSuccess;
     });
-}
-
-std::optional<NVMeIdentifyInfo> IdentifyController(const LogSite& site, ISNTXfer& xfer) {
-    Exchange tunnel(xfer);
-    tunnel.out.SendIdentifyRequest();
-    if (!Confirms(site, tunnel.in.GetTunnelStatus(), TunnelCommand::Identify)) return std::nullopt;
-    return tunnel.in.ReceiveIdentifyController();
-}
-
-std::optional<NVMeNamespaceInfo> IdentifyNamespace(const LogSite& site, ISNTXfer& xfer) {
-    Exchange tunnel(xfer);
-    tunnel.out.SendNamespaceRequest();
-    if (!Confirms(site, tunnel.in.GetTunnelStatus(), TunnelCommand::Identify)) return std::nullopt;
-    return tunnel.in.ReceiveIdentifyNamespace();
 }
 
 }  // namespace
@@ -91,26 +51,26 @@ int KivDevSelfTestSNT::AbortTest() {
 }
 
 int KivDevSelfTestSNT::GetLatestExeStatus(uint8_t* status) {
-    return WithLog(LOG_SITE, Xfer(), [&](const NVMeSelfTestLog& log) { *status = log.LatestResult(); });
+    return WithLog(LOG_SITE, Xfer(), DrivePath(), [&](const NVMeSelfTestLog& log) { *status = log.LatestResult(); });
 }
 
 int KivDevSelfTestSNT::GetProgPercentage(uint8_t* percent) {
     const auto store = [&](const NVMeSelfTestLog& log) { *percent = log.Percentage(); };
-    return WithLog(LOG_SITE, Xfer(), store, WhenNotReady::SaySo);
+    return WithLog(LOG_SITE, Xfer(), DrivePath(), store, WhenNotReady::SaySo);
 }
 
 int KivDevSelfTestSNT::GetLogList(std::vector<SelfTestLogEntry>* list) {
     const auto append = [&](const NVMeSelfTestLog& log) { OstNVMeSelftestCommon::ParseSelfTestLog(log, *list); };
-    return WithLog(LOG_SITE, Xfer(), append);
+    return WithLog(LOG_SITE, Xfer(), DrivePath(), append);
 }
 
 int KivDevSelfTestSNT::GetExpectedTime(int32_t* shortSeconds, int32_t* extendedSeconds) {
     return GuardNVMeCommandSignedErr(LOG_SITE, [&] {
-        const auto controller = IdentifyController(LOG_SITE, Xfer());
+        const auto controller = IdentifyControllerThroughTunnel(LOG_SITE, Xfer(), DrivePath());
         if (!controller) return kFailure;
         int32_t seconds = StatedSeconds(*controller);
         if (seconds == 0) {
-            const auto space = IdentifyNamespace(LOG_SITE, Xfer());
+            const auto space = IdentifyNamespaceThroughTunnel(LOG_SITE, Xfer(), DrivePath());
             if (!space) return kFailure;
             seconds = EstimatedSeconds(*space);
         }
@@ -122,16 +82,16 @@ int KivDevSelfTestSNT::GetExpectedTime(int32_t* shortSeconds, int32_t* extendedS
 
 bool KivDevSelfTestSNT::IsTestInProgress() {
     bool inProgress = false;
-    WithLog(LOG_SITE, Xfer(), [&](const NVMeSelfTestLog& log) { inProgress = log.InProgress(); });
+    WithLog(LOG_SITE, Xfer(), DrivePath(), [&](const NVMeSelfTestLog& log) { inProgress = log.InProgress(); });
     return inProgress;
 }
 
 int KivDevSelfTestSNT::_ExecuteImp(int32_t extended) {
-    return SendSelfTest(LOG_SITE, Xfer(), CodeFor(extended));
+    return SendSelfTest(LOG_SITE, Xfer(), DrivePath(), CodeFor(extended));
 }
 
 int KivDevSelfTestSNT::_AbortTest() {
-    return SendSelfTest(LOG_SITE, Xfer(), SelfTestCode::Abort);
+    return SendSelfTest(LOG_SITE, Xfer(), DrivePath(), SelfTestCode::Abort);
 }
 
 }  // namespace ostrivan

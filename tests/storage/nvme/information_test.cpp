@@ -38,9 +38,10 @@ TEST_F(NvmeInformation, ReadsTheDriveThroughTheTunnelOnEveryKnownDriver) {
         EXPECT_EQ(info->GetLogicalSectorSize(), 4096u) << "of the format in use, not of format 0";
 
         const Bytes request = FromHex("B5 FE 00 05 00 00 00 00 00 40 00 00");
+        const Bytes status = FromHex("A2 FE 00 02 00 00 00 00 00 10 00 00");
         const Bytes answer = FromHex("A2 FE 00 05 00 00 00 00 10 00 00 00");
-        EXPECT_THAT(Cdbs(drive),
-                    ElementsAre(FromHex("A2 FE 00 01 00 00 00 00 10 00 00 00"), request, answer, request, answer));
+        EXPECT_THAT(Cdbs(drive), ElementsAre(FromHex("A2 FE 00 01 00 00 00 00 10 00 00 00"), request, status, answer,
+                                             request, status, answer));
         const auto requests = drive.Received(sim::snt::kSecurityOut);
         EXPECT_EQ(requests.at(0).data, Padded("01", 64));
         EXPECT_EQ(requests.at(1).data, Padded("00 00 00 00 01", 64));
@@ -201,12 +202,7 @@ TEST_F(NvmeInformation, KeepsEachTunnelRequestWithItsAnswerAcrossThreads) {
     };
     { const std::jthread threads[] = {repeat(info), repeat(smart), repeat(authentication), repeat(update)}; }
 
-    const auto commands = drive.Received(sim::Protocol::kVendor);
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const auto number = static_cast<uint16_t>(commands[i].opcode.code);
-        if (commands[i].opcode != sim::tunnel::Request(number)) continue;
-        ASSERT_TRUE(commands.at(i + 1).opcode == sim::tunnel::Answer(number)) << "command " << i;
-    }
+    EXPECT_TRUE(EachTunnelRequestMetItsAnswer(drive));
 }
 
 }  // namespace

@@ -52,6 +52,22 @@ inline auto BothDrivers() {
     return testing::Values(NvmeDriver::kMaker, NvmeDriver::kInbox);
 }
 
+// Whether the next tunnel answer after each request, apart from the status block, was the request's own.
+inline testing::AssertionResult EachTunnelRequestMetItsAnswer(const sim::Drive& drive) {
+    const auto commands = drive.Received(sim::Protocol::kVendor);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto number = static_cast<uint16_t>(commands[i].opcode.code);
+        if (commands[i].opcode != sim::tunnel::Request(number)) continue;
+        size_t next = i + 1;
+        while (next < commands.size() && commands[next].opcode == sim::tunnel::Answer(sim::tunnel::kStatus)) ++next;
+        const bool isRequestOnly = number == sim::tunnel::kSelfTest || number == sim::tunnel::kLowPowerMode;
+        if (isRequestOnly || (next < commands.size() && commands[next].opcode == sim::tunnel::Answer(number))) continue;
+        return testing::AssertionFailure()
+               << "request " << i << " of " << commands.size() << " (" << number << ") is followed by another";
+    }
+    return testing::AssertionSuccess();
+}
+
 // Bytes that begin as written and go on with zeros.
 inline Bytes Padded(std::string_view hex, size_t size) {
     Bytes bytes = FromHex(hex);

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "common/text.h"
 #include "interfaces/storage/block_access.h"
 #include "interfaces/storage/device_info.h"
@@ -63,6 +65,30 @@ TEST_F(NvmeRouting, MatchesIdentifiersExactlyAndOnlyForNvmeDrives) {
     for (const char* id : {IKivLowPowerMode::kId, IKivDevDMAWrite::kId, IKivClass0PSIDRevert::kId}) {
         EXPECT_FALSE(Serves(sata, id));
     }
+}
+
+// The drive answers only the request that it received last, whichever library sent it.
+TEST_F(NvmeRouting, KeepsTheTunnelRequestsOfTwoLibrariesApart) {
+    auto& drive = AddDrive(NvmeDriver::kInbox, {.capacity = uint64_t{4096} << 20, .sectorSize = 4096});
+    drive.controller.identity.mdts = 5;
+    const auto lowPower = Create<IKivLowPowerMode>(drive);  // KivN03
+    const auto reader = Create<IKivDevDMARead>(drive);      // KivN05
+    drive.SetSpeed(std::chrono::microseconds(100));
+
+    std::jthread checker([&] {
+        for (int i = 0; i < 40; ++i) {
+            bool status = false;
+            EXPECT_EQ(lowPower->CheckLPMStatus(&status), 1);
+            EXPECT_TRUE(status);
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(reader->ExecIdentifyDisk(0), 1);
+        EXPECT_EQ(reader->GetTotalSectors(), uint64_t{1} << 20);
+        EXPECT_EQ(reader->GetMaxTransferSize(), 131072u);
+    }
+    checker.join();
+    EXPECT_TRUE(EachTunnelRequestMetItsAnswer(drive));
 }
 
 }  // namespace

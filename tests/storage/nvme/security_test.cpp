@@ -139,7 +139,7 @@ TEST_F(NvmeSecurity, StopsAtTheEndOfWhatItReadAndKeepsWhatItFound) {
 
 TEST_F(NvmeSecurity, TellsOptimizationAboutTrimAndTheLock) {
     const auto info = Create<IKivDevInfo4PO>(drive);
-    drive.Inject({.on = sim::snt::kSecurityIn, .nth = 2});
+    drive.Inject({.on = sim::snt::kSecurityIn, .nth = 3});  // after the status and the identify data
     EXPECT_EQ(info->RetrieveInfo(), 6);
     EXPECT_TRUE(info->IsTrimSupported());
 
