@@ -42,13 +42,9 @@ void EraseFeature::RefuseUnsupportedDrive() {
                                "Selected device can not support Secure Erase features.");
 }
 
-void EraseFeature::RefuseChangedDrive() {
-    LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
-}
-
 void EraseFeature::ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now) {
     if (now.modelName != confirmed.modelName || now.serialNumber != confirmed.serialNumber) {
-        RefuseChangedDrive();
+        LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
     }
 }
 

@@ -27,7 +27,6 @@ public:
 protected:
     [[noreturn]] static void RefuseUnsupportedDrive();
     [[noreturn]] static void RefuseLockedDrive();
-    [[noreturn]] static void RefuseChangedDrive();
     // Before the first command that changes a drive: the drive at the node now, as read afresh, must have the model
     // and the serial number that the user confirmed.
     static void ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now);

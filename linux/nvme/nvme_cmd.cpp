@@ -38,7 +38,8 @@ bool Failed(const NVMeCommand& command) {
 
 // For the commands of the scan and the lock check, a generic status (type 0) does not count as a failure, and the
 // answer is then all zeros. That is how a drive without the security commands, which rejects their opcode, passes as
-// being no eDrive. Commands that the tool added later take every error status for one.
+// being no eDrive. The active namespace list takes every error status for one: a refusal read as an empty list would
+// hide why nothing can be erased.
 enum class StatusTest { kBothFieldsSet, kAnyFieldSet };
 
 std::vector<uint8_t> Query(NVMeDevXfer& xfer, NVMeCommand&& command, uint32_t size, const char* operation,
@@ -105,30 +106,32 @@ uint32_t NVMeCmd_Identify::GetNamespaceCount() const {
     return Le32At(identifyData, kNamespaceCountOffset);
 }
 
-void NVMeCmd_Format::FormatNVM(uint32_t nsid) {
+NVMeFormatCommand NVMeCmd_Format::Send(uint32_t nsid) {
     const ScopedOpen open(*xfer);
     NVMeFormatCommand command(nsid);
     xfer->AdminNonData(&command, kFormatTimeoutSeconds);
-    if (Failed(command)) {
-        LogAndThrow<CmdException>(__func__, CmdException::eFormatFailed, command.GetStatusStr());
-    }
+    return command;
+}
+
+void NVMeCmd_Format::FormatNVM(uint32_t nsid) {
+    ThrowIfFailed(Send(nsid));
 }
 
 void NVMeCmd_Format::FormatAllNVM(uint32_t nsid) {
-    {
-        const ScopedOpen open(*xfer);
-        NVMeFormatCommand command(NVMeFormatCommand::kAllNamespaces);
-        xfer->AdminNonData(&command, kFormatTimeoutSeconds);
-        const bool refusesIdentifier = command.statusCodeType == 0 &&
-                                       (command.statusCode == kInvalidField || command.statusCode == kInvalidNamespace);
-        if (!refusesIdentifier) {
-            if (Failed(command)) {
-                LogAndThrow<CmdException>("FormatNVM", CmdException::eFormatFailed, command.GetStatusStr());
-            }
-            return;
-        }
+    const NVMeFormatCommand command = Send(NVMeFormatCommand::kAllNamespaces);
+    const bool refusesIdentifier =
+        command.statusCodeType == 0 && (command.statusCode == kInvalidField || command.statusCode == kInvalidNamespace);
+    if (refusesIdentifier) {
+        FormatNVM(nsid);
+    } else {
+        ThrowIfFailed(command);
     }
-    FormatNVM(nsid);
+}
+
+void NVMeCmd_Format::ThrowIfFailed(const NVMeFormatCommand& command) {
+    if (Failed(command)) {
+        LogAndThrow<CmdException>("FormatNVM", CmdException::eFormatFailed, command.GetStatusStr());
+    }
 }
 
 bool NVMeCmd_eDriveCheck::GetEDriveStatus() {

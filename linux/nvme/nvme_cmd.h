@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "linux/nvme/nvme_command.h"
 #include "linux/nvme/nvme_dev_xfer.h"
 #include "linux/nvme/security_protocol.h"
 #include "linux/records.h"
@@ -45,6 +46,9 @@ public:
     void FormatAllNVM(uint32_t nsid);
 
 private:
+    NVMeFormatCommand Send(uint32_t nsid);
+    static void ThrowIfFailed(const NVMeFormatCommand& command);
+
     std::unique_ptr<NVMeDevXfer> xfer;
 };
 

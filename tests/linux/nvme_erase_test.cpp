@@ -84,6 +84,36 @@ TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
     }
 }
 
+// Only a refused identifier sends the format again, for the first active namespace; any other failure ends the erase.
+TEST_F(NvmeErase, FormatsTheFirstNamespaceInsteadOnlyWhereTheBroadcastIdentifierIsRefused) {
+    const struct {
+        int status;
+        int result;
+        const char* opcodes;
+    } cases[] = {
+        {0x4002, 0, "06 06 82 06 80 80"},     // Invalid field in command
+        {0x400B, 0, "06 06 82 06 80 80"},     // Invalid namespace or format
+        {0x0286, kFailed, "06 06 82 06 80"},  // Access denied
+        {0x410A, kFailed, "06 06 82 06 80"},  // Invalid format
+        {-1, kFailed, "06 06 82 06 80"},      // the ioctl itself failed
+    };
+    for (const auto& test : cases) {
+        auto& drive = NewDrive({2, 3, 4});
+        drive.erasesAllNamespaces = true;
+        drive.faults[4] = test.status;
+
+        EXPECT_EQ(Run(kEraseFirstDrive), test.result) << test.status;
+        EXPECT_EQ(drive.opcodes, FromHex(test.opcodes));
+        if (test.result == 0) {
+            EXPECT_EQ(drive.received.back().nsid, 2U);
+            EXPECT_THAT(drive.erasedNamespaces, ElementsAre(2, 3, 4));
+        } else {
+            ExpectErrorScreen(29, kEraseFailed);
+            EXPECT_THAT(drive.erasedNamespaces, IsEmpty());
+        }
+    }
+}
+
 TEST_F(NvmeErase, FormatsNothingWithoutAnActiveListThatItCanTrust) {
     const struct {
         std::vector<uint32_t> active;
