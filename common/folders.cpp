@@ -8,6 +8,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "platform/folder_security.h"
 
 namespace ostrivan {
 namespace {
@@ -91,6 +92,18 @@ bool CreateFolders(const std::wstring& path) {
     const size_t parentEnd = path.rfind(L'\\');
     if (parentEnd != path.npos) CreateFolders(path.substr(0, parentEnd));
     return CreateFolder(path) || IsFolder(path);
+}
+
+bool CreateServiceFolder(const std::wstring& path) {
+    const auto isUsable = [&] {
+        if (IsLink(path)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        return IsFolder(path);
+    };
+    if (PathExists(path) || IsLink(path)) return isUsable();
+    return platform::FolderSecurity().CreateProtectedFolder(path.c_str()) || isUsable();
 }
 
 bool RemoveFolder(const std::wstring& path) {

@@ -35,6 +35,11 @@ bool CreateFolder(const std::wstring& path);
 // Every missing level; true when the folder exists afterwards.
 bool CreateFolders(const std::wstring& path);
 
+// One level of a folder of the service's own in a place where every user may write, such as the data folder: made so
+// that only SYSTEM and the Administrators may use it, and never one that is a link or another reparse point. A plain
+// folder that is there already is used as it is. True when the folder is there afterwards.
+bool CreateServiceFolder(const std::wstring& path);
+
 // An empty folder only.
 bool RemoveFolder(const std::wstring& path);
 // A file, or a folder with all that it holds. A link or junction is removed itself and never entered. Removes what it

@@ -22,7 +22,8 @@ constexpr int kNotAttempted = -1;
 
 // The libraries that write here create one level at most.
 void CreateProductFolders() {
-    const bool created = !GetDataFolder().empty() && CreateFolders(BenchmarkLogFolder());
+    const bool created =
+        !GetDataFolder().empty() && CreateFolders(GetDataFolder()) && CreateServiceFolder(BenchmarkLogFolder());
     if (!CreateFolders(InModuleFolder(L"Config")) || !created)
         LOG_ERROR(L"Failed to create a folder, err: " << GetLastError());
 }

@@ -62,7 +62,11 @@ int Quenlo::_ReadPerfBenchLogFile(std::string& text) const {
 
 int Quenlo::_StorePBResultToLocal(const PERF_BENCH_RESULT_VAL& result) {
     const std::lock_guard lock(logFileMutex_);
-    CreateFolders(BenchmarkLogFolder());
+    // A folder that is a link leads elsewhere, wherever its maker chose.
+    if (!CreateFolders(GetDataFolder()) || !CreateServiceFolder(BenchmarkLogFolder())) {
+        LOG_ERROR(L"Failed to create the directory, path: " << BenchmarkLogFolder());
+        return kFailure;
+    }
     std::string text;
     if (_ReadPerfBenchLogFile(text) != kSuccess) return kFailure;
     if (_UpdateLogFile(text, result)) return kSuccess;

@@ -43,7 +43,7 @@ bool Yelvan::UpdateLastRunHistory(uint32_t disk) {
             LOG_ERROR(L"Required obj is not ready");
             return false;
         }
-        if (!IsFolder(DiagnosisHistoryFolder()) && !CreateFolder(DiagnosisHistoryFolder())) {
+        if (!CreateServiceFolder(DiagnosisHistoryFolder())) {
             LOG_ERROR(L"Failed to create the directory");
             return false;
         }

@@ -5,11 +5,13 @@
 #include "common/json.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/ata/usb_drive.h"
+#include "sim/folder_security.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/volume.h"
 #include "standins/diskspd/script.h"
 #include "tests/support/feature_test.h"
 #include "tests/support/hidden_file.h"
+#include "tests/support/planted_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -216,6 +218,17 @@ TEST_F(Benchmark, NeverUsesAFolderThatWasThereBeforeItsRun) {
     }
     EXPECT_EQ(FindFiles(planted + L"\\*").size(), 2u);
     RemoveTree(planted);
+}
+
+TEST_F(Benchmark, KeepsItsLogInAFolderOfItsOwnAndNeverInALink) {
+    Start(L"Quenlo.dll");
+    RunToItsEnd();
+    EXPECT_TRUE(computer.Component<sim::FolderSecurity>().IsProtected(GetDataFolder() + L"\\PB"));
+
+    const PlantedDataFolder planted;
+    EXPECT_EQ(RunToItsEnd()["RESP_TYPE"], 4);
+    EXPECT_THAT(planted.Reached(), IsEmpty());
+    EXPECT_THAT(Logged(), HasSubstr("Failed to create the directory, path: " + WideToUtf8(GetDataFolder()) + "\\PB"));
 }
 
 TEST_F(Benchmark, CompletesAndLeavesTheLogAloneWhenItCannotBeUpdated) {

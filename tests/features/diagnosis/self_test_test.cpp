@@ -1,4 +1,6 @@
+#include "sim/folder_security.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
+#include "tests/support/planted_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -98,6 +100,16 @@ TEST_F(SelfTest, StampsEachDriveOnceInTheHistory) {
     RunToItsEnd(8, 5);
     EXPECT_EQ(History(), R"({"DIS_HISTORY":[{"MN":"M","SN":"T","Timestamp":1},{"MN":"M","SN":"S","Timestamp":)" +
                              now() + "}],\"X\":2}\r\n");
+}
+
+TEST_F(SelfTest, KeepsItsHistoryInAFolderOfItsOwnAndNeverInALink) {
+    RunToItsEnd(8, 5);
+    EXPECT_TRUE(computer.Component<sim::FolderSecurity>().IsProtected(GetDataFolder() + L"\\DIS"));
+
+    const PlantedDataFolder planted;
+    EXPECT_EQ(RunToItsEnd(8, 5).back()["ERR_TYPE"], 0);
+    EXPECT_THAT(planted.Reached(), IsEmpty());
+    EXPECT_THAT(Logged(), HasSubstr("Failed to create the directory"));
 }
 
 TEST_F(SelfTest, PassesAndLeavesTheHistoryAloneWhenItCannotBeUpdated) {

@@ -1,0 +1,65 @@
+#include "sim/folder_security.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "sim/sessions.h"
+
+namespace ostrivan::sim {
+namespace {
+
+std::wstring FullLowerPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return ToLower(length > 0 && length < MAX_PATH ? full : path);
+}
+
+std::wstring PathOf(HANDLE file) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetFinalPathNameByHandleW(file, path, MAX_PATH, VOLUME_NAME_DOS);
+    if (length == 0 || length >= MAX_PATH) return {};
+    std::wstring text = path;
+    if (text.starts_with(L"\\\\?\\")) text.erase(0, 4);
+    return ToLower(text);
+}
+
+}  // namespace
+
+std::vector<std::wstring> FolderSecurity::ProtectedFolders() const {
+    const std::lock_guard lock(mutex_);
+    return protectedFolders_;
+}
+
+std::vector<FolderSecurity::UserWrite> FolderSecurity::UserWrites() const {
+    const std::lock_guard lock(mutex_);
+    return userWrites_;
+}
+
+bool FolderSecurity::IsProtected(const std::wstring& path) const {
+    const std::wstring full = FullLowerPath(path);
+    const std::lock_guard lock(mutex_);
+    return std::ranges::any_of(protectedFolders_, [&](const std::wstring& folder) {
+        return full == folder || full.starts_with(folder + L"\\");
+    });
+}
+
+bool FolderSecurity::CreateProtectedFolder(const wchar_t* path) {
+    if (!CreateDirectoryW(path, nullptr)) return false;
+    const std::lock_guard lock(mutex_);
+    protectedFolders_.push_back(FullLowerPath(path));
+    return true;
+}
+
+bool FolderSecurity::LetUserWrite(HANDLE file, HANDLE token) {
+    const std::wstring path = PathOf(file);
+    if (path.empty()) return false;
+    const std::lock_guard lock(mutex_);
+    userWrites_.push_back({path, Sessions::UserOf(token)});
+    return true;
+}
+
+extern "C" platform::IFolderSecurity* GetPlatformFolderSecurity() {
+    return &Computer::Current().Component<FolderSecurity>();
+}
+
+}  // namespace ostrivan::sim
