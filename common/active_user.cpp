@@ -1,5 +1,7 @@
 #include "common/active_user.h"
 
+#include "platform/folder_security.h"
+
 namespace ostrivan {
 namespace {
 
@@ -51,6 +53,10 @@ Handle ActiveUser::OpenFile(const std::wstring& path, DWORD access, DWORD share,
 
 bool ActiveUser::Delete(const std::wstring& path) const {
     return platform::Sessions().DeleteFileAs(token_.get(), path.c_str());
+}
+
+bool ActiveUser::LetWrite(const Handle& file) const {
+    return platform::FolderSecurity().LetUserWrite(file.get(), token_.get());
 }
 
 }  // namespace ostrivan

@@ -22,6 +22,8 @@ public:
     // error says why.
     Handle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const;
     bool Delete(const std::wstring& path) const;
+    // Lets the user write a file of the service's, which must be open with READ_CONTROL and WRITE_DAC.
+    bool LetWrite(const Handle& file) const;
 
 private:
     platform::Token token_;

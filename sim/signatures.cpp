@@ -41,6 +41,7 @@ Bytes Signed(ByteView file, const std::wstring& signer) {
 }
 
 platform::TrustVerdict Signatures::VerifyTrust(const std::wstring& path) {
+    if (whileChecking) whileChecking(path);
     if (verdict) return *verdict;
     const auto signature = ReadSignature(path);
     if (!signature) return Refused(TRUST_E_NOSIGNATURE);

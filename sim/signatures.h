@@ -2,6 +2,7 @@
 // before it, so it travels with its file, through archives and into other processes, and breaks when the file changes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     // When set, the answers for every file. Set them before the product looks.
     std::optional<platform::TrustVerdict> verdict;
     std::optional<platform::Signer> signer;
+    // Called with the path of each file that is checked, before its check: for what happens meanwhile.
+    std::function<void(const std::wstring& path)> whileChecking;
 
     platform::TrustVerdict VerifyTrust(const std::wstring& path) override;
     platform::Signer ReadSigner(const std::wstring& path) override;

@@ -2,6 +2,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/user_process.h"
+#include "platform/folder_security.h"
 #include "service/unpacker/unpacker.h"
 #include "service/version/packages/function_manager.h"
 #include "service/version/packages/package_names.h"
@@ -27,7 +28,15 @@ PackageResult FunctionManager::OstrivanDownloadAndUnzipExecute(const std::wstrin
     const auto archiveName = PackageFileName(LOG_SITE, url);
     if (!archiveName) return kNotDownloaded;
     _DeleteOldInstallers(folder);
-    CreateFolder(folder);
+    // Where every user may write, the folder is made anew for the service alone, never taken over from someone else.
+    if ((PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
+        LOG_ERROR(L"Failed to delete the path: " << folder << L", error: " << GetLastError());
+        return kNotDownloaded;
+    }
+    if (!platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) {
+        LOG_ERROR(L"Failed to create the directory, path: " << folder);
+        return kNotDownloaded;
+    }
 
     const std::wstring archive = folder + L"\\" + *archiveName;
     PackageResult result =

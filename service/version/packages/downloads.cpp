@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/active_user.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
@@ -15,6 +16,33 @@
 #include "service/version/packages/sign_checker.h"
 
 namespace ostrivan {
+namespace {
+
+bool IsPlainFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(file, &information) &&
+           !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// The download program runs as the user, who may not write in the service's folders: it may write this one file, which
+// the service makes and which must not be a link to somewhere else.
+bool LetUserWriteTarget(const std::wstring& path) {
+    const auto user = ActiveUser::Find(LOG_SITE_AS("FunctionManager::DownloadForServer"));
+    if (!user) return false;
+    const Handle file(CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file && IsPlainFile(file.get()) && user->LetWrite(file);
+}
+
+// Open for reading only and shared for nothing else, so that it stays as it is while held.
+Handle HoldProgramFile(const std::wstring& path) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file && IsPlainFile(file.get()) ? std::move(file) : Handle();
+}
+
+}  // namespace
 
 bool FunctionManager::DownloadForServer(const std::wstring& url, const std::wstring& targetPath) {
     constexpr unsigned kDownloadedExitCode = 1;
@@ -22,7 +50,8 @@ bool FunctionManager::DownloadForServer(const std::wstring& url, const std::wstr
         // The download program expects the URL where other programs have their own name.
         std::wstring commandLine = url + L" \"" + targetPath + L"\"";
         unsigned exitCode = 0;
-        if (!MPSystemImpWin32::ExecuteProcessAsUser(InModuleFolder(L"Kestrow.exe").c_str(), commandLine.data(),
+        if (!LetUserWriteTarget(targetPath) ||
+            !MPSystemImpWin32::ExecuteProcessAsUser(InModuleFolder(L"Kestrow.exe").c_str(), commandLine.data(),
                                                     &exitCode, /*wait=*/true)) {
             LOG_ERROR(L"Failed to execute process");
             return false;
@@ -75,20 +104,31 @@ PackageResult FunctionManager::_UnpackPackage(const LogSite& site, const std::ws
     return kNotUnpacked;
 }
 
-bool FunctionManager::SignCheck(const std::wstring& folder) {
+bool FunctionManager::SignCheck(const std::wstring& folder, CheckedFiles* checked) {
     LOG_INFO(L"Sign checker start");
-    const auto isAcceptable = [&](const std::wstring& file) {
-        const bool isProgram = _EndsWithNoCase(file, L".dll") || _EndsWithNoCase(file, L".exe");
-        return !isProgram || SignChecker::VerifyExecutable(folder + L"\\" + file);
-    };
     FileList files;
-    const bool passed = _CollectFilesRecursively(folder, L"", files) && std::ranges::all_of(files, isAcceptable);
+    bool passed = _CollectFilesRecursively(folder, L"", files);
+    CheckedFiles held;
+    for (const std::wstring& file : files) {
+        const std::wstring path = folder + L"\\" + file;
+        if (!passed || IsLink(path)) {
+            passed = false;
+            break;
+        }
+        if (!_EndsWithNoCase(file, L".dll") && !_EndsWithNoCase(file, L".exe")) continue;
+        // Held before it is checked, so that what is installed later is what was checked.
+        Handle program = HoldProgramFile(path);
+        passed = program && SignChecker::VerifyExecutable(path);
+        held.push_back({file, std::move(program)});
+    }
     LOG_INFO(L"Sign checker end : " << (passed ? L"success" : L"fail"));
+    if (passed && checked) *checked = std::move(held);
     return passed;
 }
 
-PackageResult FunctionManager::_CheckSignatures(const LogSite& site, const std::wstring& folder) {
-    if (SignCheck(folder)) return kPackageOk;
+PackageResult FunctionManager::_CheckSignatures(const LogSite& site, const std::wstring& folder,
+                                                CheckedFiles* checked) {
+    if (SignCheck(folder, checked)) return kPackageOk;
     LOG_AT(site, kLogError, L"Fail to check validate sign");
     return kBadSignature;
 }

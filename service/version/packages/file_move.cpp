@@ -17,12 +17,8 @@ void LogNotDeleted(const LogSite& site, const std::wstring& path) {
 
 }  // namespace
 
-MoveResult MoveOver(const LogSite& site, const std::wstring& source, const std::wstring& target,
-                    OtherVolume otherVolume) {
-    const DWORD flags = otherVolume == OtherVolume::kCopy
-                            ? MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH
-                            : MOVEFILE_REPLACE_EXISTING;
-    if (MoveFileExW(source.c_str(), target.c_str(), flags)) return MoveResult::kMoved;
+MoveResult MoveOver(const LogSite& site, const std::wstring& source, const std::wstring& target) {
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return MoveResult::kMoved;
 
     const DWORD error = GetLastError();
     const bool targetIsInTheWay = PathExists(target) && IsFreeToMove(source);

@@ -5,6 +5,7 @@
 #include "common/guard.h"
 #include "common/owned.h"
 #include "common/text.h"
+#include "platform/folder_security.h"
 #include "service/version/packages/file_move.h"
 #include "service/version/packages/function_manager.h"
 #include "service/version/packages/package_names.h"
@@ -20,13 +21,14 @@ bool IsLibraryName(std::wstring_view name) {
     return name.ends_with(L".dll");
 }
 
-// An earlier package may be another drive's, so nothing of it may remain to be taken for this one.
+// An earlier package may be another drive's, so nothing of it may remain to be taken for this one. The folder lies
+// where every user may write: it is made anew for the service alone, never taken over from someone else.
 PackageResult MakeEmptyFolder(const LogSite& site, const std::wstring& folder) {
-    if (IsFolder(folder) && !RemoveTree(folder)) {
+    if ((PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
         LOG_AT(site, kLogError, L"Failed to delete the file, error: " << GetLastError());
         return kOldDownloadStays;
     }
-    if (CreateFolder(folder)) return kPackageOk;
+    if (platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) return kPackageOk;
     LOG_AT(site, kLogError, L"Failed to create the directory, path: " << folder);
     return kNoWorkFolder;
 }
@@ -51,13 +53,14 @@ PackageResult FunctionManager::FirmwareDownloadAndUnzipExecute(const std::wstrin
         LOG_ERROR(L"Failed to delete the zip file");
         return kArchiveStays;
     }
-    if (_CheckSignatures(LOG_SITE, folder) != kPackageOk) return kBadSignature;
+    CheckedFiles checked;
+    if (_CheckSignatures(LOG_SITE, folder, &checked) != kPackageOk) return kBadSignature;
 
     // Before the libraries, so that a package without an image installs nothing.
     std::wstring image;
     GetBinaryZipfilePath(image);
     if (image.empty()) return kFilesMissing;
-    result = ApplyFirmwareModule();
+    result = ApplyFirmwareModule(checked);
     if (result != kPackageOk) {
         LOG_ERROR(L"Failed to copy the module");
         return result;
@@ -67,28 +70,31 @@ PackageResult FunctionManager::FirmwareDownloadAndUnzipExecute(const std::wstrin
     return kPackageOk;
 }
 
-PackageResult FunctionManager::ApplyFirmwareModule() {
+PackageResult FunctionManager::ApplyFirmwareModule(const CheckedFiles& checked) {
     const std::wstring folder = WorkFolder();
     if (!FileFinder().First(folder)) {
         LOG_ERROR(L"Destination is not exists");
         return kNothingUnpacked;
     }
-    // From another volume a move is a copy, which can be cut off. So each library first goes to a folder beside the
-    // installed ones, and only a whole one replaces its predecessor.
+    // Each library is first copied from its checked file to a folder beside the installed ones, and only a whole one
+    // then replaces its predecessor.
     const std::wstring stagingFolder = InModuleFolder(L"Firmware.staged") + kWorkFolderMarker;
     DirOpHelper staging;
     staging.CreateDir(stagingFolder);  // should that fail, so does the first move
 
-    for (const auto& entry : FindFiles(folder + L"\\*")) {
-        if (!IsLibraryName(entry.cFileName)) continue;
-        const std::wstring source = folder + L"\\" + entry.cFileName;
-        const std::wstring staged = stagingFolder + L"\\" + entry.cFileName;
-        const std::wstring target = InModuleFolder(entry.cFileName);
+    // A library that turned up in the folder after the check was not checked, and is left where it is.
+    for (const CheckedFile& library : checked) {
+        if (!IsLibraryName(library.name) || Contains(library.name, L"\\")) continue;
+        const std::wstring source = folder + L"\\" + library.name;
+        const std::wstring staged = stagingFolder + L"\\" + library.name;
+        const std::wstring target = InModuleFolder(library.name);
         if (!PathExists(source)) {
             LOG_ERROR(L"firmware image not exists, path: " << source);
             return kFilesMissing;
         }
-        MoveResult result = MoveOver(LOG_SITE, source, staged, OtherVolume::kCopy);
+        // The bytes come from the checked file itself, whatever may lie at its name by now.
+        const auto bytes = ReadWholeFile(library.held.get());
+        MoveResult result = bytes && ReplaceFileContent(staged, *bytes) ? MoveResult::kMoved : MoveResult::kFailed;
         if (result == MoveResult::kMoved) result = MoveOver(LOG_SITE, staged, target);
         if (result == MoveResult::kTargetStays) return kOldFileStays;
         if (result == MoveResult::kFailed) {

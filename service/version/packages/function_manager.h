@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/handle.h"
 #include "common/log.h"
 #include "service/version/messages/replies.h"
 #include "service/version/packages/dir_op_helper.h"
@@ -99,8 +100,15 @@ private:
     // application_package.cpp
     static void _DeleteOldInstallers(const std::wstring& folder);
 
-    // firmware_package.cpp
-    static PackageResult ApplyFirmwareModule();
+    // A program file that passed the signature check, held so that nobody can change, replace or remove it.
+    struct CheckedFile {
+        std::wstring name;  // below the checked folder
+        Handle held;
+    };
+    using CheckedFiles = std::vector<CheckedFile>;
+
+    // firmware_package.cpp. Installs only the libraries that were checked.
+    static PackageResult ApplyFirmwareModule(const CheckedFiles& checked);
     static void GetBinaryZipfilePath(std::wstring& imagePath);
 
     // downloads.cpp. Those that take a `site` log in their caller's name.
@@ -115,8 +123,10 @@ private:
     static bool ProcessUnzip(const std::wstring& programPath, const std::wstring& arguments, int waitFactor);
     static PackageResult _UnpackPackage(const LogSite& site, const std::wstring& path, const std::wstring& folder,
                                         const wchar_t* unpackFailed);
-    static bool SignCheck(const std::wstring& folder);
-    static PackageResult _CheckSignatures(const LogSite& site, const std::wstring& folder);
+    // Fails for any link or other reparse point in the folder. `checked` gains the program files, still held.
+    static bool SignCheck(const std::wstring& folder, CheckedFiles* checked = nullptr);
+    static PackageResult _CheckSignatures(const LogSite& site, const std::wstring& folder,
+                                          CheckedFiles* checked = nullptr);
 
     // module_files.cpp
     // Never enters a link. False when one was met or a folder could not be listed, so that the list is incomplete.

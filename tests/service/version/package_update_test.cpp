@@ -1,4 +1,6 @@
 // The packages that go to the data folder: firmware, the application's installer, a portable drive's image.
+#include "sim/folder_security.h"
+#include "sim/signatures.h"
 #include "tests/service/version/version_fixture.h"
 
 namespace ostrivan::test {
@@ -56,6 +58,24 @@ TEST_F(PackageUpdate, InstallsNothingFromAFirmwarePackageThatFails) {
     }
 }
 
+TEST_F(PackageUpdate, InstallsOnlyTheFirmwareLibrariesThatPassedTheCheck) {
+    const Bytes engine = SignedModule({2, 0, 0});
+    computer.Component<sim::Signatures>().whileChecking = [&](const std::wstring&) {
+        PutFile(firmwareFolder + L"\\KivN09.dll", "planted after the folder was listed");
+        EXPECT_FALSE(ReplaceFileContent(firmwareFolder + L"\\Engine.dll", BytesOf("changed while checked")));
+    };
+    EXPECT_EQ(DownloadFirmware({{"Engine.dll", engine}, {"img.zip", {}}}), firmwareFolder + L"\\img.zip");
+    EXPECT_EQ(ContentOf(modules / L"Engine.dll"), engine);
+    EXPECT_FALSE(PathExists(modules / L"KivN09.dll"));
+
+    // Its folders are the service's alone, but for the one file that the user's downloader writes.
+    auto& security = computer.Component<sim::FolderSecurity>();
+    EXPECT_TRUE(security.IsProtected(firmwareFolder));
+    ASSERT_EQ(security.UserWrites().size(), 1u);
+    EXPECT_EQ(security.UserWrites()[0].path, ToLower(firmwareFolder + L"\\firmware.zip"));
+    EXPECT_EQ(security.UserWrites()[0].user, L"user");
+}
+
 TEST_F(PackageUpdate, CleansUpAWorkFolderWithoutEnteringALinkInIt) {
     // Wine cannot make a link. The build puts one beside the test, which leads to "..\target".
     ASSERT_TRUE(MoveFileW(InModuleFolder(L"linked\\tree").c_str(), firmwareFolder.c_str()));
@@ -86,6 +106,7 @@ TEST_F(PackageUpdate, StartsTheApplicationsInstallerAsTheUserAndReportsIt) {
               "\n");
     EXPECT_TRUE(Eventually([&] { return !server.InstallerRuns().empty() && RemoveFile(installer); }));
     EXPECT_THAT(server.InstallerRuns(), ElementsAre("user"));
+    EXPECT_TRUE(computer.Component<sim::FolderSecurity>().IsProtected(InData(L"Site Link")));
 }
 
 TEST_F(PackageUpdate, StartsNoInstallerThatIsRefusedAlteredOrUnsigned) {
