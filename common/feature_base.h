@@ -13,7 +13,7 @@
 
 namespace ostrivan {
 
-class FeatCommonBaseObj : public IFeatCommonObj {
+class FeatCommonBaseObj : public Implements<IFeatCommonObj> {
 public:
     void SetCallback(FeatureCallback callback) override { callback_ = callback; }
     // kFailure while no callback is set.

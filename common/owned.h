@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct CallRelease {
@@ -17,6 +19,10 @@ struct CallRelease {
 // An object that ends with Release: one of ours, or a COM object. Declare it after the Library that made it.
 template <class Interface>
 using Owned = std::unique_ptr<Interface, CallRelease>;
+
+// An object whose interface has a destructor slot and no Release.
+template <class Interface>
+using OwnedByDelete = std::unique_ptr<Interface, CallDeletingDestructor>;
 
 // Lets a factory fill an owner through its out-parameter: `CreateScanner(Out(scanner))`. The owner has the object
 // from the end of the full expression on, so test it in the next statement, not in the same condition.

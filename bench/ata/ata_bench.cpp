@@ -15,7 +15,7 @@ constexpr int kReadings = 100;
 constexpr uint32_t kTimeoutSeconds = 15;
 
 // Makes a transport to the one drive that the scanner finds.
-struct TransportMaker final : IKivCScanResult {
+struct TransportMaker final : Implements<IKivCScanResult> {
     void Add(IKivCDevIndex* device) override { control->CreateXfer(Out(transport), device); }
 
     Owned<IAtaLibCtrl> control;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 enum PBM_STATE : int32_t {
@@ -70,7 +72,7 @@ struct BENCHMARK_PROGRESS {
 
 template <class Input>
 struct IBenchmarkManager {
-    virtual ~IBenchmarkManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     // Waits for the run, if any, to end, without stopping it; then the state is PBM_OK.
     virtual void Reset() = 0;
     // Waits in the same way.
@@ -88,6 +90,9 @@ struct IBenchmarkManager {
     // Called after each of the four measurements, and once more at the end of the run.
     virtual void SetResultCallback(void (*callback)(BENCHMARK_PROGRESS results)) = 0;
     virtual void SetRemainingTimeCallback(void (*callback)(long long seconds)) = 0;
+
+protected:
+    ~IBenchmarkManager() = default;
 };
 
 using IPBM = IBenchmarkManager<BENCHMARK_INPUT>;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 #include "interfaces/storage/self_test.h"
 
@@ -41,7 +42,7 @@ struct IDIS {
     using ProgressCallback = void (*)(unsigned char percent);
     using ResultCallback = void (*)(DIS_ExecResult result);
 
-    virtual ~IDIS() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Init() = 0;
     // Forgets the digests of the write phases. The error lists and self-test statuses stay.
     virtual void ClearResults() = 0;
@@ -92,6 +93,9 @@ struct IDIS {
 
     virtual void SetProgressCallback(ProgressCallback callback) = 0;
     virtual void SetResultCallback(ResultCallback callback) = 0;
+
+protected:
+    ~IDIS() = default;
 };
 
 // The library's one export: kSuccess with a new manager, or 0.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/disk_info/disk_records.h"
 #include "interfaces/result.h"
 
@@ -46,7 +47,7 @@ protected:
 };
 
 struct IDIM {
-    virtual ~IDIM() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual void SetSources(IKivDevIndexList* devices, IKivManager* storage) = 0;
@@ -104,6 +105,9 @@ struct IDIM {
                                int32_t swBlockSize, int32_t swQueueDepth, int32_t swThreads, int32_t rrBlockSize,
                                int32_t rrQueueDepth, int32_t rrThreads, int32_t rwBlockSize, int32_t rwQueueDepth,
                                int32_t rwThreads, uint64_t countAndRange) = 0;
+
+protected:
+    ~IDIM() = default;
 };
 
 // The library's one export. On failure `*out` is left as it was.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/disk_info/volume_records.h"
 
 namespace ostrivan {
@@ -35,7 +36,7 @@ struct TemperatureThresholds {
 };
 
 struct IDIComm {
-    virtual ~IDIComm() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual bool IsDiskIndex(int disk) const = 0;
 
@@ -86,10 +87,13 @@ struct IDIComm {
 
     BenchmarkProfile benchmarkProfile;     // from IDIM::SetValueBlock
     TemperatureThresholds tempThresholds;  // from IDIM::SetValuePair
+
+protected:
+    ~IDIComm() = default;
 };
 
 struct IDISata {
-    virtual ~IDISata() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual bool IsDiskIndex(int disk) const = 0;
 
@@ -103,10 +107,13 @@ struct IDISata {
     virtual uint64_t GetWorldWideName() const = 0;
     virtual bool IsTrimSupported() const = 0;
     virtual bool IsSecurityLocked() const = 0;
+
+protected:
+    ~IDISata() = default;
 };
 
 struct IDINVMe {
-    virtual ~IDINVMe() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual bool IsDiskIndex(int disk) const = 0;
 
@@ -122,18 +129,24 @@ struct IDINVMe {
     virtual const char* GetControllerDescription() const = 0;  // shown as the controller's or the driver's name
     virtual const char* GetSecondText() const = 0;             // the driver's version
     virtual const char* GetThirdText() const = 0;              // the driver's provider
+
+protected:
+    ~IDINVMe() = default;
 };
 
 inline constexpr uint16_t kUsbValueUnknown = 0xFFFF;
 
 struct IDIUsb {
-    virtual ~IDIUsb() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual bool IsDiskIndex(int disk) const = 0;
 
     // Both are kUsbValueUnknown when there was no system-information manager to ask.
     virtual uint16_t GetUsbProtocol() const = 0;
     virtual uint16_t GetUsbSpeed() const = 0;
+
+protected:
+    ~IDIUsb() = default;
 };
 
 // ISICommon::GetHealthState
@@ -149,7 +162,7 @@ inline constexpr int32_t kAlertLevelWarning = 2;
 inline constexpr int32_t kAlertLevelBad = 3;
 
 struct ISICommon {
-    virtual ~ISICommon() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual bool IsDiskIndex(int disk) const = 0;
 
@@ -165,6 +178,9 @@ struct ISICommon {
     virtual const char* GetCell(uint8_t row, uint8_t column) const = 0;  // null past the last cell
     virtual const char* GetSmartText() const = 0;
     virtual bool IsDataValid() const = 0;
+
+protected:
+    ~ISICommon() = default;
 };
 
 }  // namespace ostrivan

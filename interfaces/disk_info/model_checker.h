@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 // What a rule says of one function. A drive that no rule knows gets kRuleUnsupported.
@@ -20,7 +22,7 @@ struct DataSecuritySupport {
 };
 
 struct IIvrell {
-    virtual ~IIvrell() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // Takes IDIComm's model name, firmware version and buffer id text. The answer is never null; it lies in the
@@ -29,6 +31,9 @@ struct IIvrell {
                                                          const char* bufferId) = 0;
     // The rule for the low-power mode.
     virtual int32_t GetFPMSupportedMap(const char* model, const char* firmware) = 0;
+
+protected:
+    ~IIvrell() = default;
 };
 
 // The library's one export.

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IHestrel {
-    virtual ~IHestrel() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // Replaces the contents of both lists. Each short model name is followed by its form in a drive's raw
@@ -18,6 +20,9 @@ struct IHestrel {
     virtual void GetModelTables(std::vector<std::wstring>* names, std::vector<std::wstring>* firmware) = 0;
     // Replaces the table's contents with pairs of a full model name and its firmware pattern ("*" is open).
     virtual void GetFirmwareTable(std::vector<std::pair<std::wstring, std::wstring>>* table) = 0;
+
+protected:
+    ~IHestrel() = default;
 };
 
 // The library's one export.

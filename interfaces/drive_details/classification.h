@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 enum FileType : int32_t {
@@ -42,13 +44,16 @@ using ClassifyResultCallback = void (*)(CLASSIFY_SCAN_RESULT result);
 
 // A copy of a volume's last result. It never changes, and belongs to the caller, who ends it with `Release`.
 struct IDDClassify {
-    virtual ~IDDClassify() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual bool IsSameVolume(const std::wstring& volume) const = 0;  // case matters
     virtual uint64_t GetTotalNumFiles() const = 0;
     virtual uint64_t GetTotalNumFolders() const = 0;
     virtual const std::vector<CLASSIFY_INFO>* GetClassifyInfoList() const = 0;
+
+protected:
+    ~IDDClassify() = default;
 };
 
 }  // namespace ostrivan

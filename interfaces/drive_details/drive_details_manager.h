@@ -7,13 +7,14 @@
 
 #include <windows.h>
 
+#include "interfaces/abi.h"
 #include "interfaces/drive_details/classification.h"
 #include "interfaces/drive_details/clean_records.h"
 
 namespace ostrivan {
 
 struct ITamsel {
-    virtual ~ITamsel() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // These five give kCleanOk or another of the kClean... results. The first starts a new helper, which the others
@@ -39,6 +40,9 @@ struct ITamsel {
     virtual IDDClassify* GetNewClassify_Details(const std::wstring& volume) = 0;
     // The callback runs on the scan's thread, and must not start, stop or cancel a scan.
     virtual void SetClassifyScanResultCallback(ClassifyResultCallback callback) = 0;
+
+protected:
+    ~ITamsel() = default;
 };
 
 inline constexpr wchar_t kDriveDetailsLibrary[] = L"Tamsel.dll";

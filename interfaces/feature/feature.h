@@ -5,6 +5,8 @@
 // objects stay valid until Release returns, and a feature may use them from any of its threads.
 #pragma once
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IDIM;
@@ -21,17 +23,20 @@ using FeatureCallback = int (*)(const char* featureGuid, const char* text);
 
 // Everything here is borrowed. A rescan replaces the device list, so ask again for each operation.
 struct IFeatCommonObjs {
-    virtual ~IFeatCommonObjs() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     virtual IFeatBehaviorManager* GetVintrel() = 0;
     virtual IDIM* GetDIM() = 0;             // may be null
     virtual ISysInfoManager* GetSIM() = 0;  // may be null
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
+
+protected:
+    ~IFeatCommonObjs() = default;
 };
 
 struct IFeatCommonObj {
-    virtual ~IFeatCommonObj() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     virtual void SetCallback(FeatureCallback callback) = 0;
     virtual int InvokeCallback(const char* featureGuid, const char* text) = 0;
@@ -42,6 +47,9 @@ struct IFeatCommonObj {
     virtual const char* GetResponse() = 0;
     virtual bool IsFeatEnabled() = 0;
     virtual void SetFeatCommonObjs(IFeatCommonObjs* objects) = 0;
+
+protected:
+    ~IFeatCommonObj() = default;
 };
 
 // The export of every feature module: kSuccess with the new object, or kFeatureNotCreated with `*out` untouched.

@@ -5,6 +5,7 @@
 // is only borrowed.
 #pragma once
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -21,7 +22,7 @@ inline constexpr int kFirmwareBadPackage = 5;  // the package, its list or the i
 inline constexpr int kFirmwareNoEngine = 6;
 
 struct IDravin {
-    virtual ~IDravin() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual void SetDiskObjects(IDIM* dim) = 0;
@@ -31,6 +32,9 @@ struct IDravin {
     // folder of its own name without the extension, which is the caller's to remove, and then deleted.
     virtual int DownloadFirmware(int diskIndex, const wchar_t* packagePath, const char* version,
                                  const unsigned char* key, unsigned char keyLength) = 0;
+
+protected:
+    ~IDravin() = default;
 };
 
 inline constexpr wchar_t kFirmwareManagerLibrary[] = L"Dravin.dll";

@@ -4,6 +4,8 @@
 // Every operation reads 32 bytes at `key` and ignores `keyLength`.
 #pragma once
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 // Unlike everywhere else in the system, success is 0 here.
@@ -18,7 +20,7 @@ enum EncryptorResult : int {
 };
 
 struct IOstUPPLCEncryptor {
-    virtual ~IOstUPPLCEncryptor() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // `*outData` belongs to the encryptor and lives until its next decryption. A failure writes neither parameter.
@@ -42,14 +44,20 @@ struct IOstUPPLCEncryptor {
                                   unsigned keyLength) = 0;
     virtual int DecryptFileToFile(const wchar_t* destination, const wchar_t* source, const unsigned char* key,
                                   unsigned keyLength) = 0;
+
+protected:
+    ~IOstUPPLCEncryptor() = default;
 };
 
 struct IOstUPPLC {
-    virtual ~IOstUPPLC() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     // Stores a new encryptor and also returns it; null when memory ran out.
     virtual IOstUPPLCEncryptor* CreateEncryptor(IOstUPPLCEncryptor** out) = 0;
     virtual void Release() = 0;
+
+protected:
+    ~IOstUPPLC() = default;
 };
 
 extern "C" IOstUPPLC* CreateNew_Ost_UPPLC();

@@ -6,6 +6,7 @@
 // use none of its state. Every bool result of an operation says whether it worked.
 #pragma once
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -14,7 +15,7 @@ struct IKivDevIndexList;
 struct IKivManager;
 
 struct ISendral {
-    virtual ~ISendral() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // The drive is the one at that place of the list. Manager and list are borrowed.
@@ -35,6 +36,9 @@ struct ISendral {
     virtual bool DeleteTempfiles(const wchar_t* volume) = 0;
     // Leaves the fill file on the volume, whatever the result.
     virtual bool CreateFilesAndFlushInVolume(const wchar_t* volume) = 0;
+
+protected:
+    ~ISendral() = default;
 };
 
 // The library's one export: kSuccess, or 0 with `*out` untouched.

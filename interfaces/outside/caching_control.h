@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -22,7 +23,7 @@ struct IBrenvik {
     static constexpr uint32_t kCodeSwitchedOn = 4;
     static constexpr uint32_t kCodeSwitchedOff = 5;
 
-    virtual ~IBrenvik() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual void Initialize() = 0;
 
@@ -46,6 +47,9 @@ struct IBrenvik {
     // Of the drive that is cached. The texts belong to the object.
     virtual const wchar_t* GetDriveModel() = 0;
     virtual const wchar_t* GetDriveSerial() = 0;
+
+protected:
+    ~IBrenvik() = default;
 };
 
 extern "C" IBrenvik* CreateNew_Brenvik();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 // Of MakeBootableUSB's failures, the one that the user interface tells from the others.
@@ -13,7 +15,7 @@ inline constexpr int kUsbDriveUnusable = 3;
 struct IUlvane {
     using ProgressCallback = void (*)(uint8_t progress);
 
-    virtual ~IUlvane() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // It is called only while MakeBootableUSB runs, and on that thread.
@@ -28,6 +30,9 @@ struct IUlvane {
 
     // kSuccess when the medium is written. It is for the library to refuse a drive that is not one of its list.
     virtual int MakeBootableUSB(const wchar_t* drive, bool uefi) = 0;
+
+protected:
+    ~IUlvane() = default;
 };
 
 extern "C" IUlvane* CreateNew_SecureErase();

@@ -3,14 +3,19 @@
 // The feature-module manager creates one, lends it to every feature and deletes it. Any thread may call it.
 #pragma once
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IFeatBehaviorManager {
-    virtual ~IFeatBehaviorManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     virtual void SetBusy(const char* featureGuid, bool busy) = 0;
     virtual bool CanStart(const char* featureGuid) = 0;
     virtual bool CanCompleteJob() = 0;
+
+protected:
+    ~IFeatBehaviorManager() = default;
 };
 
 // kSuccess with a new arbiter in `*out`.

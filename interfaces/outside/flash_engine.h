@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IKivDevIndexList;
 struct IKivManager;
 
 struct ICrestol {
-    virtual ~ICrestol() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // 1 when firmware comes as an encrypted archive of several images.
@@ -20,6 +22,9 @@ struct ICrestol {
     virtual void SetManagers(IKivManager* kivManager, IKivDevIndexList* devIndexList) = 0;
     // 1 when the image was written; the other values are the engine's own.
     virtual int FlashFirmware(int diskIndex, const unsigned char* image, unsigned imageSize, const char* idText) = 0;
+
+protected:
+    ~ICrestol() = default;
 };
 
 inline constexpr wchar_t kFlashEngineLibrary[] = L"Crestol.dll";

@@ -3,10 +3,12 @@
 // The caller owns the object, ends it with Release and uses it from one thread at a time.
 #pragma once
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IServerComm {
-    virtual ~IServerComm() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // Returns when the exchange has ended. Whatever the result, `*reply` may then be a text for the caller to free().
@@ -17,6 +19,9 @@ struct IServerComm {
     virtual const char* GetText2() = 0;
     // After a failed Send: 1 or 2 for the two kinds of error that the user is told apart, or anything else.
     virtual int GetErrorKind() = 0;
+
+protected:
+    ~IServerComm() = default;
 };
 
 // May give null.

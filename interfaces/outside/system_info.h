@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interfaces/abi.h"
 #include "interfaces/outside/system_info_record.h"
 
 namespace ostrivan {
@@ -44,7 +45,7 @@ struct DriveControllerInfo {
 };
 
 struct ISysInfoManager {
-    virtual ~ISysInfoManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // A flag about the computer that we only pass on, as IDIComm::GetSystemInfoFlag.
@@ -62,6 +63,9 @@ struct ISysInfoManager {
 
     // Never null. The record stays the manager's: copy it at once and read the copy.
     virtual const SysInfoRecord* GetSysInfo() = 0;
+
+protected:
+    ~ISysInfoManager() = default;
 };
 
 // The library's one export: kSuccess with a manager for the caller to release, or kFailure.

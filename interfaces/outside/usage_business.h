@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -22,7 +23,10 @@ enum class eFEAT_Err : int { Success = 1, Refused = 2 };
 struct IDIMHolder {
     virtual IDIM* GetDIM() = 0;
     virtual ISysInfoManager* GetSIM() = 0;
-    virtual ~IDIMHolder() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
+
+protected:
+    ~IDIMHolder() = default;
 };
 
 // Belongs to its business object.
@@ -45,7 +49,7 @@ protected:
 
 // Results are kSuccess or a code of the library's own.
 struct IFITBusiness {
-    virtual ~IFITBusiness() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual int ReportInformation() = 0;
@@ -56,6 +60,9 @@ struct IFITBusiness {
     virtual int OnSystemTimeChanged() = 0;
     virtual int SendFeedback(std::vector<std::string>& serialNumbers, std::string& opinion, int32_t score) = 0;
     virtual IFITUsage* GetUsage() = 0;
+
+protected:
+    ~IFITBusiness() = default;
 };
 
 // kSuccess with a new object in `*out`.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -73,7 +74,7 @@ inline constexpr int kExtendBeforeShrinkFailed = -18;
 }  // namespace over_provisioning
 
 struct IIstrel {
-    virtual ~IIstrel() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // The shrink limits, which GetMaxOPSize needs, cost a run of diskpart.
@@ -88,6 +89,9 @@ struct IIstrel {
     // The size is taken as unsigned, limited to GetMaxOPSize and rounded down to whole MiB.
     virtual int SetOP(int diskNumber, int64_t size) = 0;
     virtual int ClearOP(int diskNumber) = 0;
+
+protected:
+    ~IIstrel() = default;
 };
 
 inline constexpr wchar_t kIstrelLibrary[] = L"Istrel.dll";

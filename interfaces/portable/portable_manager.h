@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 #include "interfaces/storage/portable_ssd.h"
 
@@ -87,7 +88,7 @@ struct PSSDState {
 };
 
 struct IPSSD {
-    virtual ~IPSSD() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Init() = 0;
     virtual void Release() = 0;
     virtual void SetCommonObjs(IKivManager* kivManager, IKivDevIndexList* devIndexList) = 0;
@@ -136,6 +137,9 @@ struct IPSSD {
     virtual int ValidatePassword(uint8_t diskIndex, const std::string& password) = 0;
     virtual int Relink(uint8_t diskIndex) = 0;
     virtual int GetRbuf(uint8_t diskIndex, uint32_t* value) = 0;
+
+protected:
+    ~IPSSD() = default;
 };
 
 inline constexpr wchar_t kPortableManagerLibrary[] = L"Fennick.dll";

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IKivDevIndexList;
@@ -34,7 +36,7 @@ struct SecurityStatus {
 }  // namespace data_security
 
 struct IObrick {
-    virtual ~IObrick() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual void SetCommonObjs(IKivManager* kivManager, IKivDevIndexList* devIndexList) = 0;
@@ -47,6 +49,9 @@ struct IObrick {
     virtual int CheckTCGLockStatus(uint8_t diskIndex) = 0;
     virtual int CheckEDriveStatus(uint8_t diskIndex) = 0;
     virtual int ExecuteEdriveOnOff(uint8_t diskIndex, bool on) = 0;
+
+protected:
+    ~IObrick() = default;
 };
 
 // The library's one export. Null when memory ran out.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -22,7 +23,7 @@ inline constexpr int kNotReverted = 0;
 inline constexpr int kPsidRejected = 3;
 
 struct IQuellis {
-    virtual ~IQuellis() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // Whether the drive has TCG or class-0 security switched on. Remembers which, and for which drive.
@@ -37,6 +38,9 @@ struct IQuellis {
     // Keeps the first kPsidLength characters in upper case; kPsidRejected unless they are letters and digits.
     virtual int SetPSID(const char* psid) = 0;
     virtual void SetCommonObjs(IKivDevIndexList* devIndexList, IKivManager* kivManager) = 0;
+
+protected:
+    ~IQuellis() = default;
 };
 
 inline constexpr wchar_t kPsidRevertLibrary[] = L"Quellis.dll";

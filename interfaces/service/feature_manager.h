@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "interfaces/abi.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
 
@@ -19,7 +20,7 @@ struct IFeatureManager {
     // Takes what the features send, on their threads. It must only queue: both texts live just for the call.
     using ResponseSink = std::function<void(const char* featureGuid, const char* text)>;
 
-    virtual ~IFeatureManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     // Unloads the features, waiting for what each is doing.
     virtual void Release() = 0;
 
@@ -42,6 +43,9 @@ struct IFeatureManager {
     // Copies both texts and returns at once. A feature gets its requests one at a time, in the order of posting; a
     // request for a GUID that no loaded feature has is answered with an empty text.
     virtual void PostRequest(const char* featureGuid, const char* json) = 0;
+
+protected:
+    ~IFeatureManager() = default;
 };
 
 // kSuccess with a new manager, or kFailure.

@@ -10,17 +10,22 @@
 #include <mutex>
 #include <string>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 struct IFeatureManager;
 
 struct HandlerFunctionBase {
-    virtual ~HandlerFunctionBase() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void operator()(const char* name, const char* payload) = 0;
+
+protected:
+    ~HandlerFunctionBase() = default;
 };
 
 template <class Object>
-class MemberFunctionHandler final : public HandlerFunctionBase {
+class MemberFunctionHandler final : public Implements<HandlerFunctionBase> {
 public:
     using Function = void (Object::*)(const char* name, const char* payload);
 
@@ -33,15 +38,23 @@ private:
     Function function_;
 };
 
+// The handler is deleted by the library that made it.
+using OwnedHandler = std::unique_ptr<HandlerFunctionBase, CallDeletingDestructor>;
+
+template <class Object>
+OwnedHandler MakeHandler(Object* object, typename MemberFunctionHandler<Object>::Function function) {
+    return OwnedHandler(new MemberFunctionHandler<Object>(object, function));
+}
+
 // A message whose name (a feature GUID) is in the table goes to that handler instead of the user interface.
 struct MsgHandler {
-    std::map<std::string, std::unique_ptr<HandlerFunctionBase>> handlers;
+    std::map<std::string, OwnedHandler> handlers;
     std::mutex handlersMutex;
     IFeatureManager* featureManager = nullptr;
 };
 
 struct INotifyUIM {
-    virtual ~INotifyUIM() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     virtual void SendUninstallComplete() = 0;
     // A step of the caching feature's installation; `type` as for IVM::CheckTARVOT3File. No library of
@@ -50,6 +63,9 @@ struct INotifyUIM {
                                      uint8_t type) = 0;
     // The stored usage record, as JSON text.
     virtual void GetFeatureUsageComplete(const std::string& usage) = 0;
+
+protected:
+    ~INotifyUIM() = default;
 };
 
 }  // namespace ostrivan

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "interfaces/abi.h"
+
 namespace ostrivan {
 
 // Called on the manager's threads, until PrepareExit returns. Neither may block.
@@ -25,7 +27,7 @@ struct IUIManager {
     // Takes a request's JSON text and gives the reply, empty for a mere acknowledgement. Returns at once, never throws.
     using RequestHandler = std::function<std::string(const char* request)>;
 
-    virtual ~IUIManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     virtual void SetCallbacks(IUIHost* host) = 0;
@@ -45,6 +47,9 @@ struct IUIManager {
 
     // Waits for a scan or an update under way, drops those not begun, and unloads the features.
     virtual void PrepareExit(bool uninstall) = 0;
+
+protected:
+    ~IUIManager() = default;
 };
 
 inline constexpr wchar_t kUiManagerLibrary[] = L"Trovane.dll";

@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "interfaces/abi.h"
 #include "interfaces/service/message_handler.h"
 
 namespace ostrivan {
 
 struct IFITC {
-    virtual ~IFITC() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
 
     virtual void SetNotifier(INotifyUIM* listener) = 0;
     virtual void Init(MsgHandler* router) = 0;
@@ -26,6 +27,9 @@ struct IFITC {
     // Takes the text over and leaves the caller's string empty.
     virtual void SendFeatureUsage(std::string& usage) = 0;
     virtual void SendNotify() = 0;
+
+protected:
+    ~IFITC() = default;
 };
 
 // Leaves `*out` as it was when memory runs out.

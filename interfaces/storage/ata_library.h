@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/ata_transfer.h"
 #include "interfaces/storage/scanner.h"
 #include "interfaces/storage/scsi_transfer.h"
@@ -23,21 +24,27 @@ enum class AtaPassThrough : std::int32_t {
 // CreateXfer of both controls answers kXferInvalidDetail for a drive that this library's scanner did not find, and
 // kXferException after a standard exception. A new transport is closed.
 struct IAtaLibCtrl {
-    virtual ~IAtaLibCtrl() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     // The scanner of ATA, SCSI and USB drives.
     virtual int CreateScanner(IKivCScanner** out) = 0;
     // kXferUnsupported unless the drive is reached by Sat or System.
     virtual int CreateXfer(IAtaXfer** out, IKivCDevIndex* device) = 0;
+
+protected:
+    ~IAtaLibCtrl() = default;
 };
 
 struct IScsiLibCtrl {
-    virtual ~IScsiLibCtrl() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     // Always kFailure: the ATA control's scanner finds these drives too.
     virtual int CreateScanner(IKivCScanner** out) = 0;
     // kFailure unless the drive is reached by Sat or PortableBridge.
     virtual int CreateXfer(IScsiXfer** out, IKivCDevIndex* device) = 0;
+
+protected:
+    ~IScsiLibCtrl() = default;
 };
 
 // kSuccess or kXferException.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/transfer_result.h"
 
 namespace ostrivan {
@@ -47,7 +48,7 @@ struct AtaTaskFileOut {
 static_assert(sizeof(AtaTaskFileOut) == 11);
 
 struct IAtaXfer {
-    virtual ~IAtaXfer() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     // kSuccess or kXferOpenFailed. Commands need an open transport.
     virtual int Open() = 0;
@@ -72,6 +73,9 @@ struct IAtaXfer {
 
     // The system error of the last open or request that failed.
     std::uint32_t lastError = 0;
+
+protected:
+    ~IAtaXfer() = default;
 };
 
 }  // namespace ostrivan

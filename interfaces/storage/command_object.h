@@ -6,6 +6,7 @@
 // Each interface derived from this one carries the text that asks for it as `static constexpr const char* kId`.
 #pragma once
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -16,8 +17,11 @@ inline constexpr int kCommandDriveError = 6;    // the drive could not be reache
 inline constexpr int kCommandDriveBusy = 7;     // the drive stayed busy during a firmware download
 
 struct ICommandObject {
-    virtual ~ICommandObject() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
+
+protected:
+    ~ICommandObject() = default;
 };
 
 }  // namespace ostrivan

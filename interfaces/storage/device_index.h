@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -23,7 +24,7 @@ inline constexpr std::int32_t kNoPhyDriveNum = 255;
 inline constexpr int kIndexOutOfRange = 4;
 
 struct IKivDevIndex {
-    virtual ~IKivDevIndex() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual KivDevType GetType() const = 0;
     // The interface path of the disk or, for NVMe, of its controller. Null when empty.
     virtual const char* GetPath() const = 0;
@@ -31,14 +32,20 @@ struct IKivDevIndex {
     virtual const char* GetDetail() const = 0;
     // The N of \\.\PhysicalDriveN, or kNoPhyDriveNum.
     virtual std::int32_t GetPhyDriveNum() const = 0;
+
+protected:
+    ~IKivDevIndex() = default;
 };
 
 struct IKivDevIndexList {
-    virtual ~IKivDevIndexList() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual std::uint32_t Count() const = 0;
     // kSuccess and a pointer that is valid while the list lives, or kIndexOutOfRange with `out` untouched.
     virtual int At(IKivDevIndex** out, std::uint32_t index) const = 0;
+
+protected:
+    ~IKivDevIndexList() = default;
 };
 
 }  // namespace ostrivan

@@ -5,13 +5,14 @@
 // may run on several threads at once; LoadComponents and UnloadComponents must not overlap with any other call.
 #pragma once
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 #include "interfaces/storage/device_index.h"
 
 namespace ostrivan {
 
 struct IKivManager {
-    virtual ~IKivManager() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     // Leaves the factory libraries loaded, so command objects may outlive their manager.
     virtual void Release() = 0;
 
@@ -29,6 +30,9 @@ struct IKivManager {
     // Creates the command object whose interface has the identifier `id`, compared as exact text. Some factories
     // answer kSuccess without storing an object: start with a null pointer, and treat null as a failure.
     virtual int CreateObject(void** out, IKivDevIndex* device, const char* id) = 0;
+
+protected:
+    ~IKivManager() = default;
 };
 
 inline constexpr wchar_t kKivManagerLibrary[] = L"KivM.dll";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/nvme_transfer.h"
 #include "interfaces/storage/scanner.h"
 #include "interfaces/storage/snt_transfer.h"
@@ -21,7 +22,7 @@ enum class NVMePassThrough : std::int32_t {
 
 // Reads the detail of an NVMe device index. Its texts stay valid until the next Parse or Release.
 struct INVMeDevIndexDetail {
-    virtual ~INVMeDevIndexDetail() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     // False, with the previous content kept, unless `detail` is a valid NVMe detail.
     virtual bool Parse(const char* detail) = 0;
@@ -33,17 +34,23 @@ struct INVMeDevIndexDetail {
     virtual std::uint32_t GetNSCount() const = 0;
     // The \\.\PhysicalDriveN of a namespace; null when `index` is not below GetNSCount.
     virtual const char* GetNSPath(std::uint32_t index) const = 0;
+
+protected:
+    ~INVMeDevIndexDetail() = default;
 };
 
 // Every creation answers kSuccess, or kXferException after a standard exception.
 struct INVMeLibCtrl {
-    virtual ~INVMeLibCtrl() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual int CreateScanner(IKivCScanner** out) = 0;
     virtual int CreateDetailParser(INVMeDevIndexDetail** out) = 0;
     // kXferInvalidDetail unless the device has an NVMe detail. Which transport suits its driver is the caller's choice.
     virtual int CreateXfer(INVMeXfer** out, IKivCDevIndex* device) = 0;
     virtual int CreateSNTXfer(ISNTXfer** out, IKivCDevIndex* device) = 0;
+
+protected:
+    ~INVMeLibCtrl() = default;
 };
 
 // kSuccess or kXferFailed.

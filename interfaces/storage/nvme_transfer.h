@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/transfer_result.h"
 
 namespace ostrivan {
@@ -18,7 +19,7 @@ using NVMeCompletionEntry = std::array<std::uint8_t, 16>;
 // Results: kSuccess when the driver carried the command; kXferRejected when it answered with a return code;
 // kXferFailed for everything else, missing data included. Time-outs are in seconds.
 struct INVMeXfer {
-    virtual ~INVMeXfer() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual INVMeXfer* Clone() = 0;
 
@@ -40,6 +41,9 @@ struct INVMeXfer {
 
     // The system error or the driver's return code of the last failure; a success does not reset it.
     std::uint32_t lastError = 0;
+
+protected:
+    ~INVMeXfer() = default;
 };
 
 }  // namespace ostrivan

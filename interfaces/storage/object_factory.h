@@ -4,13 +4,14 @@
 // Init, SetNext and Release only while nothing else uses the chain.
 #pragma once
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 #include "interfaces/storage/scanner.h"
 
 namespace ostrivan {
 
 struct IKivCObjFact {
-    virtual ~IKivCObjFact() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     // Ends this factory and the rest of the chain.
     virtual void Release() = 0;
     virtual bool Init() = 0;
@@ -20,6 +21,9 @@ struct IKivCObjFact {
     virtual bool Create(void** out, IKivCDevIndex* device, const char* id) = 0;
     // Stores a new chain of the scanners of this factory and of those behind it, or null when none has one.
     virtual void CreateScanner(IKivCScanner** out) = 0;
+
+protected:
+    ~IKivCObjFact() = default;
 };
 
 // The export stores a new factory and answers kSuccess, or kFactoryException with `out` untouched.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/transfer_result.h"
 
 namespace ostrivan {
@@ -15,7 +16,7 @@ namespace ostrivan {
 struct IScsiXfer {
     static constexpr std::size_t kSenseSize = 32;
 
-    virtual ~IScsiXfer() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     // A new, closed transport of the same kind to the same drive.
     virtual IScsiXfer* Clone() = 0;
     virtual void Release() = 0;
@@ -38,6 +39,9 @@ struct IScsiXfer {
 
     // Always 0: these transports report system errors only in the log.
     std::uint32_t lastError = 0;
+
+protected:
+    ~IScsiXfer() = default;
 };
 
 }  // namespace ostrivan

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/transfer_result.h"
 
 namespace ostrivan {
@@ -39,7 +40,7 @@ enum class NVMeQuery : std::int32_t {
 // Every operation answers kXferFailed when its arguments are refused or the drive cannot be opened, and kXferException
 // after a standard exception. Time-outs are in seconds.
 struct ISNTXfer {
-    virtual ~ISNTXfer() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual ISNTXfer* Clone() = 0;
     virtual void Release() = 0;
 
@@ -66,6 +67,9 @@ struct ISNTXfer {
 
     // The system error or the driver's return code of the last failure; a success does not reset it.
     std::uint32_t lastError = 0;
+
+protected:
+    ~ISNTXfer() = default;
 };
 
 }  // namespace ostrivan

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/result.h"
 #include "interfaces/version/update_records.h"
 
@@ -29,15 +30,18 @@ inline constexpr int kInstallerRefused2 = 7;
 
 // The server's notices. The caller owns the list and ends it with Release.
 struct INoticeList {
-    virtual ~INoticeList() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
     virtual int GetCount() = 0;
     // The text belongs to the list, and is null for an empty notice. False, with `out` untouched, past the end.
     virtual bool GetNotice(char** out, unsigned index) = 0;
+
+protected:
+    ~INoticeList() = default;
 };
 
 struct IVM {
-    virtual ~IVM() = default;
+    virtual void* DeletingDestructor(unsigned flags) = 0;
     virtual void Release() = 0;
 
     // The first exchange: version and language, answered by notices and the language module. ParseJsonR1 follows.
@@ -167,6 +171,9 @@ struct IVM {
     virtual bool IsLanguageUpdated() = 0;
     // Tries up to five times. `out` is written only on success.
     virtual bool QueryUpdateInfo(const UpdateRequestInfo* request, UpdateResponseInfo* out) = 0;
+
+protected:
+    ~IVM() = default;
 };
 
 inline constexpr wchar_t kVersionManagerLibrary[] = L"Carvex.dll";

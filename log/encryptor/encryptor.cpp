@@ -62,7 +62,7 @@ void DecryptWholeFile(const wchar_t* destination, const wchar_t* source, const u
     });
 }
 
-class OstUPPLCEncryptor final : public IOstUPPLCEncryptor {
+class OstUPPLCEncryptor final : public Implements<IOstUPPLCEncryptor> {
 public:
     void Release() override { delete this; }
 
@@ -113,7 +113,7 @@ private:
     Secret<Bytes> buffer_;
 };
 
-class OstUPPLCImp final : public IOstUPPLC {
+class OstUPPLCImp final : public Implements<IOstUPPLC> {
 public:
     IOstUPPLCEncryptor* CreateEncryptor(IOstUPPLCEncryptor** out) override {
         return *out = new (std::nothrow) OstUPPLCEncryptor;

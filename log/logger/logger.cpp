@@ -23,7 +23,7 @@ const wchar_t* LevelName(unsigned level) {
     }
 }
 
-class LoggerImp final : public ILogMsg {
+class LoggerImp final : public Implements<ILogMsg> {
 public:
     void Log(int line, const wchar_t* function, const wchar_t* module, unsigned level, const wchar_t* text) override {
         if (level < minimumLevel_) return;
@@ -50,7 +50,7 @@ class LoggerOwner {
 public:
     ~LoggerOwner() {
         closed_ = true;  // other libraries may still log while the process ends
-        delete logger_.exchange(nullptr);
+        if (ILogMsg* const logger = logger_.exchange(nullptr)) logger->DeletingDestructor(kDeleteMemory);
     }
 
     ILogMsg* Get(const LogSite& site) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kChallengeSize = 512;
 
-class KeyedDigestAuthenticator final : public IDriveAuthenticator {
+class KeyedDigestAuthenticator final : public Implements<IDriveAuthenticator> {
 public:
     void Release() override { delete this; }
 

@@ -9,7 +9,7 @@
 namespace ostrivan {
 namespace {
 
-class AuthenticationManager final : public IDriveAuthenticator {
+class AuthenticationManager final : public Implements<IDriveAuthenticator> {
 public:
     AuthenticationManager() {
         plugIn_ = CreateFrom<decltype(CreateNew_Authenticator)>(library_, "CreateNew_Authenticator");

@@ -22,7 +22,7 @@ int Respond(const char* featureGuid, const char* text) {
     return Guard(LOG_SITE, [&] { (*responseSink)(featureGuid, text ? text : ""); }) ? kSuccess : kFailure;
 }
 
-class FEATM final : public IFeatureManager {
+class FEATM final : public Implements<IFeatureManager> {
 public:
     void Release() override {
         while (!features_.empty()) UnloadFeature(std::string(features_.back()->Name()).c_str(), nullptr);

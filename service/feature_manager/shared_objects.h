@@ -14,7 +14,7 @@
 namespace ostrivan {
 
 // The managers that all features share, and the device lists of the scans. The getters are for any thread.
-class SharedObjects final : public IFeatCommonObjs {
+class SharedObjects final : public Implements<IFeatCommonObjs> {
 public:
     ~SharedObjects() override;
 
@@ -33,7 +33,7 @@ private:
     void LoadDiskInfoManager();
     IKivDevIndexList* Keep(Owned<IKivDevIndexList> list);
 
-    std::unique_ptr<IFeatBehaviorManager> arbiter_;
+    OwnedByDelete<IFeatBehaviorManager> arbiter_;
     Owned<ISysInfoManager> systemInfo_;
     Library storageLibrary_;
     Owned<IKivManager> storage_;

@@ -20,7 +20,7 @@
 
 namespace ostrivan {
 
-class FWUpdateManager final : public IDravin {
+class FWUpdateManager final : public Implements<IDravin> {
 public:
     void Release() override { engine_.reset(); }
     void SetDiskObjects(IDIM* dim) override { dim_ = dim; }

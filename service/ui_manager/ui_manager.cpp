@@ -24,12 +24,9 @@ Owned<IFeatureManager> CreateFeatureManager(MsgHandler& router) {
     return manager;
 }
 
-class UIMgr final : public IUIManager, private INotifyUIM {
+class UIMgr final : public Implements<IUIManager>, private Implements<INotifyUIM> {
 public:
-    UIMgr() {
-        router_.handlers[kServiceSenderId] =
-            std::make_unique<MemberFunctionHandler<UIMgr>>(this, &UIMgr::_RouteByAddressee);
-    }
+    UIMgr() { router_.handlers[kServiceSenderId] = MakeHandler(this, &UIMgr::_RouteByAddressee); }
 
     void Release() override {
         PrepareExit(/*uninstall=*/false);

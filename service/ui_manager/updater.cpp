@@ -163,7 +163,7 @@ int Updater::FlashDrive(KnownDrive& drive, const UpdateResponseInfo& package) {
     // Only now, since the package may have brought this library.
     const Library library(kFirmwareManagerLibrary);
     auto* create = library.Find<decltype(CreateNew_FWUMgr)>("CreateNew_FWUMgr");
-    const std::unique_ptr<IDravin> object(create ? create() : nullptr);
+    const OwnedByDelete<IDravin> object(create ? create() : nullptr);
     const Owned<IDravin> flasher(object.get());  // its Release does not destroy it
     if (!flasher) return Failed(kLoadLibrary);
 

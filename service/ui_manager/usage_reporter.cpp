@@ -7,7 +7,7 @@
 namespace ostrivan {
 
 void UsageReporter::Start(MsgHandler& router, INotifyUIM& listener) {
-    std::unique_ptr<IFITC> control;
+    OwnedByDelete<IFITC> control;
     CreateNew_FIT(Out(control));
     if (!control) {
         LOG_ERROR(L"Failed to create the usage control");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/handle.h"
+#include "common/owned.h"
 #include "interfaces/service/usage_control.h"
 #include "service/ui_manager/usage_record.h"
 
@@ -29,7 +30,7 @@ private:
     void Store(std::optional<std::string> record);
 
     std::mutex mutex_;  // also keeps the records in order on their way out
-    std::unique_ptr<IFITC> control_;
+    OwnedByDelete<IFITC> control_;
     UsageRecord record_;
     Event uninstallReported_;
 };

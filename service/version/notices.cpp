@@ -8,7 +8,7 @@
 namespace ostrivan {
 namespace {
 
-class NoticeList final : public INoticeList {
+class NoticeList final : public Implements<INoticeList> {
 public:
     explicit NoticeList(const R1& reply) {
         for (const auto& notice : reply.notices) texts_.emplace_back(notice.content.c_str());

@@ -10,7 +10,7 @@
 
 namespace ostrivan {
 
-class VersionManager final : public IVM {
+class VersionManager final : public Implements<IVM> {
 public:
     void Release() override { delete this; }
 

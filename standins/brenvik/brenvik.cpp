@@ -11,7 +11,7 @@ using Codes = sim::CachingFeature::Codes;
 
 constexpr uint32_t kCodeNotPrepared = 9;
 
-class Brenvik final : public IBrenvik {
+class Brenvik final : public Implements<IBrenvik> {
 public:
     void Release() override { delete this; }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kDriveOutOfReach = 0;
 
-class FlashEngine final : public ICrestol {
+class FlashEngine final : public Implements<ICrestol> {
 public:
     explicit FlashEngine(Json::Value step) : step_(std::move(step)) {}
 

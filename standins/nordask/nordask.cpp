@@ -24,7 +24,7 @@ Json::Value StepFor(const Json::Value& request) {
     return step.isNull() ? standins::TakeStep(message) : step;
 }
 
-class ScriptedTransport final : public IServerComm {
+class ScriptedTransport final : public Implements<IServerComm> {
 public:
     void Release() override { delete this; }
 

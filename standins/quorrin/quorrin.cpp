@@ -56,7 +56,7 @@ int WriteShadowArea(IPSSD& manager, uint8_t disk, ByteView image, const std::wst
     return ReplaceFileContent(path, image) ? manager.Update_SArea(disk, path) : kBadPackage;
 }
 
-class PortableUpdater final : public IPortableUpdater {
+class PortableUpdater final : public Implements<IPortableUpdater> {
 public:
     void Release() override { delete this; }
 

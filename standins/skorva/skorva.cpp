@@ -53,7 +53,7 @@ public:
     }
 };
 
-class Business final : public IFITBusiness {
+class Business final : public Implements<IFITBusiness> {
 public:
     void Release() override { delete this; }
     void Unused1() override { Record("Unused1"); }

@@ -17,7 +17,7 @@ const sim::DrivePort* FindPort(int physicalDrive) {
     return drive ? &sim::PortOf(*drive) : nullptr;
 }
 
-class SysInfoManager final : public ISysInfoManager {
+class SysInfoManager final : public Implements<ISysInfoManager> {
 public:
     void Release() override { delete this; }
 

@@ -29,7 +29,7 @@ std::vector<UsbVolume> FindUsbVolumes() {
     return found;
 }
 
-class MediaMaker final : public IUlvane {
+class MediaMaker final : public Implements<IUlvane> {
 public:
     void Release() override { delete this; }
     void SetProgressCallback(ProgressCallback callback) override { report_ = callback; }

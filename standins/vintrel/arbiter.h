@@ -12,7 +12,7 @@
 namespace ostrivan::standins {
 
 // A test reaches this by a static_cast of what GetFeatBehaviorManager gave.
-class Arbiter final : public IFeatBehaviorManager {
+class Arbiter final : public Implements<IFeatBehaviorManager> {
 public:
     std::atomic<bool> allowsStart = true;
     std::atomic<bool> allowsCompletion = true;

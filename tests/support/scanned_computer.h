@@ -22,7 +22,7 @@
 
 namespace ostrivan::test {
 
-class ScannedComputer final : public IFeatCommonObjs {
+class ScannedComputer final : public Implements<IFeatCommonObjs> {
 public:
     ScannedComputer();
 
@@ -49,7 +49,7 @@ private:
     Library systemInfoLibrary_{L"Thallow.dll"};
     Library diskInfoLibrary_{L"Haldrix.dll"};
 
-    std::unique_ptr<IFeatBehaviorManager> arbiter_;
+    OwnedByDelete<IFeatBehaviorManager> arbiter_;
     Owned<ISysInfoManager> systemInfo_;
     StorageStack storage_;
     std::vector<Owned<IKivDevIndexList>> lists_;  // a feature may still hold an earlier one

@@ -7,7 +7,7 @@
 namespace ostrivan {
 
 template <class Input>
-class ExportedManager final : public IBenchmarkManager<Input> {
+class ExportedManager final : public Implements<IBenchmarkManager<Input>> {
 public:
     explicit ExportedManager(RunPlan (*planOf)(const Input&)) : planOf_(planOf) {}
 

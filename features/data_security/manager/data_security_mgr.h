@@ -6,7 +6,7 @@
 
 namespace ostrivan {
 
-class DataSecurityMgr final : public IObrick {
+class DataSecurityMgr final : public Implements<IObrick> {
 public:
     void Release() override { delete this; }
 

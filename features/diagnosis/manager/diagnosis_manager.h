@@ -15,7 +15,7 @@
 
 namespace ostrivan {
 
-class DiagnosisManager final : public IDIS {
+class DiagnosisManager final : public Implements<IDIS> {
 public:
     void Init() override {}
     void ClearResults() override { digests_.clear(); }

@@ -74,8 +74,8 @@ private:
     Library corvishLibrary_{L"Corvish.dll"};
     // Both or neither. Describing a disk has a manager of its own, because selecting a disk in the other would lead a
     // run that is just beginning to the wrong drive.
-    std::unique_ptr<IDIS> diagnosisManager_;
-    std::unique_ptr<IDIS> factsManager_;
+    OwnedByDelete<IDIS> diagnosisManager_;
+    OwnedByDelete<IDIS> factsManager_;
 
     std::atomic<RunKind> runKind_ = RunKind::kNone;  // of the current or the last run
     std::atomic<Interruption> interruption_ = Interruption::kNone;

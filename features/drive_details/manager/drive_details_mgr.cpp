@@ -7,7 +7,7 @@
 namespace ostrivan::drive_details {
 namespace {
 
-class DriveDetailsMgr final : public ITamsel {
+class DriveDetailsMgr final : public Implements<ITamsel> {
 public:
     void Release() override { delete this; }
 

@@ -30,7 +30,7 @@ bool GrowAsFarAsPossible(HANDLE file, uint64_t size) {
     return true;
 }
 
-class SendralImp final : public ISendral {
+class SendralImp final : public Implements<ISendral> {
 public:
     void Release() override { delete this; }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr wchar_t kCannotOpenDisk[] = L"GetDiskSize:  failed to create file handle with error code ";
 
-class OverProvManager final : public IIstrel {
+class OverProvManager final : public Implements<IIstrel> {
 public:
     void Release() override { delete this; }
 

@@ -10,7 +10,7 @@
 
 namespace ostrivan {
 
-class PSSDMgr final : public IPSSD {
+class PSSDMgr final : public Implements<IPSSD> {
 public:
     void Init() override {}
     void Release() override { delete this; }

@@ -10,7 +10,7 @@
 
 namespace ostrivan {
 
-class PSIDRevertMgr final : public IQuellis {
+class PSIDRevertMgr final : public Implements<IQuellis> {
 public:
     void Release() override { delete this; }
 

@@ -10,7 +10,7 @@
 
 namespace ostrivan::usage {
 
-class FITCtrl final : public IFITC {
+class FITCtrl final : public Implements<IFITC> {
 public:
     void SetNotifier(INotifyUIM* listener) override { listener_ = listener; }
     void Init(MsgHandler* router) override;
@@ -40,8 +40,7 @@ void FITCtrl::Init(MsgHandler* router) {
     router_ = router;
     Guard(LOG_SITE, [&] {
         const std::lock_guard lock(router->handlersMutex);
-        router->handlers[features::kUsage.guid] =
-            std::make_unique<MemberFunctionHandler<FITCtrl>>(this, &FITCtrl::_HandleResponseMessage);
+        router->handlers[features::kUsage.guid] = MakeHandler(this, &FITCtrl::_HandleResponseMessage);
     });
 }
 

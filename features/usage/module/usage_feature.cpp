@@ -26,7 +26,7 @@ public:
     int ProcessFITCmd(const char* json) override { return _ProcessFITCmd(json); }
 
 private:
-    class DIMHolder final : public IDIMHolder {
+    class DIMHolder final : public Implements<IDIMHolder> {
     public:
         explicit DIMHolder(Embrik& feature) : feature_(feature) {}
 

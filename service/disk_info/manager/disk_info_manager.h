@@ -33,7 +33,7 @@ struct PortableTexts {
     std::string firmware;
 };
 
-class DiskInfoManager final : public IDIM {
+class DiskInfoManager final : public Implements<IDIM> {
 public:
     void Release() override { delete this; }
 

@@ -20,7 +20,7 @@ struct DiskInfoVolume {
 };
 
 template <typename Interface>
-struct DiskRecord : Interface {
+struct DiskRecord : Implements<Interface> {
     explicit DiskRecord(int disk) : diskIndex(disk) {}
 
     void Release() final { delete this; }

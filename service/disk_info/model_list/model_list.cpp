@@ -16,7 +16,7 @@ std::wstring SwappedInPairs(std::wstring text) {
     return text;
 }
 
-class ModelList final : public IHestrel {
+class ModelList final : public Implements<IHestrel> {
 public:
     void Release() override { delete this; }
 

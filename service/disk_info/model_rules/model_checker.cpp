@@ -14,7 +14,7 @@ bool Matches(const char* pattern, const char* text) {
     return MatchesWhole(pattern, text ? text : "");
 }
 
-class ModelChecker final : public IIvrell {
+class ModelChecker final : public Implements<IIvrell> {
 public:
     void Release() override { delete this; }
 

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "common/owned.h"
+#include "interfaces/abi.h"
 #include "interfaces/storage/scanner.h"
 
 namespace ostrivan {
 
 template <class Interface, class Transfer>
-class CommandObjectOver : public Interface {
+class CommandObjectOver : public ImplementationOf<Interface> {
 public:
     explicit CommandObjectOver(Owned<Transfer> xfer) : xfer_(std::move(xfer)) {}
 

@@ -9,7 +9,7 @@
 
 namespace ostrivan {
 
-class KivObjFactBase : public IKivCObjFact {
+class KivObjFactBase : public Implements<IKivCObjFact> {
 public:
     void Release() override { delete this; }
     void SetNext(IKivCObjFact* next) override { next_.reset(next); }

@@ -5,7 +5,7 @@
 
 namespace ostrivan {
 
-class Class0Status final : public IKivClass0Check::__IClass0Status {
+class Class0Status final : public Implements<IKivClass0Check::__IClass0Status> {
 public:
     Class0Status(bool supported, bool enabled) : supported_(supported), enabled_(enabled) {}
 
@@ -18,7 +18,7 @@ private:
     bool enabled_;
 };
 
-class EDriveStatus final : public IKiveDriveCheck::__IEDriveStatus {
+class EDriveStatus final : public Implements<IKiveDriveCheck::__IEDriveStatus> {
 public:
     EDriveStatus(bool supported, bool enabled) : supported_(supported), enabled_(enabled) {}
 
@@ -31,7 +31,7 @@ private:
     bool enabled_;
 };
 
-class TcgStatus final : public IKivTcgCheck::__ITCGStatus {
+class TcgStatus final : public Implements<IKivTcgCheck::__ITCGStatus> {
 public:
     TcgStatus(bool supported, bool enabled, bool locked) : supported_(supported), enabled_(enabled), locked_(locked) {}
 

@@ -8,7 +8,7 @@
 
 namespace ostrivan {
 
-class NVMeSmartInfoBase : public IKivDevSMARTInfo {
+class NVMeSmartInfoBase : public Implements<IKivDevSMARTInfo> {
 public:
     const char* GetSmartJson() override { return json_.c_str(); }
     uint32_t GetPowerCycleCount() override { return setter_.powerCycles; }

@@ -26,7 +26,7 @@ struct AtaCommand {
     }
 };
 
-class AtaTransport : public IAtaXfer {
+class AtaTransport : public Implements<IAtaXfer> {
 public:
     void Release() override { delete this; }
     int Open() override;

@@ -15,7 +15,7 @@ constexpr ExceptionWording kAtaWording = kBracketed.At(kLogCritical);
 constexpr ExceptionWording kScsiTransferWording{.before = L"std exception, err: ", .level = kLogCritical};
 constexpr ExceptionWording kScsiControlWording{.before = L"std::exception, what: ", .level = kLogCritical};
 
-class AtaLibCtrl final : public IAtaLibCtrl {
+class AtaLibCtrl final : public Implements<IAtaLibCtrl> {
 public:
     void Release() override { delete this; }
 
@@ -36,7 +36,7 @@ public:
     }
 };
 
-class ScsiLibCtrl final : public IScsiLibCtrl {
+class ScsiLibCtrl final : public Implements<IScsiLibCtrl> {
 public:
     void Release() override { delete this; }
 

@@ -9,7 +9,7 @@
 
 namespace ostrivan {
 
-class ScsiTransport : public IScsiXfer {
+class ScsiTransport : public Implements<IScsiXfer> {
 public:
     void Release() override { delete this; }
     std::string GetPath() const override { return path_; }

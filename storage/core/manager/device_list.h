@@ -11,7 +11,7 @@
 
 namespace ostrivan {
 
-class KivMDevIndex final : public IKivDevIndex {
+class KivMDevIndex final : public Implements<IKivDevIndex> {
 public:
     // The device's path and detail must not be null.
     explicit KivMDevIndex(const IKivCDevIndex& device);
@@ -28,7 +28,7 @@ private:
     int32_t phyDriveNum_;
 };
 
-class KivMDevIndexList final : public IKivDevIndexList, public IKivCScanResult {
+class KivMDevIndexList final : public Implements<IKivDevIndexList>, public Implements<IKivCScanResult> {
 public:
     void Release() override { delete this; }
     uint32_t Count() const override { return static_cast<uint32_t>(indexes_.size()); }

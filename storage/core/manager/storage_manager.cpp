@@ -19,7 +19,7 @@ private:
     bool _CanHandle(IKivCDevIndex*, const char*) override { return false; }
 };
 
-class KivMgr final : public IKivManager {
+class KivMgr final : public Implements<IKivManager> {
 public:
     void Release() override { delete this; }
 

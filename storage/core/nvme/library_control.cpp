@@ -19,7 +19,7 @@ int HandOutTransport(Interface** out, const IKivCDevIndex& device, const LogSite
     return Guard(site, kXferException, create, kBracketed);
 }
 
-class NVMeLibCtrl final : public INVMeLibCtrl {
+class NVMeLibCtrl final : public Implements<INVMeLibCtrl> {
 public:
     void Release() override { delete this; }
 

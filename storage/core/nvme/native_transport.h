@@ -7,7 +7,7 @@
 
 namespace ostrivan {
 
-class NVMeXfer final : public INVMeXfer {
+class NVMeXfer final : public Implements<INVMeXfer> {
 public:
     explicit NVMeXfer(NVMeCtrlInfo controller) : controller_(std::move(controller)) {}
 

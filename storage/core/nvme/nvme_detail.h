@@ -21,7 +21,7 @@ struct NVMeCtrlInfo {
     NVMePassThrough passThrough = NVMePassThrough::Unknown;
 };
 
-class NVMeDevIndexDetail final : public INVMeDevIndexDetail {
+class NVMeDevIndexDetail final : public Implements<INVMeDevIndexDetail> {
 public:
     explicit NVMeDevIndexDetail(NVMeCtrlInfo record = {}) : record_(std::move(record)) {}
 

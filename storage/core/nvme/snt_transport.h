@@ -9,7 +9,7 @@
 
 namespace ostrivan {
 
-class SNTXfer final : public ISNTXfer {
+class SNTXfer final : public Implements<ISNTXfer> {
 public:
     explicit SNTXfer(NVMeCtrlInfo controller) : controller_(std::move(controller)) {}
 

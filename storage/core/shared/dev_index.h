@@ -8,7 +8,7 @@
 
 namespace ostrivan {
 
-class DevIndex final : public IKivCDevIndex {
+class DevIndex final : public Implements<IKivCDevIndex> {
 public:
     DevIndex() = default;
     DevIndex(KivDevType type, std::string path, std::string detail, int32_t phyDriveNum)

@@ -6,7 +6,7 @@
 
 namespace ostrivan {
 
-class ScannerBase : public IKivCScanner {
+class ScannerBase : public Implements<IKivCScanner> {
 public:
     void Release() override { delete this; }
     void Reserved() override {}

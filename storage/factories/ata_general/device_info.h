@@ -14,7 +14,7 @@
 namespace ostrivan {
 
 // The accessors of both objects. What a drive does not report stays empty or 0.
-class StoredDeviceInfo : public IKivDevInfo {
+class StoredDeviceInfo : public Implements<IKivDevInfo> {
 public:
     void Release() override { delete this; }
 

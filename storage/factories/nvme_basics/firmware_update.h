@@ -11,7 +11,7 @@
 
 namespace ostrivan {
 
-class NVMeFWUpdateBase : public IKivDevFWUpdate {
+class NVMeFWUpdateBase : public Implements<IKivDevFWUpdate> {
 public:
     void SetFWImage(const uint8_t* image) override { image_ = image; }
     void SetFWImageSize(uint32_t size) override { size_ = size; }

@@ -14,7 +14,7 @@
 
 namespace ostrivan {
 
-class Kiv_PortableWithTB final : public IKiv_PortableSSD, private SCSICommandBase {
+class Kiv_PortableWithTB final : public Implements<IKiv_PortableSSD>, private SCSICommandBase {
 public:
     Kiv_PortableWithTB(Owned<ISNTXfer> xfer, std::string_view devicePath)
         : xfer_(std::move(xfer)), instanceId_(InstanceIdOf(devicePath)) {}

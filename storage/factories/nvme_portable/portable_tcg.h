@@ -23,7 +23,7 @@ namespace ostrivan {
 
 class ScopedSession;
 
-class Kiv_PortableWithTCG final : public IKiv_PortableSSD {
+class Kiv_PortableWithTCG final : public Implements<IKiv_PortableSSD> {
 public:
     explicit Kiv_PortableWithTCG(Owned<IScsiXfer> xfer) : xfer_(std::move(xfer)) {}
     void Release() override { delete this; }

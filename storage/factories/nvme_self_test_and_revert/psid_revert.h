@@ -12,7 +12,7 @@
 
 namespace ostrivan {
 
-class Class0RevertBase : public IKivClass0PSIDRevert {
+class Class0RevertBase : public Implements<IKivClass0PSIDRevert> {
 public:
     void SetPSID(const Bytes& psid) override;
 
@@ -20,7 +20,7 @@ protected:
     Secret<Bytes> psid_;
 };
 
-class TcgSendBase : public IKivTcgPSIDRevertSend {
+class TcgSendBase : public Implements<IKivTcgPSIDRevertSend> {
 public:
     void SetPayload(const Bytes& payload) override;
     void SetComID(uint16_t comId) override { comId_ = comId; }
@@ -30,7 +30,7 @@ protected:
     uint16_t comId_ = kNoComId;
 };
 
-class TcgReceiveBase : public IKivTcgPSIDRevertReceive {
+class TcgReceiveBase : public Implements<IKivTcgPSIDRevertReceive> {
 public:
     void SetComID(uint16_t comId) override { comId_ = comId; }
     Bytes GetPayload() const override { return payload_; }

@@ -9,7 +9,7 @@
 
 namespace ostrivan {
 
-class NVMeSelfTestBase : public IKivDevSmartSelfTest {
+class NVMeSelfTestBase : public Implements<IKivDevSmartSelfTest> {
 public:
     uint8_t GetMaxLogCount() override { return NVMeSelfTestLog::kEntryCount; }
 

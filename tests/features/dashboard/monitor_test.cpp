@@ -153,7 +153,7 @@ TEST_F(Monitor, NeverMixesTheHistoriesOfADriveThatLeavesAndOneThatTakesItsPlace)
 }
 
 TEST_F(Monitor, ReleasesItsClaimAndGoesOnAfterAnException) {
-    struct Failing final : IFeatCommonObjs {
+    struct Failing final : Implements<IFeatCommonObjs> {
         explicit Failing(IFeatCommonObjs& real) : real(real) {}
         IDIM* GetDIM() override { return --callsLeft == 0 ? throw std::runtime_error("provoked") : real.GetDIM(); }
         IFeatBehaviorManager* GetVintrel() override { return real.GetVintrel(); }

@@ -1,5 +1,6 @@
 // The usage control and the usage feature, each alone and joined.
 #include "common/files.h"
+#include "common/owned.h"
 #include "interfaces/service/feature_manager.h"
 #include "interfaces/service/usage_control.h"
 #include "sim/usage_server.h"
@@ -23,7 +24,7 @@ std::string Reply(int type) {
 }
 
 // Plays the UI manager's side: takes the control's requests and notifications.
-struct Surroundings final : IFeatureManager, INotifyUIM {
+struct Surroundings final : Implements<IFeatureManager, INotifyUIM> {
     void PostRequest(const char* featureGuid, const char* json) override {
         EXPECT_STREQ(featureGuid, kGuid);
         posted.emplace_back(json);
@@ -69,7 +70,7 @@ protected:
     Library controlLibrary{L"Sarnel.dll"};
     Surroundings around;
     MsgHandler router;
-    std::unique_ptr<IFITC> control;
+    OwnedByDelete<IFITC> control;
 };
 
 TEST_F(Usage, ControlPostsOneRequestForEachEvent) {

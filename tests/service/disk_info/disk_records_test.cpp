@@ -278,7 +278,7 @@ TEST_F(DiskRecords, AnExceptionOnAWorkerCostsOnlyThatDisk) {
     computer.Add<sim::SataDrive>();
     auto& second = computer.Add<sim::SataDrive>();
     service.Scan();
-    struct ThrowsForFirstDisk : IKivDevIndexList {
+    struct ThrowsForFirstDisk : Implements<IKivDevIndexList> {
         IKivDevIndexList* real;
         void Release() override {}
         uint32_t Count() const override { return real->Count(); }

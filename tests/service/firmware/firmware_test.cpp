@@ -2,6 +2,7 @@
 #include "common/base64.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/owned.h"
 #include "common/sha256.h"
 #include "common/text.h"
 #include "interfaces/firmware/firmware_manager.h"
@@ -39,7 +40,7 @@ protected:
 
     int Flash(const std::wstring& packagePath, const char* version, ByteView givenKey, int disk) {
         const Library library(libraryPath);
-        const std::unique_ptr<IDravin> manager(Export<decltype(CreateNew_FWUMgr)>(library, "CreateNew_FWUMgr")());
+        const OwnedByDelete<IDravin> manager(Export<decltype(CreateNew_FWUMgr)>(library, "CreateNew_FWUMgr")());
         manager->SetManagers(scanned.GetKivManager(), scanned.GetDevIndexList());
         manager->SetDiskObjects(scanned.GetDIM());
         const int result =

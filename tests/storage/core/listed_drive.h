@@ -10,7 +10,7 @@
 
 namespace ostrivan::test {
 
-struct ListedDrive final : IKivCDevIndex {
+struct ListedDrive final : Implements<IKivCDevIndex> {
     ListedDrive(int type, const char* path, const char* detail, int number)
         : type(type), path(path ? path : "<null>"), detail(detail ? detail : "<null>"), number(number) {}
 
@@ -41,7 +41,7 @@ struct ListedDrive final : IKivCDevIndex {
 // What the scanner of a transport library's control finds; with a path, at that path.
 template <class Control>
 std::vector<ListedDrive> ScanWith(Control& control, const char* path = nullptr) {
-    struct Sink final : IKivCScanResult {
+    struct Sink final : Implements<IKivCScanResult> {
         void Add(IKivCDevIndex* device) override { drives.push_back(ListedDrive::Of(*device)); }
         std::vector<ListedDrive> drives;
     } sink;

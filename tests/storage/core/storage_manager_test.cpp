@@ -305,7 +305,7 @@ TEST_F(StorageManager, ReleaseEndsEveryFactoryButLeavesTheLibrariesLoaded) {
 
 // The paths of a described factory that the real ones, whose transport libraries always work, cannot be made to take.
 
-struct IProbe : ICommandObject {
+struct IProbe : Implements<ICommandObject> {
     static constexpr const char* kId = "{PROBE}";
 };
 

@@ -18,7 +18,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 // A scanned drive's index, for a test to alter.
-struct Index final : IKivCDevIndex {
+struct Index final : Implements<IKivCDevIndex> {
     explicit Index(const IKivDevIndex& scanned)
         : type(scanned.GetType()), path(scanned.GetPath()), detail(scanned.GetDetail()) {}
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/command_objects.h"
+#include "common/owned.h"
 #include "common/portable_manager.h"
 #include "interfaces/diagnosis/diagnosis_manager.h"
 #include "interfaces/over_provisioning/over_provisioning.h"
@@ -67,7 +68,7 @@ private:
     Owned<IKivDevIndexList> devices_;
 
 public:
-    std::unique_ptr<IDIS> diagnosis;
+    OwnedByDelete<IDIS> diagnosis;
     Owned<IIstrel> partitions;
     PortableManager portable;
     Owned<IQuellis> revert;

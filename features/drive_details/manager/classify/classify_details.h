@@ -7,7 +7,7 @@
 
 namespace ostrivan::drive_details {
 
-class ClassifyDetails final : public IDDClassify {
+class ClassifyDetails final : public Implements<IDDClassify> {
 public:
     ClassifyDetails(std::wstring volume, const CLASSIFY_SCAN_RESULT& result)
         : volume_(std::move(volume)), files_(result.totalFiles), folders_(result.totalFolders), types_(result.types) {}

@@ -1,0 +1,63 @@
+// How an interface that crosses a library boundary is laid out, so that libraries built with another compiler can call
+// it and implement it.
+//
+// Callers that this system did not build (the maker's outside libraries, feature modules that an update brings) are
+// built with the Windows C++ ABI, whose table gives a virtual destructor one slot: the deleting destructor, which takes
+// a flags word and returns the object's address. MinGW's g++ gives a virtual destructor two slots, which would put
+// every later operation one slot off. So no interface here has a virtual destructor. Where the callers expect a
+// destructor, the interface declares, in its place,
+//
+//     virtual void* DeletingDestructor(unsigned flags) = 0;
+//
+// which has that slot's arguments and result, and a protected non-virtual destructor, so that nobody deletes through
+// the interface. An object is ended with its Release. An interface without a destructor slot has only the protected
+// destructor.
+//
+// An implementation derives from Implements<IFirst, ISecond ...> instead of from the interfaces themselves. It fills
+// the destructor slot of all of them, and gives the object a virtual destructor behind the interfaces' slots, where no
+// caller of an interface looks, so that Release may `delete this` from any base.
+#pragma once
+
+#include <type_traits>
+
+namespace ostrivan {
+
+// Bit 0 of the deleting destructor's flags: free the memory too, not only destroy the object.
+inline constexpr unsigned kDeleteMemory = 1;
+
+template <class... Interfaces>
+class Implements : public Interfaces... {
+public:
+    static constexpr bool kFillsDestructorSlot = true;
+
+    Implements() = default;
+    Implements(const Implements&) = default;
+    Implements& operator=(const Implements&) = default;
+    virtual ~Implements() = default;
+
+    void* DeletingDestructor(unsigned flags) final {
+        if (flags & kDeleteMemory) {
+            delete this;
+        } else {
+            this->~Implements();
+        }
+        return this;
+    }
+};
+
+// For a template that may be given either an interface or a class that already implements it.
+template <class Base>
+using ImplementationOf = std::conditional_t < requires {
+    Base::kFillsDestructorSlot;
+}
+, Base, Implements < Base >> ;
+
+// Ends an object that has a destructor slot and no Release, as a caller built with the Windows C++ ABI would.
+struct CallDeletingDestructor {
+    template <class Interface>
+    void operator()(Interface* object) const {
+        object->DeletingDestructor(kDeleteMemory);
+    }
+};
+
+}  // namespace ostrivan
