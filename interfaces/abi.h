@@ -52,6 +52,17 @@ using ImplementationOf = std::conditional_t < requires {
 }
 , Base, Implements < Base >> ;
 
+#if defined(__i386__)
+// At 32 bits, Visual C++ calls a member function with `this` in ecx and has the callee pop the arguments. So does
+// MinGW's g++ by default; this keeps it so.
+namespace abi_check {
+struct Probe {
+    virtual int Operation(int value) = 0;
+};
+static_assert(std::is_same_v<decltype(&Probe::Operation), int (__attribute__((thiscall)) Probe::*)(int)>);
+}  // namespace abi_check
+#endif
+
 // Ends an object that has a destructor slot and no Release, as a caller built with the Windows C++ ABI would.
 struct CallDeletingDestructor {
     template <class Interface>

@@ -3,8 +3,12 @@
 //
 // The feature-module manager owns the one manager and lends it to the disk-information manager and the features. Any
 // thread may call it. A query about a drive that the manager does not know leaves its out-parameters as they were.
+//
+// Its operations pass records that hold std::string, so the library must be built with this system's C++ runtime
+// (MinGW's g++, libstdc++ linked dynamically); its stand-in is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +39,9 @@ struct NvmeLinkInfo {
     std::string hardwareId;
 };
 
+static_assert(offsetof(NvmeLinkInfo, currentGeneration) == 48 && offsetof(NvmeLinkInfo, controllerDescription) == 56);
+static_assert(sizeof(NvmeLinkInfo) == sysinfo::ByWidth(216, 176));
+
 // The storage controller or USB bridge in front of a drive. The ids are hexadecimal texts.
 struct DriveControllerInfo {
     std::string driverName;
@@ -43,6 +50,8 @@ struct DriveControllerInfo {
     std::string deviceId;
     std::string revision;
 };
+
+static_assert(sizeof(DriveControllerInfo) == sysinfo::ByWidth(160, 120));
 
 struct ISysInfoManager {
     virtual void* DeletingDestructor(unsigned flags) = 0;

@@ -1,7 +1,11 @@
 // The description of the computer that the system-information manager gathers. Texts are UTF-8, worded for display.
 // The record is shared in memory with an outside library, so its members must stay in this order.
+//
+// It holds std::string and std::vector, as that library's boundary does: only a library built with this system's C++
+// runtime (MinGW's g++ and its libstdc++, linked dynamically) reads it. The layout below is that runtime's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -205,5 +209,28 @@ struct SysInfoRecord {
     sysinfo::Dmi dmi;
     int32_t machineType = 0;  // the kind of PC: desktop, notebook, ...
 };
+
+namespace sysinfo {
+// The 64-bit figure, or the 32-bit one.
+constexpr size_t ByWidth(size_t wide, size_t narrow) {
+    return sizeof(void*) == 8 ? wide : narrow;
+}
+}  // namespace sysinfo
+
+static_assert(sizeof(std::string) == sysinfo::ByWidth(32, 24) && sizeof(std::vector<char>) == sysinfo::ByWidth(24, 12));
+static_assert(offsetof(SysInfoRecord, processor) == sysinfo::ByWidth(96, 72));
+static_assert(offsetof(SysInfoRecord, memory) == sysinfo::ByWidth(424, 320));
+static_assert(offsetof(SysInfoRecord, desktop) == sysinfo::ByWidth(944, 700));
+static_assert(offsetof(SysInfoRecord, operatingSystem) == sysinfo::ByWidth(1104, 820));
+static_assert(offsetof(SysInfoRecord, soundDevice) == sysinfo::ByWidth(1408, 1044));
+static_assert(offsetof(SysInfoRecord, networkAdapters) == sysinfo::ByWidth(1600, 1188));
+static_assert(offsetof(SysInfoRecord, ideControllers) == sysinfo::ByWidth(1672, 1224));
+static_assert(offsetof(SysInfoRecord, caches) == sysinfo::ByWidth(1768, 1272));
+static_assert(offsetof(SysInfoRecord, computer) == sysinfo::ByWidth(1792, 1284));
+static_assert(offsetof(SysInfoRecord, dmi) == sysinfo::ByWidth(1856, 1332));
+static_assert(offsetof(SysInfoRecord, machineType) == sysinfo::ByWidth(2176, 1572));
+static_assert(sizeof(SysInfoRecord) == sysinfo::ByWidth(2184, 1576));
+static_assert(sizeof(sysinfo::StorageController) == sysinfo::ByWidth(360, 272));
+static_assert(sizeof(sysinfo::NetworkAdapter) == sysinfo::ByWidth(320, 216));
 
 }  // namespace ostrivan

@@ -2,6 +2,9 @@
 //
 // The usage feature and the feedback feature each own one, call it from their command thread and end it with Release.
 // Until that returns, the object may use the holder and the two callbacks from threads of its own.
+//
+// Its operations pass std::string, std::vector and std::function, so the library must be built with this system's C++
+// runtime (MinGW's g++, libstdc++ linked dynamically); its stand-in is.
 #pragma once
 
 #include <cstdint>
