@@ -5,10 +5,11 @@ namespace ostrivan {
 Handle StartProcess(const wchar_t* application, std::wstring commandLine, DWORD flags, STARTUPINFOW startup) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr, nullptr,
-                        /*inherit handles*/ FALSE, flags, nullptr, nullptr, &startup, &started)) {
-        return {};
-    }
+    const bool startedOk = StartWhenBusy([&] {
+        return CreateProcessW(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr, nullptr,
+                              /*inherit handles*/ FALSE, flags, nullptr, nullptr, &startup, &started);
+    });
+    if (!startedOk) return {};
     const Handle thread(started.hThread);
     return Handle(started.hProcess);
 }

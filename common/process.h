@@ -7,6 +7,17 @@
 
 namespace ostrivan {
 
+// Windows can fail the start of a process with ERROR_INTERNAL_ERROR while the machine is very busy, and the same start
+// succeeds when tried again. `start` makes the CreateProcess call and gives its result.
+template <class Start>
+BOOL StartWhenBusy(Start&& start) {
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (start()) return TRUE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kAttempts) return FALSE;
+    }
+}
+
 // The child inherits no handles. With a null `application` the command line names the program; an empty command line
 // stands for the application's path. `startup` needs no size. After a failure the thread's last error says why.
 Handle StartProcess(const wchar_t* application, std::wstring commandLine, DWORD flags = CREATE_NO_WINDOW,

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "common/owned.h"
+#include "common/process.h"
 #include "common/text.h"
 
 namespace ostrivan::sim {
@@ -89,10 +90,11 @@ HANDLE Sessions::StartProcess(HANDLE token, const wchar_t* application, wchar_t*
 
     STARTUPINFOW startup{.cb = sizeof startup};
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, creationFlags, environment, folder, &startup,
-                        &started)) {
-        return nullptr;
-    }
+    const bool startedOk = StartWhenBusy([&] {
+        return CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, creationFlags, environment, folder,
+                              &startup, &started);
+    });
+    if (!startedOk) return nullptr;
     const Handle thread(started.hThread);
     return started.hProcess;
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/owned.h"
+#include "common/process.h"
 
 namespace ostrivan::platform {
 namespace {
@@ -74,10 +75,11 @@ public:
                         void* environment, const wchar_t* folder) override {
         STARTUPINFOW startup{.cb = sizeof startup};
         PROCESS_INFORMATION started{};
-        if (!CreateProcessAsUserW(token, application, commandLine, nullptr, nullptr, /*inherit handles*/ FALSE,
-                                  creationFlags, environment, folder, &startup, &started)) {
-            return nullptr;
-        }
+        const bool startedOk = StartWhenBusy([&] {
+            return CreateProcessAsUserW(token, application, commandLine, nullptr, nullptr, /*inherit handles*/ FALSE,
+                                        creationFlags, environment, folder, &startup, &started);
+        });
+        if (!startedOk) return nullptr;
         const Handle thread(started.hThread);
         return started.hProcess;
     }

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/process.h"
 #include "sim/sessions.h"
 #include "tests/support/simulated_test.h"
 
@@ -20,6 +21,29 @@ protected:
     sim::Sessions& sessions = computer.Component<sim::Sessions>();
     unsigned exitCode = 77;
 };
+
+TEST(StartWhenBusy, TriesAgainOnlyAfterTheFailureOfABusyMachine) {
+    const struct {
+        std::vector<DWORD> failures;  // one for each attempt that fails, before one that succeeds
+        BOOL result;
+        size_t attempts;
+    } cases[] = {
+        {{}, TRUE, 1},
+        {{ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, TRUE, 3},
+        {{ERROR_FILE_NOT_FOUND}, FALSE, 1},
+        {std::vector<DWORD>(9, ERROR_INTERNAL_ERROR), FALSE, 5},
+    };
+    for (const auto& [failures, result, attempts] : cases) {
+        size_t made = 0;
+        EXPECT_EQ(StartWhenBusy([&] {
+                      if (made == failures.size()) return ++made, TRUE;
+                      SetLastError(failures[made++]);
+                      return FALSE;
+                  }),
+                  result);
+        EXPECT_EQ(made, attempts);
+    }
+}
 
 TEST_F(UserProcess, RunsInItsOwnFolderAsTheFirstActiveUserWithTheLinkedToken) {
     sessions.sessions = {
