@@ -186,3 +186,52 @@ function(ostrivan_add_benchmark name)
     ostrivan_run_in_bench(${name} ${CMAKE_COMMAND} -E env OSTRIVAN_TIME_LIMIT=${arg_TIMEOUT}
                           ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
 endfunction()
+
+# A program, or with LIBRARY a library, built by clang for the Windows C++ ABI with no C runtime: a peer that calls our
+# libraries, or is called by them, as a binary of the other compiler would. It links SOURCES with the peer runtime of
+# tests/interfaces/msvc. Programs go to programs/, libraries to FOLDER of bin/; EXPORTS are a library's plain names.
+find_program(OSTRIVAN_CLANG NAMES clang-14 clang)
+find_program(OSTRIVAN_LLD_LINK NAMES lld-link-14 lld-link)
+function(ostrivan_add_msvc_peer name)
+    cmake_parse_arguments(arg "LIBRARY" "FOLDER" "SOURCES;EXPORTS;NEEDS" ${ARGN})
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(target i686-pc-windows-msvc)
+        set(machine x86)
+    else()
+        set(target x86_64-pc-windows-msvc)
+        set(machine x64)
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libkernel32.a OUTPUT_VARIABLE kernel32
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(runtime ${PROJECT_SOURCE_DIR}/tests/interfaces/msvc)
+    set(objects)
+    foreach(source IN LISTS arg_SOURCES ITEMS ${runtime}/runtime.cpp)
+        get_filename_component(source ${source} ABSOLUTE)
+        get_filename_component(stem ${source} NAME_WE)
+        set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}/${stem}.obj)
+        add_custom_command(OUTPUT ${object}
+                           COMMAND ${OSTRIVAN_CLANG} --target=${target} -std=c++20 -O2 -Wall -Werror -fno-rtti
+                                   -fno-exceptions -ffreestanding -fno-stack-protector -mno-stack-arg-probe
+                                   -I${PROJECT_SOURCE_DIR} -c ${source} -o ${object}
+                           DEPENDS ${source} ${runtime}/runtime.h ${runtime}/interfaces.h VERBATIM)
+        list(APPEND objects ${object})
+    endforeach()
+    if(arg_LIBRARY)
+        set(output ${OSTRIVAN_BIN}/${arg_FOLDER}/${name}.dll)
+        set(kind /dll /noentry)
+        foreach(export IN LISTS arg_EXPORTS)
+            list(APPEND kind /export:${export})
+        endforeach()
+    else()
+        set(output ${PROJECT_BINARY_DIR}/programs/${name}.exe)
+        set(kind /entry:PeerMain /subsystem:console)
+    endif()
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${OSTRIVAN_LLD_LINK} /nologo /nodefaultlib /machine:${machine} ${kind} /out:${output}
+                               ${objects} ${kernel32}
+                       DEPENDS ${objects} VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${output})
+    if(arg_NEEDS)
+        add_dependencies(${name} ${arg_NEEDS})
+    endif()
+endfunction()

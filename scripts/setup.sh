@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-packages=(build-essential cmake ninja-build ccache clang-format dpkg-dev perl tcl libgtest-dev
+packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 dpkg-dev perl tcl libgtest-dev
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64
     qemu-system-x86 busybox-static cpio)
 

@@ -1,0 +1,119 @@
+// Drives every feature module as a caller built for the Windows C++ ABI would: each slot in its place, with shared
+// objects and an arbiter of its own, which the module must call by their slots too.
+#include "tests/interfaces/msvc/interfaces.h"
+#include "tests/interfaces/msvc/runtime.h"
+
+namespace {
+
+struct Module {
+    const char* library;
+    const char* guid;
+};
+
+constexpr Module kModules[] = {
+    {"Pallux.dll", "{76EDAF71-4B68-4E5E-8021-3B196FD1E6B5}"}, {"Glorvin.dll", "{53260849-44F7-45A1-9E30-C39CC5A28BC9}"},
+    {"Quenlo.dll", "{91114E24-AF7D-4A28-BEAC-4476DBED2275}"}, {"Yelvan.dll", "922A863F-0E8E-41EE-BCD4-BAAB64CBCDF4"},
+    {"Wexlin.dll", "{E68FF071-2300-4CD7-BC25-6FF2C87C6A72}"}, {"Rudmere.dll", "{FB16429C-68FC-4D1C-9CF1-9A5FA7EB45EB}"},
+    {"Uldren.dll", "B75048EA-C7F7-4BD3-8016-8C6A4286B7CF"},   {"Delvor.dll", "{5F7F0184-9B27-4241-9726-387F1C165AFB}"},
+    {"Ackrel.dll", "{1E07B29A-BF4B-4BBB-A175-C8A3C12BB9C3}"}, {"Nelvo.dll", "{7DF693A6-32BA-4220-AF97-B7E817247D92}"},
+    {"Ombrel.dll", "{3E0CE986-B0CD-4455-873A-DCF50CA7D99D}"}, {"Embrik.dll", "{C29B9DA0-C507-4409-9FF4-FD7864C14428}"},
+    {"Tolvane.dll", "3BA4AC05-1819-42B1-AC87-1FCD78F25C96"},
+};
+
+constexpr int kCallbackAnswer = 1;
+
+// What the module's callback received last. The module may call it from a thread of its own.
+const char* volatile receivedGuid = nullptr;
+volatile long received = 0;
+
+int Receive(const char* featureGuid, const char* /*text*/) {
+    receivedGuid = featureGuid;
+    __atomic_add_fetch(&received, 1, __ATOMIC_SEQ_CST);
+    return kCallbackAnswer;
+}
+
+// Refuses every job, so that no module goes on to the drives, and notes who asked.
+struct Arbiter final : IFeatBehaviorManager {
+    void SetBusy(const char* /*featureGuid*/, bool /*busy*/) override {}
+    bool CanStart(const char* featureGuid) override {
+        askedBy = featureGuid;
+        __atomic_add_fetch(&asked, 1, __ATOMIC_SEQ_CST);
+        return false;
+    }
+    bool CanCompleteJob() override { return false; }
+
+    const char* volatile askedBy = nullptr;
+    volatile long asked = 0;
+};
+
+struct SharedObjects final : IFeatCommonObjs {
+    IFeatBehaviorManager* GetVintrel() override { return arbiter; }
+    void* GetDIM() override { return nullptr; }
+    void* GetSIM() override { return nullptr; }
+    IKivManager* GetKivManager() override { return nullptr; }
+    IKivDevIndexList* GetDevIndexList() override { return nullptr; }
+
+    Arbiter* arbiter = nullptr;
+};
+
+using CreateFunction = int(IFeatCommonObj** out);
+
+void Drive(const Module& module, SharedObjects& shared) {
+    void* library = LoadLibraryA(module.library);
+    peer::Check(library != nullptr, "the module loads", module.library);
+    if (!library) return;
+    auto* create = peer::Export<CreateFunction>(library, "CreateNewObject");
+    IFeatCommonObj* feature = nullptr;
+    peer::Check(create && create(&feature) == 1 && feature, "CreateNewObject makes the object", module.library);
+    if (feature) {
+        peer::Check(peer::Same(feature->GetFeatID(), module.guid), "GetFeatID gives the module's GUID", module.library);
+        peer::Check(feature->IsFeatEnabled(), "IsFeatEnabled", module.library);
+        feature->SetFeatCommonObjs(&shared);
+
+        feature->SetCallback(&Receive);
+        const long before = received;
+        peer::Check(feature->InvokeCallback(module.guid, "{}") == kCallbackAnswer && received == before + 1 &&
+                        peer::Same(receivedGuid, module.guid),
+                    "InvokeCallback reaches the callback of SetCallback", module.library);
+
+        // The refusal comes back through the arbiter's slots, and ends the job before any drive is touched.
+        Arbiter arbiter;
+        shared.arbiter = &arbiter;
+        feature->ProcessCmd("{\"CMD_TYPE\":1,\"DISK_INDEX\":0}");
+        peer::Check(peer::Eventually([&] { return arbiter.asked > 0; }) && peer::Same(arbiter.askedBy, module.guid),
+                    "ProcessCmd asks the arbiter's CanStart with the module's GUID", module.library);
+        feature->Release();
+        shared.arbiter = nullptr;
+    }
+    FreeLibrary(library);
+}
+
+}  // namespace
+
+extern "C" int PeerMain() {
+    SharedObjects shared;
+    for (const Module& module : kModules) Drive(module, shared);
+
+    // The feedback module answers a refused job with its failure, through the callback of SetCallback.
+    void* library = LoadLibraryA("Tolvane.dll");
+    IFeatCommonObj* feedback = nullptr;
+    if (auto* create = peer::Export<CreateFunction>(library, "CreateNewObject")) create(&feedback);
+    if (feedback) {
+        Arbiter arbiter;
+        shared.arbiter = &arbiter;
+        feedback->SetFeatCommonObjs(&shared);
+        feedback->SetCallback(&Receive);
+        const long before = received;
+        peer::Check(feedback->ProcessCmd("{\"CMD_TYPE\":1}") == 2, "a refused job fails", "Tolvane.dll");
+        peer::Check(peer::Eventually([&] { return received > before; }) &&
+                        peer::Same(receivedGuid, "3BA4AC05-1819-42B1-AC87-1FCD78F25C96"),
+                    "the reply of ProcessCmd reaches the callback", "Tolvane.dll");
+        feedback->Release();
+    }
+    if (library) FreeLibrary(library);
+
+    peer::Print(peer::failures ? "some slots are not where a caller of the Windows C++ ABI looks\n"
+                               : "every feature module answered on its slots\n");
+    ExitProcess(peer::failures ? 1 : 0);
+    return 0;
+}
