@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/device_tree.h"
 #include "platform/devices.h"
+#include "platform/folder_security.h"
 #include "platform/performance_counters.h"
 #include "platform/sessions.h"
 #include "platform/signatures.h"
@@ -141,6 +142,22 @@ TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
 
     HANDLE token = nullptr;
     EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) << "the thread is itself again";
+}
+
+TEST_F(RealPlatform, MakesAFolderForTheServiceAloneAndLetsTheUserWriteOneFileInIt) {
+    auto& security = Get<IFolderSecurity>("GetPlatformFolderSecurity");
+    const std::wstring folder = InModuleFolder(L"protected");
+    ASSERT_TRUE(security.CreateProtectedFolder(folder.c_str()));
+    EXPECT_FALSE(security.CreateProtectedFolder(folder.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+
+    DWORD id = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &id);
+    const Handle user(Get<ISessions>("GetPlatformSessions").OpenUserToken(id));
+    const Handle file(CreateFileW((folder + L"\\download.zip").c_str(), READ_CONTROL | WRITE_DAC, 0, nullptr,
+                                  CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(security.LetUserWrite(file.get(), user.get())) << GetLastError();
 }
 
 TEST_F(RealPlatform, FindsNeitherTrustNorASignerInAnUnsignedLibrary) {
