@@ -12,14 +12,17 @@
 #define ZAMMET_INFO(message) ZAMMET_LOG("INF", message)
 #define ZAMMET_ERROR(message) ZAMMET_LOG("ERR", message)
 
-#define ZAMMET_LOG(level, message)                                                                                  \
-    do {                                                                                                            \
-        const ScopeExit restore([error = GetLastError()] { SetLastError(error); });                                 \
-        try {                                                                                                       \
-            const std::wstring text = (std::wostringstream() << message).str();                                     \
-            LightLogger().WriteLinePrefix(level, std::string(kLogScope) + __func__, __LINE__) << text << std::endl; \
-        } catch (...) {                                                                                             \
-        }                                                                                                           \
+#define ZAMMET_LOG(level, message) ZAMMET_LOG_AS(__func__, level, message)
+
+// For shared code that logs in the name of the function that called it.
+#define ZAMMET_LOG_AS(function, level, message)                                                                       \
+    do {                                                                                                              \
+        const ScopeExit restore([error = GetLastError()] { SetLastError(error); });                                   \
+        try {                                                                                                         \
+            const std::wstring text = (std::wostringstream() << message).str();                                       \
+            LightLogger().WriteLinePrefix(level, std::string(kLogScope) + (function), __LINE__) << text << std::endl; \
+        } catch (...) {                                                                                               \
+        }                                                                                                             \
     } while (false)
 
 namespace ostrivan::clean {

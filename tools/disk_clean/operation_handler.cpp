@@ -84,27 +84,31 @@ bool OperationHandler::SendSizes(const std::vector<VolCleanSize>& sizes) {
 }
 
 std::optional<ZammetRequest> OperationHandler::_ReceiveRequest() {
-    if (const auto frame = ReadFrame(pipe_)) return ZammetRequest::Decode(*frame);
-    ZAMMET_ERROR(L"Couldnt read from pipe. error Code = " << GetLastError());
-    return std::nullopt;
+    const auto frame = Receive(__func__);
+    return frame ? std::optional(ZammetRequest::Decode(*frame)) : std::nullopt;
 }
 
 std::optional<Frame> OperationHandler::_ReceiveData() {
-    const auto frame = ReadFrame(pipe_);
-    if (!frame) ZAMMET_ERROR(L"Couldnt read from pipe. error Code = " << GetLastError());
-    return frame;
+    return Receive(__func__);
 }
 
 bool OperationHandler::_SendResponce(Op op, uint8_t status, size_t count) {
-    const Frame frame = ZammetResponse{op, status, static_cast<uint8_t>(count)}.Encode();
-    const bool sent = WriteAll(pipe_, frame);
-    if (!sent) ZAMMET_ERROR(L"Couldnt write to pipe. error Code = " << GetLastError());
-    return sent;
+    return Send(__func__, ZammetResponse{op, status, static_cast<uint8_t>(count)}.Encode());
 }
 
 bool OperationHandler::_SendData(const Frame& record) {
-    const bool sent = WriteAll(pipe_, record);
-    if (!sent) ZAMMET_ERROR(L"Couldnt write to pipe. error Code = " << GetLastError());
+    return Send(__func__, record);
+}
+
+std::optional<Frame> OperationHandler::Receive(const char* function) {
+    const auto frame = ReadFrame(pipe_);
+    if (!frame) ZAMMET_LOG_AS(function, "ERR", L"Couldnt read from pipe. error Code = " << GetLastError());
+    return frame;
+}
+
+bool OperationHandler::Send(const char* function, const Frame& frame) {
+    const bool sent = WriteAll(pipe_, frame);
+    if (!sent) ZAMMET_LOG_AS(function, "ERR", L"Couldnt write to pipe. error Code = " << GetLastError());
     return sent;
 }
 

@@ -28,6 +28,9 @@ private:
     std::optional<Frame> _ReceiveData();
     bool _SendResponce(Op op, uint8_t status, size_t count = 0);
     bool _SendData(const Frame& record);
+    // What the four above share; the failure is logged under the caller's name.
+    std::optional<Frame> Receive(const char* function);
+    bool Send(const char* function, const Frame& frame);
 
     const HANDLE pipe_;
     ZammetHandle engine_;

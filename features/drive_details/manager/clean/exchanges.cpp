@@ -115,26 +115,31 @@ int ZammetMgr::ZammetApp::Refuse(const wchar_t* reason) {
 }
 
 bool ZammetMgr::ZammetApp::_SendRequest(ZammetRequest request) {
-    const bool sent = pipe_.Write(request.Encode());
-    if (!sent) LOG_ERROR(L"Couldnt write to pipe. error Code = " << GetLastError());
-    return sent;
+    return Send(LOG_SITE, request.Encode());
 }
 
 bool ZammetMgr::ZammetApp::_SendData(const Frame& record) {
-    const bool sent = pipe_.Write(record);
-    if (!sent) LOG_ERROR(L"Couldnt write to pipe. error Code = " << GetLastError());
-    return sent;
+    return Send(LOG_SITE, record);
 }
 
 std::optional<ZammetResponse> ZammetMgr::ZammetApp::_ReceiveResponce(platform::Milliseconds limit) {
-    if (const auto frame = pipe_.Read(limit)) return ZammetResponse::Decode(*frame);
-    LOG_ERROR(L"Couldnt read from pipe. error Code = " << GetLastError());
-    return std::nullopt;
+    const auto frame = Receive(LOG_SITE, limit);
+    return frame ? std::optional(ZammetResponse::Decode(*frame)) : std::nullopt;
 }
 
 std::optional<Frame> ZammetMgr::ZammetApp::_ReceiveData() {
-    const auto frame = pipe_.Read();
-    if (!frame) LOG_ERROR(L"Couldnt read from pipe. error Code = " << GetLastError());
+    return Receive(LOG_SITE, HelperPipe::kTransferLimit);
+}
+
+bool ZammetMgr::ZammetApp::Send(const LogSite& site, const Frame& frame) {
+    const bool sent = pipe_.Write(frame);
+    if (!sent) LOG_AT(site, kLogError, L"Couldnt write to pipe. error Code = " << GetLastError());
+    return sent;
+}
+
+std::optional<Frame> ZammetMgr::ZammetApp::Receive(const LogSite& site, platform::Milliseconds limit) {
+    const auto frame = pipe_.Read(limit);
+    if (!frame) LOG_AT(site, kLogError, L"Couldnt read from pipe. error Code = " << GetLastError());
     return frame;
 }
 

@@ -51,6 +51,9 @@ private:
         bool _SendData(const clean::Frame& record);
         std::optional<clean::ZammetResponse> _ReceiveResponce(platform::Milliseconds limit);
         std::optional<clean::Frame> _ReceiveData();
+        // What the four above share; the failure is logged under the caller's name.
+        bool Send(const LogSite& site, const clean::Frame& frame);
+        std::optional<clean::Frame> Receive(const LogSite& site, platform::Milliseconds limit);
 
         std::mutex turn_;
         HelperPipe pipe_;
