@@ -189,11 +189,12 @@ endfunction()
 
 # A program, or with LIBRARY a library, built by clang for the Windows C++ ABI with no C runtime: a peer that calls our
 # libraries, or is called by them, as a binary of the other compiler would. It links SOURCES with the peer runtime of
-# tests/interfaces/msvc. Programs go to programs/, libraries to FOLDER of bin/; EXPORTS are a library's plain names.
+# tests/interfaces/msvc. Programs go to programs/, libraries to FOLDER of bin/; EXPORTS are a library's plain names, and
+# FILE_NAME its file's name where that is not <target>.dll.
 find_program(OSTRIVAN_CLANG NAMES clang-14 clang)
 find_program(OSTRIVAN_LLD_LINK NAMES lld-link-14 lld-link)
 function(ostrivan_add_msvc_peer name)
-    cmake_parse_arguments(arg "LIBRARY" "FOLDER" "SOURCES;EXPORTS;NEEDS" ${ARGN})
+    cmake_parse_arguments(arg "LIBRARY" "FOLDER;FILE_NAME" "SOURCES;EXPORTS;NEEDS" ${ARGN})
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         set(target i686-pc-windows-msvc)
         set(machine x86)
@@ -217,7 +218,10 @@ function(ostrivan_add_msvc_peer name)
         list(APPEND objects ${object})
     endforeach()
     if(arg_LIBRARY)
-        set(output ${OSTRIVAN_BIN}/${arg_FOLDER}/${name}.dll)
+        if(NOT arg_FILE_NAME)
+            set(arg_FILE_NAME ${name}.dll)
+        endif()
+        set(output ${OSTRIVAN_BIN}/${arg_FOLDER}/${arg_FILE_NAME})
         set(kind /dll /noentry)
         foreach(export IN LISTS arg_EXPORTS)
             list(APPEND kind /export:${export})

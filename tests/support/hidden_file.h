@@ -21,4 +21,21 @@ private:
     const std::wstring hiddenPath_;
 };
 
+// While it lives, a file beside the test program is a copy of another one there, such as a stand-in of the other
+// compiler in place of the usual one. The original is moved aside, never written: it is a link into the build.
+class ReplacedFile {
+public:
+    ReplacedFile(std::wstring_view name, std::wstring_view replacement) : hidden_(name), path_(InModuleFolder(name)) {
+        if (!CopyFileW(InModuleFolder(replacement).c_str(), path_.c_str(), TRUE)) {
+            throw std::runtime_error("cannot put the replacement in place");
+        }
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ~ReplacedFile() { DeleteFileW(path_.c_str()); }
+
+private:
+    const HiddenFile hidden_;
+    const std::wstring path_;
+};
+
 }  // namespace ostrivan::test
