@@ -8,8 +8,8 @@
 
 namespace ostrivan::test {
 
-// While it lives, the data folder is one whose "PB" and "DIS" are links to a folder beside it, as a user could have
-// made them before the service first ran. The build makes the links, since Wine cannot.
+// While it lives, the data folder is one whose "PB", "DIS" and portable-image folder are links to a folder beside it,
+// as a user could have made them before the service first ran. The build makes the links, since Wine cannot.
 class PlantedDataFolder {
 public:
     PlantedDataFolder() {

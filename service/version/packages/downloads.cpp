@@ -8,6 +8,7 @@
 #include "common/active_user.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "common/user_process.h"
 #include "interfaces/outside/hash_checker.h"
@@ -28,7 +29,7 @@ bool IsPlainFile(HANDLE file) {
 // the service makes and which must not be a link to somewhere else.
 bool LetUserWriteTarget(const std::wstring& path) {
     const auto user = ActiveUser::Find(LOG_SITE_AS("FunctionManager::DownloadForServer"));
-    if (!user) return false;
+    if (!user || IsLink(FolderOf(path))) return false;
     const Handle file(CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));

@@ -18,7 +18,7 @@ PackageResult FunctionManager::DownloadAndValidateZipFile(const std::wstring& ur
     folder = downloadFolder + L"\\";
     const auto fileName = PackageFileName(LOG_SITE, url);
     if (!fileName) return kNotDownloaded;
-    if (!IsFolder(downloadFolder) && !CreateFolder(downloadFolder)) {
+    if (!CreateServiceFolder(downloadFolder)) {
         LOG_ERROR(L"Failed to create the base directory");
         return kNoWorkFolder;
     }

@@ -2,6 +2,7 @@
 #include "sim/folder_security.h"
 #include "sim/signatures.h"
 #include "tests/service/version/version_fixture.h"
+#include "tests/support/planted_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -148,6 +149,15 @@ TEST_F(PackageUpdate, LeavesAPortableDrivesImageOnlyWhenItsDigestIsRight) {
     computer.Component<sim::Sessions>().sessions.clear();
     EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
     EXPECT_EQ(manager->GetLastDownloadResult(), 4);
+}
+
+TEST_F(PackageUpdate, FetchesNoPortableImageThroughALink) {
+    const auto image = server.Publish("image.zip", BytesOf("image"));
+    std::wstring folder, path;
+    const PlantedDataFolder planted;
+    EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
+    EXPECT_THAT(planted.Reached(), IsEmpty());
+    EXPECT_THAT(computer.Component<sim::FolderSecurity>().UserWrites(), IsEmpty());
 }
 
 TEST_F(PackageUpdate, TouchesNothingForAHostileUrl) {
