@@ -40,6 +40,7 @@ void AtaDrive::ConnectRoads() {
 void AtaDrive::AddBasicCommands() {
     OnAta(ata::kIdentifyDevice, [this](AtaCommand& command) { command.Answer(IdentifyData(*this)); });
     OnAta(ata::kReadBuffer, [this](AtaCommand& command) {
+        if (!readBufferSupported) return command.Abort();
         Bytes buffer(ata::kBlockSize);
         ByteWriter(buffer).Copy(kBufferCodeOffset, bufferCode);
         command.Answer(buffer);

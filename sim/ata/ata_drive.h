@@ -61,6 +61,7 @@ public:
     int linkGeneration = 3;                    // as negotiated; the drive can do 3
     std::map<size_t, uint16_t> identifyWords;  // put over what the drive would report
     Bytes bufferCode{0x20, 0x22, 0x05, 0x04};  // bytes 8 to 11 of READ BUFFER
+    bool readBufferSupported = true;           // otherwise READ BUFFER is aborted
     bool inStandby = false;
 
     AtaSmart smart{*this};

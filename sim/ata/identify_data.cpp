@@ -47,10 +47,10 @@ void PutCapabilities(Words& words, const AtaDrive& drive) {
     words.Put(48, kValid | security.opal.has_value());  // Trusted Computing
     words.Put(76, 0x000E);                              // SATA generations 1 to 3
     words.Put(77, drive.linkGeneration << 1);
-    words.Put(80, 0x07F0);                       // ATA-4 to ACS-3
-    words.Put(82, 1 | security.supported << 1);  // SMART, security
-    words.Put(83, kValid | 1 << 10 | 1);         // 48-bit addresses, DOWNLOAD MICROCODE
-    words.Put(84, kValid | 1 << 8 | 1 << 1);     // world wide name, self-test
+    words.Put(80, 0x07F0);                                                         // ATA-4 to ACS-3
+    words.Put(82, 1 | security.supported << 1 | drive.readBufferSupported << 13);  // SMART, security, READ BUFFER
+    words.Put(83, kValid | 1 << 10 | 1);      // 48-bit addresses, DOWNLOAD MICROCODE
+    words.Put(84, kValid | 1 << 8 | 1 << 1);  // world wide name, self-test
     words.Put(128, security.supported | security.enabled << 1 | security.locked << 2 | security.frozen << 3);
     words.Put(169, drive.trimSupported);
 }

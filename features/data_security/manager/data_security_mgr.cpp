@@ -1,6 +1,6 @@
 #include "features/data_security/manager/data_security_mgr.h"
 
-#include "common/bytes.h"
+#include "common/ata_identify.h"
 #include "common/guard.h"
 #include "interfaces/storage/security_checks.h"
 
@@ -9,9 +9,6 @@ namespace ostrivan {
 using namespace data_security;
 
 namespace {
-
-constexpr size_t kIdentifySize = 512;
-constexpr size_t kTrustedComputingWord = 48;  // bit 0: the feature set is supported
 
 void LogForDisk(const LogSite& site, const wchar_t* text, uint8_t diskIndex) {
     LOG_AT(site, kLogError, text << L" [" << diskIndex << L"]");
@@ -124,7 +121,7 @@ DataSecurityMgr::TrustedComputing DataSecurityMgr::_SendIDAndCheckTCGSupported(u
         LogForDisk(LOG_SITE, L"Failed to get information", diskIndex);
         return TrustedComputing::kUnknown;
     }
-    if (ByteView(identify->GetBuffer(), kIdentifySize).Bit(2 * kTrustedComputingWord, 0)) {
+    if (AnnouncesTrustedComputing(ByteView(identify->GetBuffer(), kAtaIdentifySize))) {
         return TrustedComputing::kSupported;
     }
     status_.tcgLock = kUnsupported;

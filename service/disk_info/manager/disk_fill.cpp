@@ -1,5 +1,5 @@
 // Asks one drive who it is and whether it is locked, and hands that to the common fill and to the fill for its bus.
-#include "common/bytes.h"
+#include "common/ata_identify.h"
 #include "common/command_objects.h"
 #include "interfaces/storage/security_checks.h"
 #include "service/disk_info/manager/disk_info_manager.h"
@@ -9,9 +9,6 @@ namespace ostrivan {
 namespace {
 
 constexpr const char* kFillFunction = "DiskInfoManager::_FillOneDiskInfo";
-
-constexpr size_t kIdentifySize = 512;
-constexpr size_t kTrustedComputingByte = 96;  // IDENTIFY DEVICE word 48; bit 0 says that the feature set is supported
 
 void LogFailure(const wchar_t* text, int disk) {
     LOG_AT(LOG_SITE_AS(kFillFunction), kLogError, text << L" [" << disk << L"]");
@@ -38,7 +35,7 @@ bool IsTcgCapable(IKivManager* storage, IKivDevIndex& device, int disk) {
         LogFailure(L"Failed to get information", disk);
         return false;
     }
-    return ByteView(data, kIdentifySize).Bit(kTrustedComputingByte, 0);
+    return AnnouncesTrustedComputing(ByteView(data, kAtaIdentifySize));
 }
 
 bool IsTcgLocked(IKivManager* storage, IKivDevIndex& device, int disk) {

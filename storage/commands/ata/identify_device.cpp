@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/ata_identify.h"
 #include "common/text.h"
 #include "storage/commands/scsi/device_text.h"
 
@@ -98,6 +99,7 @@ void ATAIdentifyDevice::IdentifyDevice(ATAIdentifyInfo& info) {
     ParseTexts(words, info);
     ParseGeometry(words, info);
     ParseCapabilities(words, info);
+    info.readBufferSupported = AnnouncesReadBuffer(buffer);
 }
 
 void ATAIdentifyDevice::_DoIdentifyDevice(Bytes& buffer) {

@@ -24,6 +24,7 @@ struct ATAIdentifyInfo {
     bool securityLocked = false;
     bool trimSupported = false;
     bool lba48 = false;
+    bool readBufferSupported = false;
 };
 
 // The 256 little-endian words of IDENTIFY DEVICE data.

@@ -24,8 +24,20 @@ int KivDevInfoAta::Execute() {
         ATAIdentifyInfo identity;
         ATAIdentifyDevice(*identifyXfer_).IdentifyDevice(identity);
         identity_ = std::move(identity);
-        ATAReadBuffer(*readBufferXfer_).ReadBuffer(bufferCode_);
+        ReadBufferCode();
     });
+}
+
+// The buffer code is no part of the drive's identity: a drive without it, or that fails to give it, still shows.
+void KivDevInfoAta::ReadBufferCode() {
+    bufferCode_.clear();
+    if (!identity_.readBufferSupported) return;
+    try {
+        ATAReadBuffer(*readBufferXfer_).ReadBuffer(bufferCode_);
+    } catch (const KivCommandsLExcept& error) {
+        LogCommandError(LOG_SITE, error);
+        bufferCode_.clear();
+    }
 }
 
 const char* KivDevInfoAta::GetBBVersion() {

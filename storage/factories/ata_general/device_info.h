@@ -54,6 +54,8 @@ public:
     const char* GetBBVersion() override;
 
 private:
+    void ReadBufferCode();
+
     Owned<IScsiXfer> scsi_;
     Owned<IAtaXfer> identifyXfer_;
     Owned<IAtaXfer> readBufferXfer_;

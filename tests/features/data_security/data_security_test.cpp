@@ -61,7 +61,9 @@ TEST_F(DataSecurity, AsksADriveOnlyWhatItsModelAndItsIdentifyDataAllow) {
     auto& unknown = computer.Add<sim::SataDrive>(sim::DriveSetup{.model = "Harlix Disk 9"});
     auto& fixed = computer.Add<sim::SataDrive>(sim::DriveSetup{.model = "Velmora SSD S330 500GB"});
     auto& simple = computer.Add<sim::SataDrive>(sim::DriveSetup{.model = "Velmora SSD S210 500GB"});
+    auto& unvouched = computer.Add<sim::SataDrive>();
     withoutTcg.security.opal.reset();
+    unvouched.identifyWords[48] = 0x0001;  // bits 15:14 do not say that the word is valid
     fixed.security.enabled = simple.security.enabled = true;
     Start(L"Ackrel.dll");
 
@@ -73,6 +75,8 @@ TEST_F(DataSecurity, AsksADriveOnlyWhatItsModelAndItsIdentifyDataAllow) {
     EXPECT_EQ(unknown.RequestCount(), 0);
     EXPECT_EQ(Values(fixed), "1 2 4");
     EXPECT_EQ(Values(simple), "1 3 3");
+    EXPECT_EQ(Values(unvouched), "2 5 5");
+    EXPECT_THAT(unvouched.Received(sim::ata::kTrustedReceive), IsEmpty());
 }
 
 TEST_F(DataSecurity, ADriveThatDoesNotAnswerIsNotGivenAnothersStatus) {

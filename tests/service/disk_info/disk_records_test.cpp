@@ -210,6 +210,21 @@ TEST_F(DiskRecords, OnlyATcgDriveIsAskedWhetherItIsLocked) {
     EXPECT_TRUE(Common(lockedNvme)->IsTcgLocked());
 }
 
+TEST_F(DiskRecords, ADriveIsListedWithoutItsOptionalCommands) {
+    auto& drive = computer.Add<sim::SataDrive>();
+    drive.readBufferSupported = false;
+    drive.identifyWords[48] = 0x0001;  // bit 0, but in a word that does not vouch for itself
+    service.Scan();
+    manager.UpdateDiskInfoHome();
+
+    const auto common = Common(drive);
+    ASSERT_TRUE(common);
+    EXPECT_STREQ(common->GetSerialNumber(), drive.serial.c_str());
+    EXPECT_STREQ(common->GetBufferIdText(), "00000000");
+    EXPECT_THAT(drive.Received(sim::ata::kReadBuffer), IsEmpty());
+    EXPECT_THAT(drive.Received(sim::ata::kTrustedReceive), IsEmpty());
+}
+
 TEST_F(DiskRecords, APortableDriveIsOneThatHasTheNameAndAnswersAsOne) {
     auto& onUsb = computer.Add<sim::TcgPortableDrive>();
     ByteWriter(onUsb.opal.tables.dataStore)

@@ -86,15 +86,26 @@ TEST_P(AtaDeviceInfo, ForgivesOnlyAnAbortThatBroughtData) {
     }
 }
 
-TEST_P(AtaDeviceInfo, KeepsTheIdentityWhenOnlyReadBufferFails) {
+TEST_P(AtaDeviceInfo, ShowsTheDriveWhenReadBufferFailsAndThenHasNoBufferCode) {
     const auto info = Create<IKivDevInfo>();
+    ASSERT_EQ(info->Execute(), 1);
     drive.Inject({.on = sim::ata::kReadBuffer, .error = ERROR_GEN_FAILURE});
 
-    EXPECT_EQ(info->Execute(), 6);
+    EXPECT_EQ(info->Execute(), 1);
     EXPECT_NE(info->GetModelName(), nullptr);
     EXPECT_EQ(info->GetBufferCode(), nullptr);
     EXPECT_THAT(Logged(), testing::ContainsRegex("KivCommands ATAReadBuffer::_DoReadBuffer \\d+ PIO DataIn Failed"));
     EXPECT_THAT(Logged(), HasSubstr("system err: 31"));
+}
+
+TEST_P(AtaDeviceInfo, SendsNoReadBufferToADriveThatLacksIt) {
+    drive.readBufferSupported = false;
+    const auto info = Create<IKivDevInfo>();
+
+    ASSERT_EQ(info->Execute(), 1);
+    EXPECT_STREQ(info->GetModelName(), "Velmora SSD S410 500GB");
+    EXPECT_EQ(info->GetBufferCode(), nullptr);
+    EXPECT_THAT(drive.Received(sim::ata::kReadBuffer), IsEmpty());
 }
 
 TEST_P(AtaDeviceInfo, ADriveThatHasGoneCostsAResultCode) {
