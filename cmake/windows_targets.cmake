@@ -190,11 +190,11 @@ endfunction()
 # A program, or with LIBRARY a library, built by clang for the Windows C++ ABI with no C runtime: a peer that calls our
 # libraries, or is called by them, as a binary of the other compiler would. It links SOURCES with the peer runtime of
 # tests/interfaces/msvc. Programs go to programs/, libraries to FOLDER of bin/; EXPORTS are a library's plain names, and
-# FILE_NAME its file's name where that is not <target>.dll.
+# FILE_NAME its file's name where that is not <target>.dll. LINK names further system libraries, such as msvcrt.
 find_program(OSTRIVAN_CLANG NAMES clang-14 clang)
 find_program(OSTRIVAN_LLD_LINK NAMES lld-link-14 lld-link)
 function(ostrivan_add_msvc_peer name)
-    cmake_parse_arguments(arg "LIBRARY" "FOLDER;FILE_NAME" "SOURCES;EXPORTS;NEEDS" ${ARGN})
+    cmake_parse_arguments(arg "LIBRARY" "FOLDER;FILE_NAME" "SOURCES;EXPORTS;NEEDS;LINK" ${ARGN})
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         set(target i686-pc-windows-msvc)
         set(machine x86)
@@ -202,8 +202,12 @@ function(ostrivan_add_msvc_peer name)
         set(target x86_64-pc-windows-msvc)
         set(machine x64)
     endif()
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libkernel32.a OUTPUT_VARIABLE kernel32
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(system_libraries)
+    foreach(library IN ITEMS kernel32 LISTS arg_LINK)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${library}.a OUTPUT_VARIABLE file
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        list(APPEND system_libraries ${file})
+    endforeach()
     set(runtime ${PROJECT_SOURCE_DIR}/tests/interfaces/msvc)
     set(objects)
     foreach(source IN LISTS arg_SOURCES ITEMS ${runtime}/runtime.cpp)
@@ -232,7 +236,7 @@ function(ostrivan_add_msvc_peer name)
     endif()
     add_custom_command(OUTPUT ${output}
                        COMMAND ${OSTRIVAN_LLD_LINK} /nologo /nodefaultlib /machine:${machine} ${kind} /out:${output}
-                               ${objects} ${kernel32}
+                               ${objects} ${system_libraries}
                        DEPENDS ${objects} VERBATIM)
     add_custom_target(${name} ALL DEPENDS ${output})
     if(arg_NEEDS)

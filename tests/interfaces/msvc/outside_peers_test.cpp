@@ -10,11 +10,16 @@
 #include "common/library.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
+#include "interfaces/firmware/firmware_manager.h"
 #include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
+#include "sim/nvme/nvme_drive.h"
+#include "tests/service/version/version_fixture.h"
 #include "tests/support/feature_test.h"
 #include "tests/support/hidden_file.h"
+#include "tests/support/scanned_computer.h"
 #include "tests/support/simulated_test.h"
+#include "tests/support/updates/packages.h"
 
 namespace ostrivan {
 namespace {
@@ -113,6 +118,65 @@ TEST_F(CachingWithPeer, IsSwitchedOnForADriveAndOffAgainThroughTheSlotsOfTheOthe
     EXPECT_EQ(Info(9)["TARVO_RES_VAL"], 2);
     EXPECT_THAT(caching.Journal(), HasSubstr(";Disable;"));
     EXPECT_EQ(Info(7)["TARVO_RES_VAL"], 2);
+}
+
+// The version manager binds the transport when it loads, so the transport of the other compiler goes in first.
+struct PeerTransport {
+    OutsidePeer transport{L"Nordask.dll"};
+};
+
+class ServerWithPeer : protected PeerTransport, public test::VersionTest {};
+
+TEST_F(ServerWithPeer, TheVersionManagerTalksToTheServerThroughATransportOfTheOtherCompiler) {
+    manager->SetLanguage("en-us");
+    manager->SetOstrivanVersionLocal();
+    EXPECT_EQ(manager->SetCommOption(7), 7);
+    manager->SendT1();
+    EXPECT_THAT(transport.Journal(),
+                HasSubstr("SetOption 7;Send {\"LANGUAGE\":\"EN-US\",\"MSG\":\"T1\",\"OSTVER\":\"5.0.0.45\"}\n;"));
+    EXPECT_EQ(*manager->GetCommText1(), "https://peer.velmora.example");
+    EXPECT_EQ(*manager->GetCommText2(), "");
+
+    // The reply was allocated on the other side, by the C runtime that the version manager frees it with.
+    ASSERT_EQ(manager->ParseJsonR1(), kSuccess);
+    Owned<INoticeList> notices;
+    manager->GetNoticeList(Out(notices));
+    ASSERT_TRUE(notices);
+    char* text = nullptr;
+    EXPECT_EQ(notices->GetCount(), 1);
+    EXPECT_TRUE(notices->GetNotice(&text, 0));
+    EXPECT_STREQ(text, "from the peer");
+}
+
+// The firmware manager loads the flashing engine for each flash and unloads it after, so the engine of the other
+// compiler shows itself in the drive alone.
+class FirmwareWithPeer : public test::SimulatedTest {
+protected:
+    FirmwareWithPeer() { scanned.Scan(); }
+
+    int Flash(const Bytes& package, int disk) {
+        const std::wstring path = folder / L"pkg.zip";
+        test::PutFile(path, package);
+        const Library library(kFirmwareManagerLibrary);
+        const OwnedByDelete<IDravin> manager(test::Export<decltype(CreateNew_FWUMgr)>(library, "CreateNew_FWUMgr")());
+        manager->SetManagers(scanned.GetKivManager(), scanned.GetDevIndexList());
+        manager->SetDiskObjects(scanned.GetDIM());
+        const int result = manager->DownloadFirmware(disk, path.c_str(), "F2", key.data(), key.size());
+        manager->Release();
+        return result;
+    }
+
+    const test::ReplacedFile engine{L"Crestol.dll", L"msvc\\Crestol.dll"};
+    sim::NvmeDrive& drive = computer.Add<sim::NvmeDrive>();
+    test::ScannedComputer scanned;
+    test::ScratchFolder folder;
+    const Bytes key = test::RandomBytes(32, 7);
+    const Bytes image = test::RandomBytes(192 * 1024);
+};
+
+TEST_F(FirmwareWithPeer, TheEngineOfTheOtherCompilerFlashesThroughTheStorageManagerThatItWasLent) {
+    EXPECT_EQ(Flash(test::FirmwarePackage("F2", image, key), 0), kSuccess);
+    EXPECT_EQ(drive.firmwareSlots.committedImage, image);
 }
 
 }  // namespace

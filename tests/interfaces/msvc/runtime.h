@@ -17,6 +17,7 @@ __declspec(dllimport) int __stdcall HeapFree(void* heap, unsigned long flags, vo
 __declspec(dllimport) void __stdcall ExitProcess(unsigned code);
 __declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);
 __declspec(dllimport) int __stdcall SetEnvironmentVariableA(const char* name, const char* value);
+void* __cdecl memcpy(void* target, const void* source, size_t size);
 }
 
 namespace peer {
