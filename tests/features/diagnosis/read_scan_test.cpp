@@ -172,6 +172,19 @@ TEST_F(ReadScan, WritesNothingUnlessTheScannedDriveItselfFailsTheSector) {
     EXPECT_THAT(Writes(), IsEmpty());
 }
 
+TEST_F(ReadScan, ListsNoSectorWhoseReadFailedForAnotherReasonThanTheMedium) {
+    constexpr uint8_t kBusy = 0x08;
+    drive.OnScsi(sim::snt::kRead16.code, [](sim::ScsiCommand& command) {
+        if (command.cdb.Be64(2) != 1000 || command.cdb.Be32(10) != 1) return false;
+        command.status = kBusy;
+        return true;
+    });
+
+    EXPECT_EQ(Scan().back()["ERR_TYPE"], 1);
+    EXPECT_TRUE(Ask(Request(2))["ERR_LIST"].isNull());
+    EXPECT_THAT(Writes(), IsEmpty());
+}
+
 TEST_F(ReadScan, WritesNothingToAnotherNamespaceThatTookTheIndex) {
     auto& second = drive.AddNamespace({.serial = drive.serial, .capacity = kSectors * 512});
     auto& third = drive.AddNamespace({.serial = drive.serial, .capacity = kSectors * 512});
