@@ -24,16 +24,28 @@ RegistryKey RegistryKey::Create(HKEY parent, const std::wstring& path, REGSAM ac
     return key;
 }
 
-std::optional<std::wstring> RegistryKey::ReadText(const wchar_t* name) const {
-    constexpr DWORD kTypes = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+std::optional<RegistryValue> RegistryKey::ReadValue(const wchar_t* name) const {
+    DWORD type = REG_NONE;
     DWORD size = 0;
-    if (!Succeeded(RegGetValueW(get(), nullptr, name, kTypes, nullptr, nullptr, &size))) return std::nullopt;
+    if (!Succeeded(RegQueryValueExW(get(), name, nullptr, nullptr, nullptr, &size))) return std::nullopt;
 
     // One more character for the terminator, which a stored text may lack.
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (!Succeeded(RegGetValueW(get(), nullptr, name, kTypes, nullptr, text.data(), &size))) return std::nullopt;
-    return text.c_str();
+    if (!Succeeded(RegQueryValueExW(get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size))) {
+        return std::nullopt;
+    }
+    return RegistryValue{type, text.c_str()};
+}
+
+std::optional<std::wstring> RegistryKey::ReadText(const wchar_t* name) const {
+    std::optional<RegistryValue> value = ReadValue(name);
+    if (!value) return std::nullopt;
+    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ) {
+        SetLastError(ERROR_UNSUPPORTED_TYPE);
+        return std::nullopt;
+    }
+    return std::move(value->text);
 }
 
 std::optional<uint32_t> RegistryKey::ReadNumber(const wchar_t* name) const {

@@ -9,6 +9,12 @@
 
 namespace ostrivan {
 
+// A value of any type, read as a text up to its first NUL.
+struct RegistryValue {
+    DWORD type;
+    std::wstring text;
+};
+
 class RegistryKey {
 public:
     RegistryKey() = default;
@@ -19,6 +25,8 @@ public:
     explicit operator bool() const { return static_cast<bool>(key_); }
     HKEY get() const { return key_.get(); }
 
+    // Nothing when the key is not open or the value is missing.
+    std::optional<RegistryValue> ReadValue(const wchar_t* name) const;
     // Nothing when the key is not open, or the value is missing or of another type. Texts are not expanded.
     std::optional<std::wstring> ReadText(const wchar_t* name) const;
     std::optional<uint32_t> ReadNumber(const wchar_t* name) const;

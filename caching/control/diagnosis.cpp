@@ -150,7 +150,7 @@ bool TARVODiagnosisAndCleanUp::CheckOstrivanReg() {
         LOG_ERROR(L"Unable to open Ostrivan registries, error: " << GetLastError());
         return false;
     }
-    const std::optional<RegistryValue> targets = ReadValue(key, kTargetsValue);
+    const std::optional<RegistryValue> targets = key.ReadValue(kTargetsValue);
     if (!targets) {
         LOG_ERROR(L"Unable to read Targets value in Ostrivan registry, error: " << GetLastError());
         return false;

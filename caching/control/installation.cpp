@@ -29,22 +29,8 @@ REGSAM FullAccess(bool view64) {
     return KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
 }
 
-std::optional<RegistryValue> ReadValue(const RegistryKey& key, const wchar_t* name) {
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key.get(), name, nullptr, nullptr, nullptr, &size);
-    // One more character for the terminator, which a stored text may lack.
-    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-    if (status == ERROR_SUCCESS) {
-        status = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-    }
-    SetLastError(static_cast<DWORD>(status));
-    if (status != ERROR_SUCCESS) return std::nullopt;
-    return RegistryValue{type, text.c_str()};
-}
-
 std::optional<std::wstring> ReadPath(const RegistryKey& key, const wchar_t* name) {
-    const std::optional<RegistryValue> value = ReadValue(key, name);
+    const std::optional<RegistryValue> value = key.ReadValue(name);
     if (value && value->type == REG_SZ) return value->text;
     if (value && value->type == REG_EXPAND_SZ) return Expanded(value->text);
     return std::nullopt;

@@ -33,15 +33,8 @@ bool Is64BitSystem();
 // All rights, in the 64-bit view of the registry if asked.
 REGSAM FullAccess(bool view64);
 
-// A value of any type, read as a text up to its first NUL.
-struct RegistryValue {
-    DWORD type;
-    std::wstring text;
-};
-
-// After a failure of these two the thread's last error holds the registry's status.
-std::optional<RegistryValue> ReadValue(const RegistryKey& key, const wchar_t* name);
-// Only a string, with its environment variables expanded if its type asks for that.
+// After a failure the thread's last error holds the registry's status. Only a string, with its environment variables
+// expanded if its type asks for that.
 std::optional<std::wstring> ReadPath(const RegistryKey& key, const wchar_t* name);
 
 // From a drive's root or a server.

@@ -39,7 +39,7 @@ wchar_t WindowsDrive(const LogSite& site) {
 }  // namespace
 
 std::optional<std::wstring> TARVODiagnosisAndCleanUp::ReadRegistryValue(const wchar_t* path, const wchar_t* name) {
-    const std::optional<RegistryValue> value = ReadValue(RegistryKey::Open(HKEY_LOCAL_MACHINE, path), name);
+    const std::optional<RegistryValue> value = RegistryKey::Open(HKEY_LOCAL_MACHINE, path).ReadValue(name);
     if (!value || value->type != REG_SZ) return std::nullopt;
     return value->text;
 }

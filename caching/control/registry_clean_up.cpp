@@ -19,7 +19,7 @@ constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersi
 std::vector<std::wstring> FindProductKeys(const RegistryKey& list, const wchar_t* valueName, REGSAM access) {
     std::vector<std::wstring> subkeys = list.Subkeys();
     std::erase_if(subkeys, [&](const std::wstring& subkey) {
-        const auto name = ReadValue(RegistryKey::Open(list.get(), subkey, access), valueName);
+        const auto name = RegistryKey::Open(list.get(), subkey, access).ReadValue(valueName);
         return !name || name->text != kInstallerProductName;
     });
     return subkeys;
@@ -38,7 +38,7 @@ Step EmptyTargets(const LogSite& site) {
         return Step::Failed;
     }
 
-    const std::optional<RegistryValue> targets = ReadValue(key, kTargetsValue);
+    const std::optional<RegistryValue> targets = key.ReadValue(kTargetsValue);
     if (!targets || targets->text.empty()) return Step::NotFound;
     if (RegSetValueExW(key.get(), kTargetsValue, 0, targets->type, nullptr, 0) != ERROR_SUCCESS) {
         LOG_AT(site, kLogError, L"EditOstrivanRegistry: Unable to set  Ostrivan Sat registry Key Targets");
