@@ -198,9 +198,11 @@ function(ostrivan_add_msvc_peer name)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         set(target i686-pc-windows-msvc)
         set(machine x86)
+        set(safe_handlers /safeseh:no)  # MinGW's import libraries carry no table of exception handlers
     else()
         set(target x86_64-pc-windows-msvc)
         set(machine x64)
+        set(safe_handlers)
     endif()
     set(system_libraries)
     foreach(library IN ITEMS kernel32 LISTS arg_LINK)
@@ -218,7 +220,7 @@ function(ostrivan_add_msvc_peer name)
                            COMMAND ${OSTRIVAN_CLANG} --target=${target} -std=c++20 -O2 -Wall -Werror -fno-rtti
                                    -fno-exceptions -ffreestanding -fno-stack-protector -mno-stack-arg-probe
                                    -I${PROJECT_SOURCE_DIR} -c ${source} -o ${object}
-                           DEPENDS ${source} ${runtime}/runtime.h ${runtime}/interfaces.h VERBATIM)
+                           DEPENDS ${source} ${runtime}/runtime.h ${runtime}/interfaces.h ${runtime}/journal.h VERBATIM)
         list(APPEND objects ${object})
     endforeach()
     if(arg_LIBRARY)
@@ -235,7 +237,8 @@ function(ostrivan_add_msvc_peer name)
         set(kind /entry:PeerMain /subsystem:console)
     endif()
     add_custom_command(OUTPUT ${output}
-                       COMMAND ${OSTRIVAN_LLD_LINK} /nologo /nodefaultlib /machine:${machine} ${kind} /out:${output}
+                       COMMAND ${OSTRIVAN_LLD_LINK} /nologo /nodefaultlib /machine:${machine} ${safe_handlers} ${kind}
+                               /out:${output}
                                ${objects} ${system_libraries}
                        DEPENDS ${objects} VERBATIM)
     add_custom_target(${name} ALL DEPENDS ${output})

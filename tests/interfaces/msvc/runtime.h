@@ -47,20 +47,6 @@ inline void Print(const char* text) {
               nullptr);
 }
 
-inline void Print(long long value) {
-    char digits[24];
-    int at = 23;
-    digits[at] = 0;
-    const bool negative = value < 0;
-    unsigned long long rest = negative ? 0ull - static_cast<unsigned long long>(value) : value;
-    do {
-        digits[--at] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (negative) digits[--at] = '-';
-    Print(digits + at);
-}
-
 // The number of failed checks of the program.
 inline int failures = 0;
 
