@@ -128,28 +128,23 @@ int PSSDMgr::FP_SetName(IKivDevIndex* dev, uint8_t slot, const std::string& name
 }
 
 int PSSDMgr::FP_EnrollStart(uint8_t diskIndex, uint8_t slot) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? FP_EnrollStart(dev, slot) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return FP_EnrollStart(dev, slot); });
 }
 
 int PSSDMgr::FP_EnrollState(uint8_t diskIndex, uint8_t* progress) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? FP_EnrollState(dev, progress) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return FP_EnrollState(dev, progress); });
 }
 
 int PSSDMgr::FP_EnrollCancel(uint8_t diskIndex) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? FP_EnrollCancel(dev) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return FP_EnrollCancel(dev); });
 }
 
 int PSSDMgr::FP_Remove(uint8_t diskIndex, uint8_t slot) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? FP_Remove(dev, slot) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return FP_Remove(dev, slot); });
 }
 
 int PSSDMgr::FP_SetName(uint8_t diskIndex, uint8_t slot, const std::string& name) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? FP_SetName(dev, slot, name) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return FP_SetName(dev, slot, name); });
 }
 
 }  // namespace ostrivan

@@ -13,8 +13,7 @@ int PSSDMgr::SetPassword(IKivDevIndex* dev, const std::string& password) {
 }
 
 int PSSDMgr::SetPassword(uint8_t diskIndex, const std::string& password) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? SetPassword(dev, password) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return SetPassword(dev, password); });
 }
 
 int PSSDMgr::RemovePassword(uint8_t diskIndex, const std::string& password) {
@@ -50,13 +49,11 @@ int PSSDMgr::SetMasterName(IKivDevIndex* dev, const std::string& name) {
 }
 
 int PSSDMgr::SetMasterName(uint8_t diskIndex, const std::string& name, const std::string& password) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? SetMasterName(dev, name, password) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return SetMasterName(dev, name, password); });
 }
 
 int PSSDMgr::SetMasterName(uint8_t diskIndex, const std::string& name) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? SetMasterName(dev, name) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return SetMasterName(dev, name); });
 }
 
 int PSSDMgr::InitTCG(uint8_t diskIndex) {

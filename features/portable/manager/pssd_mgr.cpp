@@ -37,8 +37,7 @@ int PSSDMgr::Run(const LogSite& site, IKivDevIndex* dev, const Frame& frame, con
 }
 
 int PSSDMgr::Run(const LogSite& site, uint8_t diskIndex, const Frame& frame, const Steps& steps) const {
-    IKivDevIndex* dev = FindDevice(site, diskIndex);
-    return dev ? Run(site, dev, frame, steps) : kInvalidDiskIndex;
+    return OnDisk(site, diskIndex, [&](IKivDevIndex* dev) { return Run(site, dev, frame, steps); });
 }
 
 IKivDevIndex* PSSDMgr::FindDevice(const LogSite& site, uint8_t diskIndex) const {

@@ -73,6 +73,12 @@ private:
     int Run(const LogSite& site, uint8_t diskIndex, const Frame& frame, const Steps& steps) const;
     // Null, after logging it, for an index that names no drive.
     IKivDevIndex* FindDevice(const LogSite& site, uint8_t diskIndex) const;
+    // The operation's result for the drive that the index names, or kInvalidDiskIndex.
+    template <class Operation>
+    int OnDisk(const LogSite& site, uint8_t diskIndex, Operation&& operation) const {
+        IKivDevIndex* dev = FindDevice(site, diskIndex);
+        return dev ? operation(dev) : pssd::kInvalidDiskIndex;
+    }
 
     bool IsFPCapable(IKivDevIndex* dev) const;
     static bool SetDiskOffline(IKivDevIndex* dev);

@@ -38,8 +38,7 @@ int PSSDMgr::GetState(IKivDevIndex* dev, PSSDState* state, bool* anyFingerprint)
 }
 
 int PSSDMgr::GetState(uint8_t diskIndex, PSSDState* state, bool* anyFingerprint) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? GetState(dev, state, anyFingerprint) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return GetState(dev, state, anyFingerprint); });
 }
 
 int PSSDMgr::GetRbuf(uint8_t diskIndex, uint32_t* value) {

@@ -19,8 +19,7 @@ int PSSDMgr::Unlock(IKivDevIndex* dev, const std::string& password) {
 }
 
 int PSSDMgr::Unlock(uint8_t diskIndex, const std::string& password) {
-    IKivDevIndex* dev = FindDevice(LOG_SITE, diskIndex);
-    return dev ? Unlock(dev, password) : kInvalidDiskIndex;
+    return OnDisk(LOG_SITE, diskIndex, [&](IKivDevIndex* dev) { return Unlock(dev, password); });
 }
 
 int PSSDMgr::Relink(uint8_t diskIndex) {
