@@ -14,13 +14,20 @@ std::string ReadSetting(const Setting& setting) {
 }
 
 Secret<Bytes> ReadKeySetting(const Setting& setting) {
-    const Secret<Bytes> fallback = FromHex(setting.defaultValue);
+    std::optional<Secret<Bytes>> stored = ReadStoredKeySetting(setting);
+    return stored ? std::move(*stored) : Secret<Bytes>(FromHex(setting.defaultValue));
+}
+
+std::optional<Secret<Bytes>> ReadStoredKeySetting(const Setting& setting) {
+    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_READ | KEY_WOW64_32KEY);
+    const auto text = key.ReadText(setting.name);
+    if (!text) return std::nullopt;
     try {
-        const Secret<Bytes> value = FromHex(Secret<std::string>(ReadSetting(setting)));
-        return value.size() == fallback.size() ? value : fallback;
+        Secret<Bytes> value = FromHex(Secret<std::string>(WideToUtf8(*text)));
+        if (value.size() == std::string_view(setting.defaultValue).size() / 2) return value;
     } catch (const std::invalid_argument&) {
-        return fallback;
     }
+    return std::nullopt;
 }
 
 bool WriteSetting(const Setting& setting, const std::string& value) {

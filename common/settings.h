@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "common/bytes.h"
@@ -22,6 +23,8 @@ struct Setting {
 std::string ReadSetting(const Setting& setting);
 // A setting written as hexadecimal digits; the default also when the value is not exactly as many bytes as that.
 Secret<Bytes> ReadKeySetting(const Setting& setting);
+// The same, but only what the registry holds: nothing where the default would be taken.
+std::optional<Secret<Bytes>> ReadStoredKeySetting(const Setting& setting);
 
 // Creates the product's key when it is missing.
 bool WriteSetting(const Setting& setting, const std::string& value);
@@ -47,9 +50,10 @@ inline constexpr Setting kConfigKeyMaterial{L"ConfigKeyMaterial",
 inline constexpr Setting kDriveAuthenticationKey{L"DriveAuthenticationKey",
                                                  "8fde71e4690ef851edf3e4c2e9017f66eaf38fedd46ae61d0bfdcace801bddb5"};
 
-// The key with which a portable drive's bridge authenticates writes to its shadow area.
+// The key with which a portable drive's bridge authenticates writes to its shadow area. A value in the registry is the
+// plain key; the default is kept in the scrambled form in which the libraries hold the key, never in plain form.
 inline constexpr Setting kShadowAreaKey{L"ShadowAreaKey",
-                                        "2194201edeec93af6c47fd8af8bde427a3754946ec7d58460e27cec20fd20747"};
+                                        "8f1594396cfcfd0107cd6d5a15185dea50fe0d7f86915b70fda8b3653ac6f68b"};
 
 // The 16 bytes with which a SATA drive is put into vendor mode.
 inline constexpr Setting kVendorModePattern{L"VendorModePattern", "5483ad168b16052d5656a86477913289"};

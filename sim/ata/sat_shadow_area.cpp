@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/settings.h"
 #include "common/sha256.h"
 #include "sim/ata/sat_portable_drive.h"
+#include "sim/portable/bridge_key.h"
 
 namespace ostrivan::sim {
 namespace {
@@ -52,7 +52,7 @@ bool SatShadowArea::WriteAuthenticated(ByteView data) {
     const Bytes challenge = std::exchange(challenge_, {});
     if (challenge.empty() || data.size() <= ata::kBlockSize) return false;
 
-    const Bytes key = FromHex(settings::kShadowAreaKey.defaultValue);
+    const Bytes key = FromHex(portable::kShadowKey);
     const Bytes expected = PaddedToBlock(Sha256().Add(key).Add(ByteView(challenge).Sub(0, 32)).Finish());
     const size_t pieceSize = data.size() - ata::kBlockSize;
     return std::ranges::equal(data.From(pieceSize), expected) && Write(data.Sub(0, pieceSize));

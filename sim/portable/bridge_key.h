@@ -24,4 +24,8 @@ inline constexpr char kBridgePrivateExponent[] =
 // RSAES-OAEP with SHA-256 and an empty label; nothing for a block that does not decode.
 std::optional<Bytes> DecryptWithBridgeKey(ByteView ciphertext);
 
+// The maker's key with which the bridges check writes to their shadow areas. The product's default setting holds the
+// same key, scrambled.
+inline constexpr char kShadowKey[] = "2194201edeec93af6c47fd8af8bde427a3754946ec7d58460e27cec20fd20747";
+
 }  // namespace ostrivan::sim::portable

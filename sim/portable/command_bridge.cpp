@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/settings.h"
 #include "common/sha256.h"
 #include "sim/portable/bridge_key.h"
 
@@ -39,9 +38,7 @@ std::string UpToZero(ByteView field) {
 }  // namespace
 
 CommandBridge::CommandBridge(NvmeController& controller)
-    : modulus(FromHex(kBridgeModulus)),
-      shadowKey(FromHex(settings::kShadowAreaKey.defaultValue)),
-      drive_(controller.drive) {
+    : modulus(FromHex(kBridgeModulus)), shadowKey(FromHex(kShadowKey)), drive_(controller.drive) {
     OnVendorProtocol(controller, kBridgeProtocol, [this](const SecurityCommand& command) {
         return command.isSend ? Accept(command.specific, command.dataOut) : Answer(command.specific, command.dataIn);
     });

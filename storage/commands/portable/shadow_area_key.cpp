@@ -1,5 +1,6 @@
 #include "storage/commands/portable/shadow_area_key.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string_view>
@@ -55,8 +56,13 @@ constinit std::array<uint8_t, kKeySize> ShadowAreaKeyBuffer{};
 }  // namespace
 
 void BuildShadowAreaKey() {
-    const Secret<Bytes> key = ReadKeySetting(settings::kShadowAreaKey);
-    for (size_t i = 0; i < kKeySize; ++i) ShadowAreaKeyBuffer[i] = static_cast<uint8_t>(kSBox[key.at(i)] ^ kMask[i]);
+    if (const std::optional<Secret<Bytes>> key = ReadStoredKeySetting(settings::kShadowAreaKey)) {
+        for (size_t i = 0; i < kKeySize; ++i)
+            ShadowAreaKeyBuffer[i] = static_cast<uint8_t>(kSBox[key->at(i)] ^ kMask[i]);
+        return;
+    }
+    const Secret<Bytes> scrambled = FromHex(settings::kShadowAreaKey.defaultValue);
+    std::ranges::copy(ByteView(scrambled).Sub(0, kKeySize), ShadowAreaKeyBuffer.begin());
 }
 
 void DescrambleKeyBuffer(Bytes& buffer) {

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "interfaces/storage/object_factory.h"
 #include "sim/device_restart.h"
+#include "sim/portable/bridge_key.h"
 #include "sim/wow64.h"
 #include "tests/storage/nvme_portable/portable_fixture.h"
 
@@ -132,6 +133,22 @@ TEST_F(PortableFactory, TakesTheShadowKeyFromItsSetting) {
     Bytes chunk(512);
     ASSERT_EQ(ssd->ShadowAreaBegin(1 << 20, 1), 1);
     EXPECT_EQ(ssd->ShadowAreaWrite(0, chunk), 1);
+}
+
+TEST_F(PortableFactory, HoldsTheDefaultShadowKeyOnlyScrambled) {
+    const auto ssd = Create(IndexOf(drive));
+    Bytes chunk(512);
+    ASSERT_EQ(ssd->ShadowAreaBegin(1 << 20, 1), 1);
+    EXPECT_EQ(ssd->ShadowAreaWrite(0, chunk), 1);
+
+    const Bytes key = FromHex(sim::portable::kShadowKey);
+    for (const wchar_t* library : {L"KivN07.dll", L"KivA07.dll"}) {
+        const std::optional<Bytes> image = ReadWholeFile(InModuleFolder(library));
+        ASSERT_TRUE(image);
+        const std::string text = ByteView(*image).Text();
+        EXPECT_EQ(text.find(sim::portable::kShadowKey), std::string::npos) << WideToUtf8(library);
+        EXPECT_EQ(text.find(ByteView(key).Text()), std::string::npos) << WideToUtf8(library);
+    }
 }
 
 }  // namespace
