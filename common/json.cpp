@@ -3,6 +3,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "common/secret.h"
+
 namespace ostrivan {
 
 std::optional<Json::Value> ParseJson(std::string_view text, std::string* error) {
@@ -24,6 +26,14 @@ std::string WriteJson(const Json::Value& value) {
 std::string WriteJsonFileText(const Json::Value& value) {
     std::string text = WriteJson(value);
     return text.insert(text.size() - 1, "\r");
+}
+
+void WipeStrings(Json::Value& value) {
+    if (const char* begin = nullptr, *end = nullptr; value.isString() && value.getString(&begin, &end)) {
+        Wipe(const_cast<char*>(begin), static_cast<size_t>(end - begin));
+    } else if (value.isArray() || value.isObject()) {
+        for (Json::Value& member : value) WipeStrings(member);
+    }
 }
 
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target) {

@@ -21,6 +21,10 @@ std::string WriteJson(const Json::Value& value);
 // The same for a text file: it ends with a carriage return and a line feed.
 std::string WriteJsonFileText(const Json::Value& value);
 
+// Zeroes the text of every string in the value, which jsoncpp would free unwiped: for a message that held a password or
+// a PSID. Only for values that were parsed or given copies, never static strings.
+void WipeStrings(Json::Value& value);
+
 // Leaves the target alone unless the value is a whole number that fits.
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target);
 

@@ -1,24 +1,31 @@
 // The one way to read a JSON message whose members are taken as they come:
 //
 //     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
-//         command = root["CMD_TYPE"].asUInt();
+//         command = ReadCommandType(root["CMD_TYPE"]);
 //         return true;
 //     });
 #pragma once
 
+#include <utility>
+
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/owned.h"
 
 namespace ostrivan {
 
 // `read` takes the root and says whether the message is acceptable. False also for a text that is not JSON, and for a
-// member of the wrong type; only the latter is logged.
+// member of the wrong type; only the latter is logged. The root's texts are wiped afterwards, since a message may carry
+// a password.
 template <class Read>
 bool ReadJsonMessage(const LogSite& site, std::string_view text, Read read,
                      const ExceptionWording& wording = kUnexpectedJson) {
     const auto parse = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
-        return root && read(*root);
+        std::optional<Json::Value> root = ParseJson(text);
+        const ScopeExit wipe([&] {
+            if (root) WipeStrings(*root);
+        });
+        return root && read(std::as_const(*root));
     };
     return Guard(site, false, parse, wording);
 }

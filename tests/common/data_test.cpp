@@ -63,6 +63,20 @@ TEST(JsonIntegers, AreReadOnlyWhenWrittenAsIntegersThatFit) {
     EXPECT_EQ(ExactInteger<uint32_t>(Json::Value()), std::nullopt);
 }
 
+TEST(JsonStrings, AreZeroedInPlaceAtEveryDepth) {
+    Json::Value root = ParseJson(R"({"d":"open sesame","list":[{"psid":"0123456789ABCDEF"}],"n":7})").value();
+    root["built"] = std::string("from a copy");
+    std::vector<std::pair<const char*, const char*>> texts;
+    for (const Json::Value* value : {&root["d"], &root["list"][0]["psid"], &root["built"]}) {
+        const char *begin = nullptr, *end = nullptr;
+        ASSERT_TRUE(value->getString(&begin, &end));
+        texts.emplace_back(begin, end);
+    }
+    WipeStrings(root);
+    for (const auto& [begin, end] : texts) EXPECT_EQ(std::count(begin, end, '\0'), end - begin);
+    EXPECT_EQ(root["n"], 7);
+}
+
 TEST(Secrets, LeaveNothingBehindEvenAfterTheyHaveShrunk) {
     using Password = Secret<std::string>;
     alignas(Password) std::array<uint8_t, sizeof(Password)> storage{};  // a short text lies inside its string

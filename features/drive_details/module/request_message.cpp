@@ -1,5 +1,6 @@
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/owned.h"
 #include "common/text.h"
 #include "features/drive_details/module/messages.h"
 
@@ -28,11 +29,12 @@ bool TakesDisk(Command command) {
 }  // namespace
 
 bool DDPresMsg::Parse(const std::string& text) {
-    const auto root = ParseJson(text);
+    auto root = ParseJson(text);
     if (!root) {
         LOG_ERROR(L"Failed to parse the message");
         return false;
     }
+    const ScopeExit wipe([&] { WipeStrings(*root); });  // it may hold a portable drive's password
     const auto read = [&] {
         command = static_cast<Command>(ReadCommandType((*root)["DD_CMD_TYPE"]));
         if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;

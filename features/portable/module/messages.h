@@ -112,7 +112,8 @@ public:
         Json::Value ToJson() const;
     };
 
-    virtual ~PSSDCommon() = default;
+    // A request's passwords and PSID stay in the root until then.
+    virtual ~PSSDCommon() { WipeStrings(root_); }
 
 protected:
     uint32_t commandType_ = 0;

@@ -34,6 +34,7 @@ bool Nelvo::DoPSIDRevertForPSSD(const PRPresMsg& request) {
         message["PR_DISK_INDEX"] = request.diskIndex;
         message["PR_PSID"] = psid.c_str();
         SendToService(Secret<std::string>(WriteJson(message)));
+        WipeStrings(message);
         return true;
     };
     return Guard(LOG_SITE, false, checkAndAskForImage, kUnexpectedJsonWhat);
