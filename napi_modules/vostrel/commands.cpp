@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "common/bytes.h"
@@ -59,21 +60,24 @@ void AddSwitch(Request& request, Info info) {
     request.body["param"] = info[0].As<Napi::Boolean>().Value() ? "on" : "off";
 }
 
+// Drive indexes, feature numbers and settings. The runtime's conversion would make 4294967295 of -1, 1 of 4294967297
+// and of 1.5, and 0 of NaN or a text, which names another drive or stores another value; such a request is refused.
+std::optional<uint32_t> ExactUint32(Request& request, Info info) {
+    constexpr double kLargest = UINT32_MAX;
+    const double number = info[0].IsNumber() ? info[0].As<Napi::Number>().DoubleValue() : NAN;
+    if (number >= 0 && number <= kLargest && std::trunc(number) == number) return static_cast<uint32_t>(number);
+    Napi::TypeError::New(info.Env(), "An integer from 0 to 4294967295 was expected").ThrowAsJavaScriptException();
+    request.refused = true;
+    return std::nullopt;
+}
+
 void AddDigits(Request& request, Info info) {
-    request.body["param"] = std::to_string(info[0].As<Napi::Number>().Uint32Value());
+    if (const std::optional<uint32_t> number = ExactUint32(request, info))
+        request.body["param"] = std::to_string(*number);
 }
 
 void AddFeatureNumber(Request& request, Info info) {
-    request.body["featID"] = info[0].As<Napi::Number>().Uint32Value();
-}
-
-// The 0 that stands in for a bad argument, and that the runtime makes of NaN, would name a real drive here.
-void AddDriveNumber(Request& request, Info info) {
-    AddDigits(request, info);
-    if (!info.Env().IsExceptionPending() && !std::isfinite(info[0].As<Napi::Number>().DoubleValue())) {
-        Napi::TypeError::New(info.Env(), "A finite number was expected").ThrowAsJavaScriptException();
-    }
-    request.refused = info.Env().IsExceptionPending();
+    if (const std::optional<uint32_t> number = ExactUint32(request, info)) request.body["featID"] = *number;
 }
 
 void AddIntegers(Request& request, Info info) {
@@ -95,7 +99,6 @@ constexpr Arguments kTemperatureUnit{1, AddTemperatureUnit};
 constexpr Arguments kSwitch{1, AddSwitch};
 constexpr Arguments kDigits{1, AddDigits};
 constexpr Arguments kFeatureNumber{1, AddFeatureNumber};
-constexpr Arguments kDriveNumber{1, AddDriveNumber};
 constexpr Arguments kIntegers{1, AddIntegers};
 
 // The user interface calls "Dashboad" by that spelling.
@@ -135,7 +138,7 @@ constexpr Command kGeneralCommands[] = {
      "failed to send CMD::disableNotice"},
     {"doReboot", "DoReboot", "TSFN_DO_REBOOT", "doReboot"},
     {"doShutDown", "DoShutDown", "TSFN_DO_SHUTDOWN", "doShutdown", kNone, "failed to send CMD::doShutDown"},
-    {"updatePSSD", "UpdatePSSD", "TSFN_UPDATE_PSSD", "doUpdate_PSSD", kDriveNumber},
+    {"updatePSSD", "UpdatePSSD", "TSFN_UPDATE_PSSD", "doUpdate_PSSD", kDigits},
 
     {"queryState", "QueryState", "TSFN_QUERY_STATE", "queryState"},
     {"startWMI", "StartWMI", "TSFN_START_WMI", "startWMI", kNone, "failed to send CMD::startWMI \n"},

@@ -178,7 +178,6 @@ test('calls that run at the same time each get their own reply', async () => {
 test('an unreadable argument throws, and the command still goes out with an empty value', async () => {
     for (const [method, values, request] of [
         ['setLocale', [42], wire('setLocale_Req', '"param":""')],
-        ['setAppScaleValue', ['150'], wire('setAppScale_Req', '"param":"0"')],
         ['setTemperatureUnit', [1], wire('setTemperatureUnit_Req', '"param":"F"')],
         ['updateFirmware', [[1, 2]], wire('doUpdate_FW', '"param":null')],
         ['pushMessage', [null, {}], wire('featCMD', '"params":{"GUID":"","msg":""}')],
@@ -199,17 +198,26 @@ test('a call without a callback throws and still sends', async () => {
     }
 });
 
-test('updatePSSD sends nothing for a drive that is no number', async () => {
-    let answered = false;
-    const start = () => {
-        for (const drive of ['1', undefined, NaN]) {
-            assert.throws(() => bridge.updatePSSD(drive, () => (answered = true)), TypeError);
-        }
-        return call(bridge, 'updatePSSD', 3);
-    };
-    assert.equal((await serve(start, '')).request, wire('doUpdate_PSSD', '"param":"3"'));
-    assert.equal(answered, false);
-    assert.equal(takeLog().filter((line) => line.includes('UpdatePSSD')).length, 1);
+test('a drive, a feature or a setting that is no exact 32-bit integer sends nothing', async () => {
+    for (const [method, logName, request] of [
+        ['updatePSSD', 'UpdatePSSD', wire('doUpdate_PSSD', '"param":"3"')],
+        ['setAppScaleValue', 'SetAppScaleValue', wire('setAppScale_Req', '"param":"3"')],
+        ['setAutoRefreshValue', 'SetAutoRefreshValue', wire('setAutoRefresh_Req', '"param":"3"')],
+        ['incrementFeatureUsage', 'IncrementFeatureUsage',
+            '{"cmd":"incrementFeatureUsage","featID":3,"from":"OstUI","to":"SVC"}\n'],
+    ]) {
+        let answered = false;
+        const start = () => {
+            for (const value of [-1, 4294967296, 4294967297, 1.5, 4.9, NaN, Infinity, true, '1', undefined]) {
+                assert.throws(() => bridge[method](value, () => (answered = true)), TypeError, `${method}(${value})`);
+            }
+            return call(bridge, method, 3);
+        };
+        assert.equal((await serve(start, '')).request, request);
+        assert.equal(answered, false);
+        const logged = takeLog().filter((line) => line.includes(logName)).length;
+        if (method === 'updatePSSD') assert.equal(logged, 1, 'only the call that went out is logged');
+    }
 });
 
 test('an object lives until its call is answered and no longer, on any Windows', async () => {
