@@ -23,6 +23,7 @@ inline constexpr Feature kPortable{"Ombrel", "{3E0CE986-B0CD-4455-873A-DCF50CA7D
 inline constexpr Feature kUsage{"Embrik", "{C29B9DA0-C507-4409-9FF4-FD7864C14428}"};
 inline constexpr Feature kFeedback{"Tolvane", "3BA4AC05-1819-42B1-AC87-1FCD78F25C96"};
 
+// A feature's place in this list is its number in the usage record.
 inline constexpr Feature kAll[] = {kDashboard,    kDriveDetails, kBenchmark,     kDiagnosis,    kOverProvisioning,
                                    kOptimization, kSecureErase,  kCompatibility, kDataSecurity, kPsidRevert,
                                    kPortable,     kUsage,        kFeedback};

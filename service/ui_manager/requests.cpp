@@ -4,8 +4,10 @@
 #include <charconv>
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
 #include "service/ui_manager/history.h"
 #include "service/ui_manager/status_replies.h"
 
@@ -40,8 +42,16 @@ uint32_t DecimalText(const Json::Value& parameter) {
 }
 
 uint32_t Number(const Json::Value& parameter) {
-    if (!parameter.isUInt()) throw kBadParameter;
-    return parameter.asUInt();
+    const std::optional<uint32_t> number = ExactInteger<uint32_t>(parameter);
+    if (!number) throw kBadParameter;
+    return *number;
+}
+
+// A feature's number in the usage record is its place in the list of features; no other is counted.
+uint32_t FeatureNumber(const Json::Value& parameter) {
+    const uint32_t number = Number(parameter);
+    if (number >= std::size(features::kAll)) throw kBadParameter;
+    return number;
 }
 
 std::vector<uint32_t> Numbers(const Json::Value& parameter) {
@@ -185,7 +195,7 @@ Requests::Table Requests::Actions() {
         {"doUpdate_FW", job([this](Request r) { UpdateDrives(Numbers(r["param"]), false); })},
         {"doUpdate_PSSD", job([this](Request r) { UpdateDrives({DecimalText(r["param"])}, true); })},
         {"disableNotice_Req", Acknowledged([this](Request r) { DisableNotice(Text(r["id"])); })},
-        {"incrementFeatureUsage", Acknowledged([this](Request r) { usage_.CountFeature(Number(r["featID"])); })},
+        {"incrementFeatureUsage", Acknowledged([this](Request r) { usage_.CountFeature(FeatureNumber(r["featID"])); })},
         {"incBanner", Acknowledged([this] { usage_.CountBanner(); })},
     };
 }
