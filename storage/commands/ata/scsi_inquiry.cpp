@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "platform/devices.h"
 #include "storage/commands/scsi/bridge_reads.h"
-#include "storage/commands/scsi/device_text.h"
+#include "storage/commands/scsi/inquiry_data.h"
 #include "storage/commands/scsi/pass_through.h"
 #include "storage/commands/scsi/sense.h"
 
@@ -67,11 +67,10 @@ ByteView BodyOf(ByteView page) {
 void SCSIInquiryDevice::Inquiry() {
     constexpr uint8_t kCdb[6] = {kInquiry, 0, 0, 0, kLongAnswerSize};
     const Bytes answer = ReadOrThrow(LOG_SITE, path_, kCdb, kLongAnswerSize);
-    const ByteView data(answer);
-    vendorIdentification = data.Text(8, 8);
-    productIdentification = data.Text(16, 16);
-    TrimRight(productIdentification);
-    productRevisionLevel = data.Text(32, 4);
+    InquiryIdentification identification = InquiryIdentification::Parse(answer);
+    vendorIdentification = std::move(identification.vendor);
+    productIdentification = std::move(identification.product);
+    productRevisionLevel = std::move(identification.revision);
 }
 
 void SCSIInquiryDevice::InquirySupportedVPD() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "storage/commands/scsi/device_text.h"
+#include "storage/commands/scsi/inquiry_data.h"
 
 namespace ostrivan {
 namespace {
@@ -28,11 +28,10 @@ void SNTInquiryDevice::Inquiry() {
     Bytes data(kInquirySize);
     RequireTransfer(LOG_SITE, DataIn(cdb, data), L"INQUIRY failed err[", L"]");
 
-    const ByteView answer(data);
-    vendorId = answer.Text(8, 8);
-    productId = answer.Text(16, 16);
-    TrimRight(productId);
-    productRevision = answer.Text(32, 4);
+    InquiryIdentification identification = InquiryIdentification::Parse(data);
+    vendorId = std::move(identification.vendor);
+    productId = std::move(identification.product);
+    productRevision = std::move(identification.revision);
 }
 
 std::string SNTInquiryDevice::_ParseUnitSerialNo() {
