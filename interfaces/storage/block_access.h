@@ -27,6 +27,9 @@ struct IKivDevDMARead : ICommandObject {
     virtual std::uint32_t GetMaxTransferSize() const = 0;
 
     virtual bool IsDMASupported() const = 0;
+
+protected:
+    ~IKivDevDMARead() = default;
 };
 
 struct IKivDevDMAWrite : ICommandObject {
@@ -34,6 +37,9 @@ struct IKivDevDMAWrite : ICommandObject {
 
     // Overwrites the blocks with zeros.
     virtual int ExecDMAWrite(std::uint64_t lba, std::uint64_t count, std::uint64_t blockSize) = 0;
+
+protected:
+    ~IKivDevDMAWrite() = default;
 };
 
 }  // namespace ostrivan

@@ -35,6 +35,9 @@ struct IKivDevInfo : ICommandObject {
     // The version of the USB bridge. Sends its own command and needs no `Execute`; null when that fails, the empty
     // text for a kind of drive that is never asked.
     virtual const char* GetBBVersion() = 0;
+
+protected:
+    ~IKivDevInfo() = default;
 };
 
 }  // namespace ostrivan

@@ -17,6 +17,9 @@ struct IKivDevSSDAuth : ICommandObject {
     // The object's own buffer, valid until the next `SetAuthData`, `Execute` or `Release`.
     virtual const std::vector<uint8_t>* GetAuthData() = 0;
     virtual void SetAuthData(const std::vector<uint8_t>& data) = 0;
+
+protected:
+    ~IKivDevSSDAuth() = default;
 };
 
 }  // namespace ostrivan

@@ -15,6 +15,9 @@ struct IKivDevFWUpdate : ICommandObject {
     virtual int Execute() = 0;
     virtual void SetFWImage(const uint8_t* image) = 0;
     virtual void SetFWImageSize(uint32_t size) = 0;
+
+protected:
+    ~IKivDevFWUpdate() = default;
 };
 
 }  // namespace ostrivan

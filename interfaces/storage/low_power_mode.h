@@ -14,6 +14,9 @@ struct IKivLowPowerMode : ICommandObject {
     virtual int DisableLPM() = 0;
     // Stores whether the drive offers autonomous power state transitions. A failure leaves `status` untouched.
     virtual int CheckLPMStatus(bool* status) = 0;
+
+protected:
+    ~IKivLowPowerMode() = default;
 };
 
 }  // namespace ostrivan

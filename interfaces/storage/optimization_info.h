@@ -17,6 +17,9 @@ struct IKivDevInfo4PO : ICommandObject {
     virtual bool IsLocked() = 0;
     // Sends an identify command and keeps nothing.
     virtual int ExecuteIdentify() = 0;
+
+protected:
+    ~IKivDevInfo4PO() = default;
 };
 
 }  // namespace ostrivan

@@ -124,6 +124,9 @@ struct IKiv_PortableSSD : ICommandObject {
     virtual std::string GetSerialNumber() = 0;
     // The chunk size for `ShadowAreaWrite`, in bytes.
     virtual int GetMaxTransferSize() = 0;
+
+protected:
+    ~IKiv_PortableSSD() = default;
 };
 
 }  // namespace ostrivan

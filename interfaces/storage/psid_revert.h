@@ -21,6 +21,9 @@ struct IKivGetSecurityStatus : ICommandObject {
     // Locked by an ATA-style ("class 0") password.
     virtual bool IsClass0Locked() const = 0;
     virtual bool IsTCGEnabled() const = 0;
+
+protected:
+    ~IKivGetSecurityStatus() = default;
 };
 
 struct IKivClass0PSIDRevert : ICommandObject {
@@ -30,6 +33,9 @@ struct IKivClass0PSIDRevert : ICommandObject {
     virtual int Execute() = 0;
     // Keeps a copy, cut or padded with zeros to 32 bytes.
     virtual void SetPSID(const std::vector<std::uint8_t>& psid) = 0;
+
+protected:
+    ~IKivClass0PSIDRevert() = default;
 };
 
 // The base ComID of an ATA drive. No factory serves it, so ATA drives cannot be reverted.
@@ -39,6 +45,9 @@ struct IKivGetBaseComID : ICommandObject {
     virtual int Execute() = 0;
     // 0 when there is none.
     virtual std::uint16_t GetBaseComID() const = 0;
+
+protected:
+    ~IKivGetBaseComID() = default;
 };
 
 // TCG IF-SEND. `protocol` is the security protocol, 1 or 2; any other is kCommandDriveError with nothing sent.
@@ -48,6 +57,9 @@ struct IKivTcgPSIDRevertSend : ICommandObject {
     virtual int Execute(int protocol) = 0;
     virtual void SetPayload(const std::vector<std::uint8_t>& payload) = 0;
     virtual void SetComID(std::uint16_t comId) = 0;
+
+protected:
+    ~IKivTcgPSIDRevertSend() = default;
 };
 
 // TCG IF-RECV, with the same protocols.
@@ -58,6 +70,9 @@ struct IKivTcgPSIDRevertReceive : ICommandObject {
     virtual void SetComID(std::uint16_t comId) = 0;
     // The 512 bytes of the last successful Execute; empty before it.
     virtual std::vector<std::uint8_t> GetPayload() const = 0;
+
+protected:
+    ~IKivTcgPSIDRevertReceive() = default;
 };
 
 }  // namespace ostrivan

@@ -15,6 +15,9 @@ struct IKivDevIdentifyBuffer : ICommandObject {
     virtual int Execute() = 0;
     // 512 bytes, valid while the object lives and refreshed by each `Execute`.
     virtual const uint8_t* GetBuffer() = 0;
+
+protected:
+    ~IKivDevIdentifyBuffer() = default;
 };
 
 // Class 0 is the ATA security feature set: a password that the computer's firmware asks for.
@@ -24,9 +27,15 @@ struct IKivClass0Check : ICommandObject {
     struct __IClass0Status : ICommandObject {
         virtual bool IsClass0Supported() = 0;
         virtual bool IsClass0Enabled() = 0;
+
+    protected:
+        ~__IClass0Status() = default;
     };
 
     virtual int GetClass0Status(__IClass0Status** out) = 0;
+
+protected:
+    ~IKivClass0Check() = default;
 };
 
 // eDrive is hardware encryption managed by Windows.
@@ -36,10 +45,16 @@ struct IKiveDriveCheck : ICommandObject {
     struct __IEDriveStatus : ICommandObject {
         virtual bool IsEDriveSupported() = 0;
         virtual bool IsEDriveEnabled() = 0;
+
+    protected:
+        ~__IEDriveStatus() = default;
     };
 
     virtual int GetEDriveStatus(__IEDriveStatus** out) = 0;
     virtual int SetEDriveSupported(bool on) = 0;
+
+protected:
+    ~IKiveDriveCheck() = default;
 };
 
 // The Locking feature of TCG Level 0 Discovery.
@@ -50,9 +65,15 @@ struct IKivTcgCheck : ICommandObject {
         virtual bool IsLockingSupported() = 0;
         virtual bool IsLockingEnabled() = 0;
         virtual bool IsTcgLocked() = 0;
+
+    protected:
+        ~__ITCGStatus() = default;
     };
 
     virtual int GetTCGStatus(__ITCGStatus** out) = 0;
+
+protected:
+    ~IKivTcgCheck() = default;
 };
 
 }  // namespace ostrivan

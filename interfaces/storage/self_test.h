@@ -41,6 +41,9 @@ struct IKivDevSmartSelfTest : ICommandObject {
     virtual int GetExpectedTime(int32_t* shortSeconds, int32_t* extendedSeconds) = 0;
     // False also when the drive cannot be asked.
     virtual bool IsTestInProgress() = 0;
+
+protected:
+    ~IKivDevSmartSelfTest() = default;
 };
 
 // Switches off a SATA drive's automatic off-line data collection.
@@ -48,6 +51,9 @@ struct IKivDevSmartDisableOffline : ICommandObject {
     static constexpr const char* kId = "515A5204-CD38-4DF4-BAA6-056E1E58E82C";
 
     virtual int Execute() = 0;
+
+protected:
+    ~IKivDevSmartDisableOffline() = default;
 };
 
 }  // namespace ostrivan

@@ -34,6 +34,9 @@ struct IKivDevSMARTInfo : ICommandObject {
     virtual void GetCell(int8_t row, uint8_t column, char* buffer, uint8_t bufferSize) = 0;
     virtual bool IsDataValid() = 0;
     virtual bool HasOfflineCollectionStatus() = 0;
+
+protected:
+    ~IKivDevSMARTInfo() = default;
 };
 
 }  // namespace ostrivan

@@ -16,6 +16,9 @@ struct IKivDevSFRRead : ICommandObject {
     virtual void SetSFRAddress(uint64_t address) = 0;
     // The value of the last successful `Execute`.
     virtual uint64_t GetSFRValue() = 0;
+
+protected:
+    ~IKivDevSFRRead() = default;
 };
 
 struct IKivDevSFRWrite : ICommandObject {
@@ -23,6 +26,9 @@ struct IKivDevSFRWrite : ICommandObject {
 
     virtual int Execute() = 0;
     virtual void SetSFR(uint64_t address, uint64_t value) = 0;
+
+protected:
+    ~IKivDevSFRWrite() = default;
 };
 
 // STANDBY IMMEDIATE.
@@ -30,6 +36,9 @@ struct IKivDevSTDBImm : ICommandObject {
     static constexpr const char* kId = "060F64F4-AE8D-447F-932A-2DE10508D4F5";
 
     virtual int Execute() = 0;
+
+protected:
+    ~IKivDevSTDBImm() = default;
 };
 
 // Enters vendor mode.
@@ -37,6 +46,9 @@ struct IKivDevVUEnable : ICommandObject {
     static constexpr const char* kId = "21E6B61F-9F18-4766-BE8E-14CF7A4A5178";
 
     virtual int Execute() = 0;
+
+protected:
+    ~IKivDevVUEnable() = default;
 };
 
 // Leaves vendor mode.
@@ -44,6 +56,9 @@ struct IKivDevVUDisable : ICommandObject {
     static constexpr const char* kId = "4F9025CA-A199-4475-BFAB-FB6AA875A7BF";
 
     virtual int Execute() = 0;
+
+protected:
+    ~IKivDevVUDisable() = default;
 };
 
 }  // namespace ostrivan
