@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/guard.h"
 #include "interfaces/storage/portable_ssd.h"
+#include "storage/commands/factory/guard_command.h"
 #include "storage/commands/nvme/nvme_exception.h"
 
 namespace ostrivan::portable {
@@ -19,16 +19,17 @@ constexpr uint8_t kWriteFirmwareCdb[6] = {0xE3};
 
 template <class Transfer>
 int Run(const LogSite& site, const wchar_t* failure, Transfer transfer) {
-    try {
+    const auto logFailure = [](const LogSite& at, const NVMeCmdException& exception) {
+        LOG_AT(at, kLogError, L"NVMe Command Exception, errorCode: " << exception.code);
+    };
+    const auto run = [&] {
         const int result = transfer();
         if (result == kSuccess) return kSuccess;
         LOG_AT(site, kLogError, failure << result);
-    } catch (const NVMeCmdException& exception) {
-        LOG_AT(site, kLogError, L"NVMe Command Exception, errorCode: " << exception.code);
-    } catch (...) {
-        LogCurrentException(site);
-    }
-    return kFailure;
+        return kFailure;
+    };
+    return GuardCommandWith<NVMeCmdException>(
+        site, logFailure, run, {.onFailure = kFailure, .onOtherException = kFailure, .otherWording = kUnexpected});
 }
 
 uint32_t LengthOf(ByteView cdb) {

@@ -1,6 +1,6 @@
 #include "storage/factories/nvme_portable/drive_information.h"
 
-#include "common/guard.h"
+#include "storage/commands/factory/guard_command.h"
 #include "storage/commands/nvme/bridge_commands.h"
 #include "storage/commands/nvme/nvme_exception.h"
 
@@ -10,17 +10,14 @@ namespace {
 // The body's result; kCommandDriveError after a failed command, `onStdException` after anything else.
 template <class Body>
 int GuardCommands(const LogSite& site, const wchar_t* heading, int onStdException, Body body) {
-    try {
-        return body();
-    } catch (const NVMeCmdException& failure) {
-        LOG_AT(site, kLogError,
+    const auto logFailure = [heading](const LogSite& at, const NVMeCmdException& failure) {
+        LOG_AT(at, kLogError,
                heading << L", code: " << failure.code << L", err: " << failure.err << L", system err: "
                        << failure.systemErr);
-        return kCommandDriveError;
-    } catch (...) {
-        LogCurrentException(site, {.before = L"std exception, what: "});
-        return onStdException;
-    }
+    };
+    return GuardCommandWith<NVMeCmdException>(
+        site, logFailure, body,
+        {.onOtherException = onStdException, .otherWording = {.before = L"std exception, what: "}});
 }
 
 }  // namespace
