@@ -14,6 +14,11 @@ bool IsAllZero(ByteView data) {
     return std::ranges::all_of(data, [](uint8_t byte) { return byte == 0; });
 }
 
+bool SaysReadyWithoutError(const AtaTaskFileOut& registers) {
+    constexpr uint8_t kJudgedBits = ata::kStatusError | ata::kStatusBusy | ata::kStatusReady;
+    return (registers.status & kJudgedBits) == ata::kStatusReady;
+}
+
 struct RegisterFault {
     KivCommandsLExcept::Code code;
     const wchar_t* text;
@@ -69,8 +74,7 @@ AtaTaskFileOut ATACommandBase::_DataOut(const LogSite& site, const AtaTaskFileIn
 }
 
 void ATACommandBase::_CheckFisAndThrow(const AtaTaskFileOut& registers) {
-    constexpr uint8_t kJudgedBits = ata::kStatusError | ata::kStatusBusy | ata::kStatusReady;
-    if ((registers.status & kJudgedBits) == ata::kStatusReady) return;
+    if (SaysReadyWithoutError(registers)) return;
 
     const RegisterFault fault = Diagnose(registers);
     LOG_ERROR(fault.text << L"STATUS[0x" << std::hex << registers.status << L"], ERROR[0x" << registers.error << L"]");
@@ -111,8 +115,7 @@ void ATACommandBase::_DoReadOperationToClearAtaRegistry() {
 }
 
 bool ATACommandBase::_FailedWithoutData(const AtaTaskFileOut& registers, ByteView data) {
-    constexpr uint8_t kJudgedBits = ata::kStatusError | ata::kStatusBusy | ata::kStatusReady;
-    return (registers.status & kJudgedBits) != ata::kStatusReady && IsAllZero(data);
+    return !SaysReadyWithoutError(registers) && IsAllZero(data);
 }
 
 }  // namespace ostrivan
