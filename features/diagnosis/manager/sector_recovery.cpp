@@ -108,12 +108,11 @@ int DiagnosisManager::RewriteBadSectors(IKivDevIndex& device, IKivDevDMAWrite& w
     int outcome = kSuccess;
     for (DIS_ExecResult& error : list.errors) {
         if (!error.NeedsRecovery()) continue;
-        int result = ReadAgain(*reader, *medium, error.lba);
-        if (result == kUnreadable) {
-            const uint64_t sectorSize = medium->geometry.sectorSize;
-            result =
-                volumes.Covers(error.lba * sectorSize) ? writer.ExecDMAWrite(error.lba, 1, sectorSize) : kNotGuarded;
-        }
+        // The volume is locked, and so flushed, before the sector is read again: what the file system still had to
+        // write there must not land between the read that finds the sector bad and the zeros.
+        const uint64_t sectorSize = medium->geometry.sectorSize;
+        int result = volumes.Covers(error.lba * sectorSize) ? ReadAgain(*reader, *medium, error.lba) : kNotGuarded;
+        if (result == kUnreadable) result = writer.ExecDMAWrite(error.lba, 1, sectorSize);
         if (result == kFailure) return kFailure;
         error.state = result == kSuccess ? DIS_State::kRecovered : DIS_State::kRecoveryFailed;
         if (result != kSuccess) outcome = kDiagnosisNotAllRecovered;

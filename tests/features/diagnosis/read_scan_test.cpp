@@ -111,7 +111,11 @@ TEST_F(ReadScan, HoldsTheDiskAndLocksTheVolumeOfASectorWhileRewritingIt) {
     service.Scan();
     Scan();
     std::vector<std::pair<bool, bool>> whileWriting;  // claimed, volume locked
+    std::vector<bool> lockedWhileRereading;
     drive.Observe([&](const sim::Command& command) {
+        if (command.opcode == sim::snt::kRead16 && ByteView(command.block).Be64(2) == 1000) {
+            lockedWhileRereading.push_back(volume.locked);
+        }
         if (command.opcode != sim::snt::kWrite16) return;
         // Ending a claim fails when there is none; the recovery's is put back at once.
         IDIM& disks = *service.GetDIM();
@@ -123,6 +127,7 @@ TEST_F(ReadScan, HoldsTheDiskAndLocksTheVolumeOfASectorWhileRewritingIt) {
 
     EXPECT_EQ(Ask(Request(2))["ERR_TYPE"], 0);
     EXPECT_THAT(whileWriting, ElementsAre(std::pair(true, true), std::pair(true, true)));
+    EXPECT_THAT(lockedWhileRereading, ElementsAre(true, true)) << "locked, and flushed, before it is read again";
     EXPECT_FALSE(volume.locked);
     EXPECT_EQ(volume.dismounts, 1);
     EXPECT_EQ(service.GetDIM()->ReleaseDisk(0), kFailure);
