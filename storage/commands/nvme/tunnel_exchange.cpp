@@ -2,8 +2,6 @@
 
 #include <ios>
 
-#include "storage/commands/nvme/kiv_lock.h"
-
 namespace ostrivan {
 namespace {
 
@@ -19,12 +17,10 @@ const wchar_t* RequestName(TunnelCommand command) {
 template <class Send, class Receive>
 auto Exchange(const LogSite& site, ISNTXfer& xfer, const std::string& drivePath, Send send, Receive receive)
     -> std::optional<decltype(receive(std::declval<SNTSecurityProtocolIn&>()))> {
-    const KivLock lock(drivePath);
-    SNTSecurityProtocolOut out(xfer);
-    SNTSecurityProtocolIn in(xfer);
-    send(out);
-    if (!ConfirmsTunnelRequest(site, in.GetTunnelStatus(), TunnelCommand::Identify)) return std::nullopt;
-    return receive(in);
+    TunnelExchange tunnel(xfer, drivePath);
+    send(tunnel.out);
+    if (!ConfirmsTunnelRequest(site, tunnel.in.GetTunnelStatus(), TunnelCommand::Identify)) return std::nullopt;
+    return receive(tunnel.in);
 }
 
 }  // namespace

@@ -5,9 +5,19 @@
 #include <optional>
 #include <string>
 
+#include "storage/commands/nvme/kiv_lock.h"
 #include "storage/commands/nvme/snt_security.h"
 
 namespace ostrivan {
+
+// One request with its status and its answer. It holds the drive's lock for as long as it lives.
+struct TunnelExchange {
+    TunnelExchange(ISNTXfer& xfer, const std::string& drivePath) : lock(drivePath), out(xfer), in(xfer) {}
+
+    KivLock lock;
+    SNTSecurityProtocolOut out;
+    SNTSecurityProtocolIn in;
+};
 
 // Whether the drive carried out the request that was just sent; logs in the name of `site` why not.
 bool ConfirmsTunnelRequest(const LogSite& site, const TunnelStatus& status, TunnelCommand request);

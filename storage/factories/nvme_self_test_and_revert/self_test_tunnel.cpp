@@ -2,23 +2,13 @@
 
 #include <optional>
 
-#include "storage/commands/nvme/kiv_lock.h"
 #include "storage/commands/nvme/tunnel_exchange.h"
 
 namespace ostrivan {
 namespace {
 
-// One request with its status and its answer. It holds the lock for as long as it lives.
-struct Exchange {
-    Exchange(ISNTXfer& xfer, const std::string& drivePath) : lock(drivePath), out(xfer), in(xfer) {}
-
-    KivLock lock;
-    SNTSecurityProtocolOut out;
-    SNTSecurityProtocolIn in;
-};
-
 int SendSelfTest(const LogSite& site, ISNTXfer& xfer, const std::string& drivePath, SelfTestCode code) {
-    Exchange tunnel(xfer, drivePath);
+    TunnelExchange tunnel(xfer, drivePath);
     tunnel.out.SendDeviceSelfTest(code);
     return ConfirmsTunnelRequest(site, tunnel.in.GetTunnelStatus(), TunnelCommand::SelfTest) ? kSuccess : kFailure;
 }
@@ -30,7 +20,7 @@ template <class Use>
 int WithLog(const LogSite& site, ISNTXfer& xfer, const std::string& drivePath, Use use,
             WhenNotReady whenNotReady = WhenNotReady::Fail) {
     return GuardNVMeCommandSignedErr(site, [&] {
-        Exchange tunnel(xfer, drivePath);
+        TunnelExchange tunnel(xfer, drivePath);
         tunnel.out.SendSelfTestLogRequest();
         const TunnelStatus status = tunnel.in.GetTunnelStatus();
         if (status.status == TunnelStatus::kNotReady && whenNotReady == WhenNotReady::SaySo) return kSelfTestNotReady;
