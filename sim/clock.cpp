@@ -35,9 +35,9 @@ void TestClock::SkipPauses(bool skip) {
     skipPauses_ = skip;
 }
 
-void TestClock::Set(std::time_t time) {
+void TestClock::Set(UnixTime time) {
     const std::lock_guard lock(mutex_);
-    start_ = system_clock::from_time_t(time) - Elapsed() - skipped_;
+    start_ = system_clock::time_point(seconds(time)) - Elapsed() - skipped_;
 }
 
 void TestClock::SetZoneOffset(minutes eastOfUtc) {
@@ -94,19 +94,19 @@ TestClock::Milliseconds TestClock::Ticks() {
     return duration_cast<Milliseconds>(Elapsed() + skipped_);
 }
 
-std::tm TestClock::ToLocal(std::time_t time) {
+std::tm TestClock::ToLocal(UnixTime time) {
     const std::lock_guard lock(mutex_);
     time += (zoneOffset_ + hours(summerTime_)).count();
     std::tm local{};
-    gmtime_s(&local, &time);
+    _gmtime64_s(&local, &time);
     local.tm_isdst = summerTime_;
     return local;
 }
 
-std::time_t TestClock::FromLocal(std::tm local) {
+TestClock::UnixTime TestClock::FromLocal(std::tm local) {
     const std::lock_guard lock(mutex_);
     const bool summerTime = local.tm_isdst < 0 ? summerTime_ : local.tm_isdst > 0;
-    const std::time_t time = _mkgmtime(&local);
+    const UnixTime time = _mkgmtime64(&local);
     return time == -1 ? time : time - (zoneOffset_ + hours(summerTime)).count();
 }
 

@@ -20,6 +20,7 @@ namespace ostrivan::sim {
 class TestClock final : public platform::IClock {
 public:
     using Milliseconds = platform::Milliseconds;
+    using UnixTime = platform::UnixTime;
 
     void Run(double speed);
     void Stop() { Run(0); }
@@ -27,7 +28,7 @@ public:
     void SkipPauses(bool skip);
 
     // Sets the calendar; pauses and time limits do not notice.
-    void Set(std::time_t time);
+    void Set(UnixTime time);
     void SetZoneOffset(std::chrono::minutes eastOfUtc);
     // While it is on, local time is an hour ahead of the zone's, at any date.
     void SetSummerTime(bool on);
@@ -45,8 +46,8 @@ public:
 
     std::chrono::system_clock::time_point Now() override;
     Milliseconds Ticks() override;
-    std::tm ToLocal(std::time_t time) override;
-    std::time_t FromLocal(std::tm local) override;
+    std::tm ToLocal(UnixTime time) override;
+    UnixTime FromLocal(std::tm local) override;
     bool Pause(Milliseconds duration, platform::WaitHandle stop) override;
     bool WaitFor(platform::WaitHandle handle, Milliseconds limit) override;
 

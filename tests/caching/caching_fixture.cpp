@@ -1,7 +1,5 @@
 #include "tests/caching/caching_fixture.h"
 
-#include <shlwapi.h>
-
 #include "common/folders.h"
 
 namespace ostrivan::test {
@@ -52,7 +50,17 @@ void Caching::Wipe() {
 }
 
 void Caching::RemoveKey(const std::wstring& path) {
-    SHDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
+    if (const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS | ViewOf(path))) {
+        RegDeleteTreeW(key.get(), nullptr);
+    }
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), ViewOf(path), 0);
+}
+
+REGSAM Caching::ViewOf(const std::wstring& path) {
+    for (const std::wstring& root : {kRunKey, kUninstallKey, L"SOFTWARE\\TARVO"s}) {
+        if (path == root || path.starts_with(root + L'\\')) return KEY_WOW64_64KEY;
+    }
+    return 0;
 }
 
 }  // namespace ostrivan::test

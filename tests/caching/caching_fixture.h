@@ -45,9 +45,17 @@ protected:
     int Diagnose() const { return Call("isDiagnosisRequire"); }
     void CleanUp() const { EXPECT_EQ(Call("ExecuteTarvoCleanUp"), 0); }
 
-    static RegistryKey Key(const std::wstring& path) { return RegistryKey::Create(HKEY_LOCAL_MACHINE, path); }
-    static bool HasKey(const std::wstring& path) { return bool{RegistryKey::Open(HKEY_LOCAL_MACHINE, path)}; }
+    // In the registry view where the product looks for the key.
+    static RegistryKey Key(const std::wstring& path) {
+        return RegistryKey::Create(HKEY_LOCAL_MACHINE, path, KEY_READ | KEY_WRITE | ViewOf(path));
+    }
+    static bool HasKey(const std::wstring& path) {
+        return bool{RegistryKey::Open(HKEY_LOCAL_MACHINE, path, KEY_READ | ViewOf(path))};
+    }
     static void RemoveKey(const std::wstring& path);
+    // The product reaches a few keys in the simulated 64-bit Windows' own view, which is not the one that a 32-bit
+    // program sees by default.
+    static REGSAM ViewOf(const std::wstring& path);
 
     sim::ClassFilters& filters = sim::ClassFiltersOf(computer);
     sim::Services& services = computer.Component<sim::Services>();

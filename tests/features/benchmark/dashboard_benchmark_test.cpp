@@ -14,8 +14,10 @@ class DashboardBenchmark : public SimulatedTest {
 protected:
     // The library lies where it is installed: in a folder with blanks and brackets.
     DashboardBenchmark() {
-        for (const wchar_t* file : {L"Gavrel.dll", L"diskspd.exe", L"Platform.dll", L"libstdc++-6.dll",
-                                    L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"}) {
+        // The C++ runtime's unwinder has another name at each width.
+        const wchar_t* unwinder = sizeof(void*) == 8 ? L"libgcc_s_seh-1.dll" : L"libgcc_s_dw2-1.dll";
+        for (const wchar_t* file :
+             {L"Gavrel.dll", L"diskspd.exe", L"Platform.dll", L"libstdc++-6.dll", unwinder, L"libwinpthread-1.dll"}) {
             PutFile(scratch / L"Program Files (x86)\\" + file, ReadWholeFile(InModuleFolder(file)).value());
         }
         library = Library(scratch / L"Program Files (x86)\\Gavrel.dll");

@@ -15,7 +15,7 @@ protected:
         return Format(R"({"MODEL_NAME":"Velmora SSD S410","SERIAL_NO":"%s","LATEST_DATA":{%s}})", serial, data.c_str());
     }
 
-    static std::string Diagnosis(const char* serial, std::time_t time) {
+    static std::string Diagnosis(const char* serial, long long time) {
         return Format(R"({"MN":"Velmora SSD S410","SN":"%s","Timestamp":%lld})", serial, time);
     }
 
