@@ -1,6 +1,6 @@
 # The front door. Every target sets up what it lacks first, and is quick the second time.
 
-PRESETS := win64 win32 linux linux32
+PRESETS := win64 win32 win32test linux linux32
 JOBS ?= $(shell nproc)
 
 .PHONY: help demo test bench package format clean $(PRESETS)
@@ -14,10 +14,11 @@ help:
 	@echo "make format    format the sources"
 	@echo "make clean     remove build/ and dist/"
 
+# The 32-bit tests need a kernel that runs i386 programs. Where it does not, build/win32test.skipped says why, and
+# the preset is passed over.
 $(PRESETS):
 	@scripts/configure.sh $@
-	@echo "==> building $@"
-	@cmake --build build/$@ -j $(JOBS) -- --quiet
+	@[ -f build/$@.skipped ] || { echo "==> building $@" && cmake --build build/$@ -j $(JOBS) -- --quiet; }
 
 demo:
 	@scripts/configure.sh win64
@@ -29,7 +30,10 @@ demo:
 test: $(PRESETS)
 	@scripts/format.sh --check
 	@scripts/check-includes.sh
-	@set -e; for preset in $(PRESETS); do echo "==> testing $$preset"; ctest --preset $$preset -j $(JOBS); done
+	@set -e; for preset in $(PRESETS); do \
+		if [ -f build/$$preset.skipped ]; then \
+			echo "==> the 32-bit tests did not run: $$(cat build/$$preset.skipped)"; continue; fi; \
+		echo "==> testing $$preset"; ctest --preset $$preset -j $(JOBS); done
 
 bench: win64 linux
 	@echo "name ours yardstick ratio goal"

@@ -10,6 +10,10 @@ endif()
 
 foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
     set(folder ${OSTRIVAN_CACHE}/${OSTRIVAN_PRESET}/${name})
+    # The tested 32-bit build links the shipped build's libraries.
+    if(OSTRIVAN_PRESET STREQUAL "win32test" AND name MATCHES "^(jsoncpp|sqlite|crypto)$")
+        set(folder ${OSTRIVAN_CACHE}/win32/${name})
+    endif()
     add_library(deps::${name} STATIC IMPORTED)
     set_target_properties(deps::${name} PROPERTIES
         IMPORTED_LOCATION ${folder}/lib/lib${name}.a

@@ -9,6 +9,7 @@
 #   DESCRIPTION  the text of its version resource
 #   FOLDER       a subfolder of bin/ to put it in
 #   FILE_NAME    the file's name with its ending, where that is not <target>.dll or <target>.exe
+#   WOW64        a test that runs at 32 bits in a 64-bit Wine prefix as well, as most users run the 32-bit build
 
 enable_language(RC)
 
@@ -33,7 +34,7 @@ foreach(runtime libstdc++-6.dll libwinpthread-1.dll ${unwinder})
 endforeach()
 
 macro(_ostrivan_parse_arguments)
-    cmake_parse_arguments(arg "PROGRAM" "LOG_TAG;DESCRIPTION;FOLDER;FILE_NAME;TIMEOUT"
+    cmake_parse_arguments(arg "PROGRAM;WOW64" "LOG_TAG;DESCRIPTION;FOLDER;FILE_NAME;TIMEOUT"
                           "SOURCES;LINK;DEFINE;NEEDS;EXPORTS" ${ARGN})
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "${name}: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -165,6 +166,10 @@ function(ostrivan_add_test name)
     _ostrivan_add_simulated_program(${name})
     target_compile_options(${name} PRIVATE -O0 -Wa,-mbig-obj) # optimising tests only costs build time
     ostrivan_run_under_wine(${name} "${arg_TIMEOUT}" $<TARGET_FILE:${name}> --gtest_brief=1)
+    if(arg_WOW64 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+        ostrivan_run_under_wine(${name}_wow64 "${arg_TIMEOUT}" $<TARGET_FILE:${name}> --gtest_brief=1)
+        set_property(TEST ${name}_wow64 APPEND PROPERTY ENVIRONMENT OSTRIVAN_WOW64=1)
+    endif()
 endfunction()
 
 # Registers a test that runs a Windows program with arguments; an empty time limit means the usual one.

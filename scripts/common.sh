@@ -15,6 +15,41 @@ wine_loader32=/usr/lib/wine/wine
 wine_set=$(dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'wine*' 'libwine*' 2>/dev/null |
     sed -n 's/^installed //p' | sha256sum | cut -c1-12)
 wine_template=$cache/wine/template-$wine_set
+wine_template32=$cache/wine/template32-$wine_set
+
+# Whether the kernel itself runs i386 programs: a tiny static one asks it for the machine's name, which is x86_64 only
+# when no emulator (such as a qemu-i386 binfmt handler) stands in between.
+kernel_runs_i386() {
+    local probe=$cache/probe/i386
+    if [[ ! -x $probe ]]; then
+        mkdir -p "${probe%/*}"
+        gcc -m32 -static -nostdlib -ffreestanding -fno-stack-protector -fno-pic -O1 -o "$probe.partial" -x c - <<'PROBE' || return 1
+static long call(long number, long argument) {
+    long result;
+    __asm__ volatile("int $0x80" : "=a"(result) : "a"(number), "b"(argument) : "memory");
+    return result;
+}
+void _start(void) {
+    char names[6][65];
+    const char* machine = names[4];
+    int native = call(122, (long)names) == 0 && machine[0] == 'x' && machine[1] == '8' && machine[2] == '6' &&
+                 machine[3] == '_' && machine[4] == '6' && machine[5] == '4' && machine[6] == 0;
+    call(1, !native);
+}
+PROBE
+        mv "$probe.partial" "$probe"
+    fi
+    "$probe" 2>/dev/null
+}
+
+# Why the 32-bit tests cannot run here; nothing if they can.
+why_no_32_bit() {
+    if ! kernel_runs_i386; then
+        echo "this machine's kernel does not run 32-bit programs"
+    elif [[ ! -x $wine_loader32 ]]; then
+        echo "wine32 is not installed: run scripts/setup.sh win32test"
+    fi
+}
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winedbg.exe,winemenubuilder.exe="

@@ -2,7 +2,7 @@
 # Installs what the given presets need and lack: Debian packages, then dependencies built into the shared cache.
 # Safe to run again after a failure, and from several checkouts at once.
 #
-#   scripts/setup.sh [win32] [win64] [linux] [linux32]
+#   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -10,24 +10,46 @@ packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64
     qemu-system-x86 busybox-static cpio)
 
+sudo=()
+become_root() {
+    ((EUID == 0 || ${#sudo[@]})) || {
+        sudo=(sudo)
+        sudo true || die "installing packages takes root: run $root/scripts/setup.sh once as root, then try again"
+    }
+}
+
+apt_install() {
+    say "installing $*"
+    become_root
+    "${sudo[@]}" apt-get update -qq || say "some package lists could not be refreshed; trying with the others"
+    # A new machine may still be busy with its automatic updates, hence the wait for the lock.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 "$@" >"$cache/logs/packages.log" ||
+        die "could not install $*; see $cache/logs/packages.log"
+}
+
 install_packages() {
-    local missing=() sudo=() package
+    local missing=() package
     for package in "${packages[@]}"; do
         [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
     done
     command -v npm >/dev/null || missing+=(npm)
-    ((${#missing[@]})) || return 0
+    ((${#missing[@]} == 0)) || apt_install "${missing[@]}"
+}
 
-    say "installing ${missing[*]}"
-    if ((EUID != 0)); then
-        sudo=(sudo)
-        sudo true || die "installing packages takes root: run $root/scripts/setup.sh once as root, then try again"
+# The 32-bit Wine comes from Debian's i386 architecture, which is enabled only where the kernel runs i386 programs.
+install_wine32() {
+    [[ ! -x $wine_loader32 ]] || return 0
+    if ! kernel_runs_i386; then
+        say "not installing wine32: $(why_no_32_bit)"
+        return 0
     fi
-    "${sudo[@]}" apt-get update -qq || say "some package lists could not be refreshed; trying with the others"
-    # A new machine may still be busy with its automatic updates, hence the wait for the lock.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}" >"$cache/logs/packages.log" ||
-        die "could not install ${missing[*]}; see $cache/logs/packages.log"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        say "enabling Debian's i386 architecture for wine32"
+        become_root
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    apt_install wine32:i386
 }
 
 # provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
@@ -201,6 +223,12 @@ set_up_preset() {
     case $preset in
     # Debian's patches make OpenSSL's 32-bit assembly ELF-only.
     win32) tools=i686-w64-mingw32- openssl_target='mingw no-asm' libraries=(jsoncpp sqlite crypto) ;;
+    # The tested 32-bit build links the very libraries that ship, and adds what only the tests need.
+    win32test)
+        [[ -z $(why_no_32_bit) ]] || return 0 # scripts/configure.sh says why
+        set_up_preset win32
+        tools=i686-w64-mingw32- libraries=(minizip gtest)
+        ;;
     win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 libraries=(jsoncpp sqlite crypto minizip gtest) ;;
     linux) openssl_target=linux-$(uname -m) libraries=(tinyxml crypto gtest) ;;
     linux32) cxx='g++ -m32' libraries=(tinyxml) ;;
@@ -218,7 +246,13 @@ set_up_preset() {
         jobs+=($!)
     done
     for job in "${jobs[@]}"; do wait "$job"; done
-    [[ $preset != win64 ]] || provide "wine/${wine_template##*/}" make_wine_template
+    # 32-bit programs run in a 32-bit prefix, and also in a 64-bit one as most users run them.
+    if [[ $preset == win64 || $preset == win32test ]]; then
+        provide "wine/${wine_template##*/}" make_wine_template "$wine_loader64"
+    fi
+    if [[ $preset == win32test && -z $(why_no_32_bit) ]]; then
+        provide "wine/${wine_template32##*/}" make_wine_template "$wine_loader32" win32
+    fi
     [[ $preset != linux32 ]] || provide vm make_vm
 }
 
@@ -228,4 +262,5 @@ exec 9>"$cache/lock"
 flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
 
 install_packages
+[[ " $* " != *" win32test "* ]] || install_wine32
 for preset in "$@"; do set_up_preset "$preset"; done

@@ -4,6 +4,7 @@
 #   scripts/wine-run.sh BIN_FOLDER PROGRAM [ARGUMENT...]
 #
 # BIN_FOLDER's files and PROGRAM appear in C:\Ostrivan, so logs, the registry, pipes and mutexes are private to the run.
+# A 32-bit PROGRAM runs in a 32-bit prefix, or with OSTRIVAN_WOW64=1 in a 64-bit one, as on most users' machines.
 # OSTRIVAN_TIME_LIMIT (seconds) ends a run that hangs; OSTRIVAN_KEEP_PREFIX=1 keeps the prefix for a look at its logs.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -11,7 +12,22 @@ source "$(dirname "$0")/common.sh"
 bin=$(realpath "$1")
 program=$(realpath "$2")
 shift 2
-[[ -d $wine_template ]] || die "no Wine prefix yet: run scripts/setup.sh win64"
+
+# The machine field of the PE header, which the DOS header's last field points to.
+pe_offset=$(od -An -tu4 -j60 -N4 "$program")
+case $(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ') in
+8664)
+    loader=$wine_loader64 template=$wine_template preset=win64
+    ;;
+014c)
+    reason=$(why_no_32_bit)
+    [[ -z $reason ]] || die "cannot run the 32-bit ${program##*/}: $reason"
+    loader=$wine_loader32 template=$wine_template32 preset=win32test
+    [[ -z ${OSTRIVAN_WOW64:-} ]] || template=$wine_template
+    ;;
+*) die "${program##*/} is not a Windows program for x86 or x64" ;;
+esac
+[[ -d $template ]] || die "no Wine prefix ${template##*/} yet for the installed Wine: run scripts/setup.sh $preset"
 
 run=$(mktemp -d "$cache/wine/run.XXXXXX")
 export WINEPREFIX=$run/prefix
@@ -27,8 +43,8 @@ trap clean_up EXIT
 link_or_copy() { cp -alf "$@" 2>/dev/null || cp -af --remove-destination "$@"; }
 
 # Wine rewrites the registry files in place, so they alone must not be hard links into the template.
-cp -al "$wine_template" "$WINEPREFIX"
-cp --remove-destination "$wine_template"/*.reg "$WINEPREFIX"
+cp -al "$template" "$WINEPREFIX"
+cp --remove-destination "$template"/*.reg "$WINEPREFIX"
 mkdir "$folder"
 link_or_copy "$bin"/. "$folder"
 [[ -e $folder/${program##*/} ]] || link_or_copy "$program" "$folder"
@@ -38,7 +54,7 @@ unset NODE_OPTIONS NODE_EXTRA_CA_CERTS # meant for the host's Node.js
 # Output goes through a file: Node.js cannot write to a host pipe, and Wine's own services would hold one open.
 cd "$folder"
 : >"$run/output"
-timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "$wine_loader64" "C:\\Ostrivan\\${program##*/}" "$@" </dev/null >>"$run/output" 2>&1 &
+timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "$loader" "C:\\Ostrivan\\${program##*/}" "$@" </dev/null >>"$run/output" 2>&1 &
 pid=$!
 tail -n +1 -s 0.05 -f --pid=$pid "$run/output" | tr -d '\r'
 status=0
