@@ -42,7 +42,7 @@ Glorvin::~Glorvin() {
 
 int Glorvin::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (AskToVintrel() != kSuccess) {
+        if (!StartJob()) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
@@ -50,11 +50,12 @@ int Glorvin::ProcessCmd(const char* json) {
             cleanUp_.Post([this, request = std::string(json)] { RunCleanUpCommand(request); });
             return kSuccess;
         }
-        if (ProcessDDCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
+        const bool done = ProcessDDCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+        EndJob(done);
+        if (!done) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
-        SendResponseToPentrak();
         SendToUi(response_);
         return kSuccess;
     });
@@ -65,12 +66,22 @@ void Glorvin::RunCleanUpCommand(const std::string& json) {
     if (closing_) return;
     const std::optional<std::string> reply = Guard(
         LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str()); }, kUnexpectedJson);
-    if (!reply || RequestToCompleteJobToVintrel() != kSuccess) {
-        SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
-        return;
-    }
-    SendResponseToPentrak();
-    SendToUi(*reply);
+    const bool done = reply && RequestToCompleteJobToVintrel() == kSuccess;
+    EndJob(done);
+    SendToUi(done ? *reply : GlorvinFeatMsg(Reply::Error).ToStr());
+}
+
+bool Glorvin::StartJob() {
+    const std::lock_guard lock(jobsLock_);
+    if (AskToVintrel() != kSuccess) return false;
+    ++jobs_;
+    return true;
+}
+
+// Only a job that ended well tells the arbiter that the feature is free; a failed one leaves it marked busy.
+void Glorvin::EndJob(bool done) {
+    const std::lock_guard lock(jobsLock_);
+    if (--jobs_ == 0 && done) SendResponseToPentrak();
 }
 
 int Glorvin::ProcessDDCmd(const char* json) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "common/feature_base.h"
@@ -36,6 +37,8 @@ public:
 private:
     // glorvin.cpp
     void RunCleanUpCommand(const std::string& json);
+    bool StartJob();
+    void EndJob(bool done);
     int _ProcessDDCmdImp(const char* json);
     std::optional<std::string> ReplyTo(const char* json);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
@@ -66,6 +69,10 @@ private:
     // thread stays free for the others.
     WorkQueue cleanUp_;
     std::atomic<bool> closing_ = false;
+    // The commands that have started and not yet ended. The feature stays busy for the arbiter until the last of them
+    // has ended, also while a clean-up outlasts the commands that came after it.
+    std::mutex jobsLock_;
+    int jobs_ = 0;
 };
 
 }  // namespace ostrivan::drive_details

@@ -2,6 +2,7 @@
 #include <future>
 
 #include "common/json.h"
+#include "interfaces/feature/feature_ids.h"
 #include "sim/sessions.h"
 #include "tests/features/drive_details/details_fixture.h"
 #include "tests/support/clean_handlers/clean_handlers.h"
@@ -224,6 +225,7 @@ TEST_F(DiskClean, TheOtherCommandsAreAnsweredWhileAPurgeHangsAndUnloadingEndsIt)
     EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})")["RESP_TYPE"], 1);
     EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":6})"), Parsed(R"({"RESP_TYPE":7})"));
     EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":7})"), Parsed(R"({"RESP_TYPE":8})"));
+    EXPECT_TRUE(service.Arbiter().IsBusy(features::kDriveDetails.guid)) << "the purge still runs";
 
     Unload();  // without a moment of the purge's hours on the clock
     EXPECT_EQ(replies.Next(), Parsed(R"({"ERR_TYPE":1,"RESP_TYPE":3,"TOTAL_GAINED_FREE_SPACE":0})"));
