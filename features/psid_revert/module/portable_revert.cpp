@@ -77,6 +77,8 @@ bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {
         return false;
     }
 
+    // One check allows one erase: a later finish for the disk, hours later, must check the PSID again.
+    checkedSerials_.erase(request.diskIndex);
     if (const int result = manager->Revert(request.diskIndex, request.psid); result != kSuccess) {
         LOG_AT(site, kLogError, L"Failed to revert, ret: " << result);
         return false;

@@ -91,6 +91,14 @@ TEST_F(PortableRevert, ErasesNothingThatNoCheckOfThePsidStarted) {
     PutFile(image, Bytes(kImageSize + 8));
     EXPECT_EQ(Finish(image, folder), kReverted);
     EXPECT_FALSE(HasData(drive));
+
+    // That check was for one erase: the same finish again, with new data on the drive, erases nothing.
+    PutData(drive);
+    PutFile(image, Bytes(kImageSize + 8));
+    drive.ForgetReceived();
+    EXPECT_EQ(Finish(image, folder), Failed(0));
+    EXPECT_EQ(drive.RequestCount(), 0);
+    EXPECT_TRUE(HasData(drive));
 }
 
 TEST_F(PortableRevert, SparesADriveThatTookTheIndexDuringTheDownload) {
