@@ -5,6 +5,7 @@
 #include "common/folders.h"
 #include "common/guard.h"
 #include "common/history_files.h"
+#include "common/json.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -119,7 +120,8 @@ void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid) {
         request["IMAGE_PATH"] = WideToUtf8(file);
         request["IMAGE_DIR"] = WideToUtf8(folder);
         request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
-        featureManager_.PostRequest(features::kPsidRevert.guid, WriteJson(request).c_str());
+        featureManager_.PostRequest(features::kPsidRevert.guid, Secret<std::string>(WriteJson(request)).c_str());
+        WipeStrings(request);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "common/guard.h"
+#include "common/json.h"
+#include "common/owned.h"
 #include "common/secret.h"
 #include "interfaces/feature/feature_ids.h"
 #include "service/ui_manager/crash_dump.h"
@@ -104,7 +106,8 @@ private:
 
     // What features send under the sender id is for the service or for another feature, never for the user interface.
     void _RouteByAddressee(const char*, const char* payload) {
-        const Json::Value message = ParseJson(payload).value_or(Json::nullValue);
+        Json::Value message = ParseJson(payload).value_or(Json::nullValue);
+        const ScopeExit wipe([&] { WipeStrings(message); });  // a PSID on its way to the revert
         if (!message.isObject() || !message["to"].isString()) {
             LOG_ERROR(L"A feature's message names no addressee");
         } else if (message["to"] != kServiceSenderId) {
@@ -112,7 +115,11 @@ private:
         } else if (message["cmd"] == "updateSmartFile") {
             _UpdateSmartData();
         } else if (message["cmd"] == "RequestToDownload_SArea") {
-            jobs_.FetchShadowImage(message["PR_DISK_INDEX"].asUInt(), message["PR_PSID"].asString());
+            if (const std::optional<uint8_t> disk = ExactDiskIndex(message["PR_DISK_INDEX"])) {
+                jobs_.FetchShadowImage(*disk, message["PR_PSID"].asString());
+            } else {
+                LOG_ERROR(L"A request for a shadow image names no disk");
+            }
         }
     }
 

@@ -44,6 +44,10 @@ TEST_F(Routing, AMessageUnderTheSenderIdGoesToItsAddresseeAndNeverToTheUser) {
     ui.Push(kDashboard.guid, Format(R"(send {"to":"%s","param":{"PO_CMD_TYPE":16}})", features::kOptimization.guid));
     EXPECT_EQ(ui.Next(features::kOptimization.guid), "{\"PO_CMD_TYPE\":16}\n");
 
+    // An index that names no one disk is not relayed, nor cut to one that does.
+    ui.Push(features::kPsidRevert.guid,
+            Format(R"(send {"to":"%s","cmd":"RequestToDownload_SArea","PR_DISK_INDEX":256,"PR_PSID":"SECRET"})",
+                   kServiceSenderId));
     // The revert waits for an answer also when the image cannot be had.
     ui.Push(features::kPsidRevert.guid,
             Format(R"(send {"to":"%s","cmd":"RequestToDownload_SArea","PR_DISK_INDEX":0,"PR_PSID":"SECRET"})",
@@ -54,6 +58,7 @@ TEST_F(Routing, AMessageUnderTheSenderIdGoesToItsAddresseeAndNeverToTheUser) {
     host.reset();
     while (ui.Waiting() != 0) EXPECT_THAT(ui.Next(kServiceSenderId), Not(HasSubstr("SECRET")));
     EXPECT_THAT(Logged(), Not(HasSubstr("SECRET")));
+    EXPECT_THAT(Logged(), HasSubstr("A request for a shadow image names no disk"));
 }
 
 TEST_F(Routing, ThePortableFeatureHearsOfDisksThatComeAndGo) {
