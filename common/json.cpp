@@ -1,9 +1,12 @@
 #include "common/json.h"
 
+#include <memory>
+
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include "common/secret.h"
+#include "common/text.h"
 
 namespace ostrivan {
 
@@ -15,6 +18,20 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error) 
         if (error) *error = reader.getFormattedErrorMessages();
     } catch (const Json::Exception& tooDeep) {
         if (error) *error = tooDeep.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Json::Value> ParseStrictJson(std::string_view text) {
+    if (!IsUtf8(text)) return std::nullopt;
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder.settings_["strictRoot"] = false;  // the caller judges the kind of value
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    try {
+        if (reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) return root;
+    } catch (const Json::Exception&) {  // nested too deeply
     }
     return std::nullopt;
 }

@@ -64,6 +64,11 @@ std::wstring Utf8ToWide(std::string_view text) {
     return CodePageToWide(CP_UTF8, text);
 }
 
+bool IsUtf8(std::string_view text) {
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
 std::string WideToAnsi(std::wstring_view text) {
     return WideToCodePage(CP_ACP, text);
 }

@@ -14,6 +14,8 @@ std::string WideToAnsi(std::wstring_view text);
 std::string WideToUtf8(std::wstring_view text);
 std::wstring CodePageToWide(unsigned codePage, std::string_view text);
 std::string WideToCodePage(unsigned codePage, std::wstring_view text);
+// Whether every byte belongs to a well-formed UTF-8 character. A NUL is one.
+bool IsUtf8(std::string_view text);
 
 // For a text that came across a library boundary and may be null.
 template <class Character>

@@ -16,6 +16,9 @@ namespace ostrivan {
 
 inline constexpr int kOutsideManagerMissing = 3;
 
+// How many requests from the user interfaces a feature may have waiting before it refuses more.
+inline constexpr size_t kMostWaitingRequests = 64;
+
 struct IFeatureManager {
     // Takes what the features send, on their threads. It must only queue: both texts live just for the call.
     using ResponseSink = std::function<void(const char* featureGuid, const char* text)>;
@@ -43,6 +46,9 @@ struct IFeatureManager {
     // Copies both texts and returns at once. A feature gets its requests one at a time, in the order of posting; a
     // request for a GUID that no loaded feature has is answered with an empty text.
     virtual void PostRequest(const char* featureGuid, const char* json) = 0;
+    // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
+    // of them that its feature has not begun.
+    virtual bool PostUserRequest(const char* featureGuid, const char* json) = 0;
 
 protected:
     ~IFeatureManager() = default;

@@ -36,8 +36,9 @@ struct IUIManager {
     // Starts the start-up and returns. `commOption` is for the transport to the update server.
     virtual int Initialize(int commOption) = 0;
 
-    // A request for a feature. During the start-up it waits its turn.
-    virtual void PushMessage(const char* featureGuid, const char* json) = 0;
+    // A request for a feature. During the start-up it waits its turn. False, with nothing queued, while that GUID has
+    // as many requests waiting as it may (kMostWaitingRequests).
+    virtual bool PushMessage(const char* featureGuid, const char* json) = 0;
 
     // What Windows tells the host. The path is a disk's device interface path.
     virtual void NotifyDeviceChange(const char* devicePath, bool arrived) = 0;

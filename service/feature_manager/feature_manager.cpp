@@ -1,12 +1,14 @@
 #include "interfaces/service/feature_manager.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "common/command_objects.h"
 #include "common/factory.h"
 #include "common/guard.h"
 #include "common/secret.h"
+#include "common/text.h"
 #include "interfaces/service/drive_authenticator.h"
 #include "service/feature_manager/loaded_feature.h"
 #include "service/feature_manager/shared_objects.h"
@@ -63,8 +65,18 @@ public:
     void PostRequest(const char* featureGuid, const char* json) override {
         Guard(LOG_SITE, [&] {
             router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
-                _Route(guid, request);
+                _Route(guid, request, /*counted=*/false);
             });
+        });
+    }
+
+    bool PostUserRequest(const char* featureGuid, const char* json) override {
+        return Guard(LOG_SITE, false, [&] {
+            if (!_CountIn(featureGuid)) return false;
+            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
+                _Route(guid, request, /*counted=*/true);
+            });
+            return true;
         });
     }
 
@@ -103,20 +115,43 @@ private:
         return feature;
     }
 
-    void _Route(const std::string& guid, const std::string& request) {
+    void _Route(const std::string& guid, const std::string& request, bool counted) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
+            if (counted) _CountOut(guid);
             Respond(guid.c_str(), "");
+        } else if (counted) {
+            (*feature)->Post(request, [this, guid] { _CountOut(guid); });
         } else {
             (*feature)->Post(request);
         }
+    }
+
+    // Whether another request from outside may wait for that GUID's feature; if so, it is counted.
+    bool _CountIn(const std::string& guid) {
+        const std::lock_guard lock(waitingMutex_);
+        size_t& waiting = waiting_[guid];
+        if (waiting == kMostWaitingRequests) {
+            LOG_ERROR(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(guid));
+            return false;
+        }
+        ++waiting;
+        return true;
+    }
+
+    void _CountOut(const std::string& guid) {
+        const std::lock_guard lock(waitingMutex_);
+        if (--waiting_[guid] == 0) waiting_.erase(guid);
     }
 
     ResponseSink sink_;
     SharedObjects objects_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LoadedFeature>> features_;
+    // Requests from outside that their features have not begun, by GUID; a GUID of no feature counts too.
+    std::mutex waitingMutex_;
+    std::map<std::string, size_t> waiting_;
     WorkerPool router_;
 };
 

@@ -41,8 +41,9 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request) {
-    commands_.Post([this, request = Secret<std::string>(std::move(request))] {
+void LoadedFeature::Post(std::string request, std::function<void()> begun) {
+    commands_.Post([this, request = Secret<std::string>(std::move(request)), begun = std::move(begun)] {
+        if (begun) begun();
         if (closed_) {
             callback_(guid_.c_str(), "");
         } else {

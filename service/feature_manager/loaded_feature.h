@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,8 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& Guid() const { return guid_; }
 
-    void Post(std::string request);
+    // `begun`, unless empty, is called when the feature's turn for the request has come.
+    void Post(std::string request, std::function<void()> begun = {});
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
 

@@ -1,6 +1,8 @@
 #include "interfaces/service/ui_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "common/guard.h"
 #include "common/json.h"
@@ -49,15 +51,8 @@ public:
         return Guard(LOG_SITE, start, kUnexpected.At(kLogCritical)) ? kSuccess : kFailure;
     }
 
-    void PushMessage(const char* featureGuid, const char* json) override {
-        Guard(LOG_SITE, [&] {
-            const std::lock_guard lock(earlyRequestsMutex_);
-            if (earlyRequests_) {
-                earlyRequests_->emplace_back(featureGuid, json);
-            } else {
-                featureManager_->PostRequest(featureGuid, json);
-            }
-        });
+    bool PushMessage(const char* featureGuid, const char* json) override {
+        return Guard(LOG_SITE, false, [&] { return _Post(featureGuid, json, /*fromOutside=*/true); });
     }
 
     void NotifyDeviceChange(const char* devicePath, bool arrived) override {
@@ -65,7 +60,7 @@ public:
             Json::Value notice;
             notice["CMD_TYPE"] = arrived ? kDeviceArrived : kDeviceLeft;
             notice["devpath"] = devicePath;
-            PushMessage(features::kPortable.guid, WriteJson(notice).c_str());
+            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false);
         });
     }
 
@@ -90,6 +85,23 @@ public:
     }
 
 private:
+    // What comes from outside is bounded, so that no client can fill the memory or hold up the others' requests.
+    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside) {
+        const std::lock_guard lock(earlyRequestsMutex_);
+        if (!earlyRequests_) {
+            if (!fromOutside) featureManager_->PostRequest(featureGuid.c_str(), json);
+            return !fromOutside || featureManager_->PostUserRequest(featureGuid.c_str(), json);
+        }
+        const auto sameGuid = [&](const auto& early) { return early.first == featureGuid; };
+        if (fromOutside &&
+            std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameGuid), kMostWaitingRequests)) {
+            LOG_ERROR(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
+            return false;
+        }
+        earlyRequests_->emplace_back(featureGuid, json);
+        return true;
+    }
+
     void _FinishStartUp(int result) {
         if (result == kSuccess) {
             usage_.Start(router_, *this);

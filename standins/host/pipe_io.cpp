@@ -1,12 +1,6 @@
 #include "standins/host/pipe_io.h"
 
 namespace ostrivan::standins {
-namespace {
-
-// Real time, whatever the simulated clock does: the peers are real processes.
-constexpr DWORD kPeerLimitMs = 10'000;
-
-}  // namespace
 
 bool PipeIo::AwaitClient(HANDLE pipe) {
     DWORD unused = 0;
@@ -18,7 +12,7 @@ std::optional<std::string> PipeIo::Read(HANDLE pipe, size_t limit) {
     std::string message;
     for (char piece[4096];;) {
         DWORD count = 0;
-        const DWORD error = Finish(pipe, ReadFile(pipe, piece, sizeof piece, nullptr, Begin()), kPeerLimitMs, count);
+        const DWORD error = Finish(pipe, ReadFile(pipe, piece, sizeof piece, nullptr, Begin()), limitMs_, count);
         if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return std::nullopt;
         if (message.size() <= limit) message.append(piece, count);
         if (error == ERROR_SUCCESS) return message;
@@ -28,7 +22,7 @@ std::optional<std::string> PipeIo::Read(HANDLE pipe, size_t limit) {
 bool PipeIo::Write(HANDLE pipe, const std::string& message) {
     DWORD count = 0;
     const BOOL started = WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), nullptr, Begin());
-    return Finish(pipe, started, kPeerLimitMs, count) == ERROR_SUCCESS;
+    return Finish(pipe, started, limitMs_, count) == ERROR_SUCCESS;
 }
 
 OVERLAPPED* PipeIo::Begin() {

@@ -9,10 +9,13 @@
 
 namespace ostrivan::standins {
 
-// For pipes opened for overlapped use. Each operation also ends when `stop` is set. One thread at a time.
+// For pipes opened for overlapped use. Each operation also ends when `stop` is set, and each transfer after `limitMs`
+// (real time, whatever the simulated clock does: the peers are real processes). One thread at a time.
 class PipeIo {
 public:
-    explicit PipeIo(const Event& stop) : stop_(stop) {}
+    static constexpr DWORD kPeerLimitMs = 10'000;
+
+    explicit PipeIo(const Event& stop, DWORD limitMs = kPeerLimitMs) : stop_(stop), limitMs_(limitMs) {}
 
     bool AwaitClient(HANDLE pipe);
     // One message. Of one that is longer than `limit`, only somewhat more than that is kept.
@@ -25,6 +28,7 @@ private:
     DWORD Finish(HANDLE pipe, BOOL started, DWORD limit, DWORD& transferred);
 
     const Event& stop_;
+    const DWORD limitMs_;
     Event done_;
     OVERLAPPED overlapped_{};
 };

@@ -1,33 +1,33 @@
 #include "standins/host/request_pipe.h"
 
-#include <sddl.h>
-
 #include <system_error>
 
+#include "common/access_list.h"
 #include "common/guard.h"
+#include "common/log.h"
 #include "common/owned.h"
-#include "standins/host/pipe_io.h"
 
 namespace ostrivan::standins {
 namespace {
 
-// The system and administrators may do anything; whoever is logged on at the computer may read and write.
-constexpr wchar_t kAccess[] = L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GRGW;;;IU)";
+// The system and administrators may do anything. Whoever is logged on at the computer may read, write and set the read
+// mode (0x12018b: FILE_GENERIC_READ, FILE_WRITE_DATA, FILE_WRITE_ATTRIBUTES), but not make an instance of the pipe
+// (FILE_CREATE_PIPE_INSTANCE, which GENERIC_WRITE would grant): no user can serve it in the service's place.
+constexpr wchar_t kAccess[] = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x12018b;;;IU)";
 constexpr DWORD kBufferSize = 4096;
 constexpr size_t kSpareInstances = 4;
-constexpr size_t kMostInstances = 200;
 
 Handle CreateInstance(bool first) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAccess, SDDL_REVISION_1, &descriptor, nullptr))
-        return {};
-    const ScopeExit free([descriptor] { LocalFree(descriptor); });
-    SECURITY_ATTRIBUTES security{sizeof security, descriptor, /*inherit*/ FALSE};
     const std::string path = std::string(kPipePrefix) + kServicePipeName;
+    if (first && IsPipeServed(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    AccessList access(kAccess);
     return Handle(CreateNamedPipeA(
         path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS, PIPE_UNLIMITED_INSTANCES, kBufferSize,
-        kBufferSize, 0, &security));
+        kBufferSize, 0, access.get()));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ bool RequestPipe::AddInstance() {
 }
 
 void RequestPipe::Serve(HANDLE pipe) {
-    PipeIo io(stop_);
+    PipeIo io(stop_, kPeerLimitMs);
     for (;;) {
         const bool connected = io.AwaitClient(pipe);
         {
@@ -66,14 +66,37 @@ void RequestPipe::Serve(HANDLE pipe) {
             if (stopping_) return;
             if (--listening_ == 0) AddInstance();
         }
-        const auto request = connected ? io.Read(pipe, kLongestRequest) : std::nullopt;
-        // Disconnecting would throw an unread reply away, so wait for the client to close its end.
-        if (request && io.Write(pipe, handler_(*request))) io.Read(pipe, 0);
+        if (connected) Answer(pipe, io);
         DisconnectNamedPipe(pipe);
 
         const std::lock_guard lock(mutex_);
         ++listening_;
     }
+}
+
+void RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
+    ULONG process = 0;
+    if (!GetNamedPipeClientProcessId(pipe, &process) || !Admit(process)) return;
+    const ScopeExit leave([&] { Leave(process); });
+    const auto request = io.Read(pipe, kLongestRequest);
+    // Disconnecting would throw an unread reply away, so wait for the client to close its end.
+    if (request && io.Write(pipe, handler_(*request, process))) io.Read(pipe, 0);
+}
+
+bool RequestPipe::Admit(DWORD process) {
+    const std::lock_guard lock(mutex_);
+    size_t& held = connections_[process];
+    if (held == kMostPerProcess) {
+        LOG_ERROR(L"Closed a connection of process " << process << L", which holds " << held);
+        return false;
+    }
+    ++held;
+    return true;
+}
+
+void RequestPipe::Leave(DWORD process) {
+    const std::lock_guard lock(mutex_);
+    if (--connections_[process] == 0) connections_.erase(process);
 }
 
 }  // namespace ostrivan::standins

@@ -25,6 +25,11 @@ bool IsClientName(const Json::Value& name) {
     return name.isString() && ClientPipes::IsPlainName(name.asString());
 }
 
+// A text that passes a C string boundary whole.
+bool IsText(const Json::Value& value) {
+    return value.isString() && value.asString().find('\0') == std::string::npos;
+}
+
 }  // namespace
 
 ServiceHost::ServiceHost() {
@@ -33,7 +38,7 @@ ServiceHost::ServiceHost() {
     manager_->SetCallbacks(this);
     handlers_ = manager_->GetRequestHandlers();
 
-    requests_.emplace([this](const std::string& text) { return Answer(text); });
+    requests_.emplace([this](const std::string& text, DWORD process) { return Answer(text, process); });
     devices_.emplace(
         [this](const std::string& path, bool arrived) { manager_->NotifyDeviceChange(path.c_str(), arrived); });
     if (manager_->Initialize(/*commOption=*/0) != kSuccess) throw std::runtime_error("cannot start the UI manager");
@@ -57,50 +62,52 @@ void ServiceHost::OnInitDone(int result) {
     startedUp_.Set();
 }
 
-std::string ServiceHost::Answer(const std::string& text) {
+std::string ServiceHost::Answer(const std::string& text, DWORD process) {
     if (text.size() > RequestPipe::kLongestRequest) return Refuse("too long");
-    const Json::Value request = ParseJson(text).value_or(Json::nullValue);
+    const Json::Value request = ParseStrictJson(text).value_or(Json::nullValue);
     if (!request.isObject() || !request["cmd"].isString()) return Refuse("not a request");
     if (!IsClientName(request["from"])) return Refuse("bad client name");
 
     const std::string command = request["cmd"].asString();
-    const std::string client = request["from"].asString();
+    const Client client{request["from"].asString(), process};
+    if (!clients_.MayUse(client.name, process)) return Refuse("bad client name");
     if (command == "featCMD") return Push(client, request["params"]);
     if (command == "registerName" || command == "unregisterName" || command == "registerFeatCB")
-        return Register(command, request["params"]);
+        return Register(command, client, request["params"]);
     return Forward(client, command, text);
 }
 
-std::string ServiceHost::Register(const std::string& command, const Json::Value& parameters) {
+// A client registers and unregisters itself only.
+std::string ServiceHost::Register(const std::string& command, const Client& client, const Json::Value& parameters) {
     if (!parameters.isObject()) return Refuse("bad parameter");
-    if (!IsClientName(parameters["uiMsgServerName"])) return Refuse("bad client name");
-    const std::string name = parameters["uiMsgServerName"].asString();
-
     std::set<std::string> guids;
     if (command == "registerFeatCB") {
         const Json::Value& list = parameters["featMsgCallbacks"];
-        if (!list.isArray() || !std::all_of(list.begin(), list.end(), std::mem_fn(&Json::Value::isString)))
-            return Refuse("bad parameter");
+        if (!list.isArray() || !std::all_of(list.begin(), list.end(), IsText)) return Refuse("bad parameter");
         for (const Json::Value& guid : list) guids.insert(guid.asString());
     }
+    if (parameters["uiMsgServerName"] != client.name) return Refuse("bad client name");
+
     if (command == "unregisterName") {
-        clients_.Forget(name);
-    } else {
-        clients_.Subscribe(name, guids);
+        clients_.Forget(client.name);
+    } else if (!clients_.Subscribe(client.name, client.process, guids)) {
+        return Refuse("busy");
     }
     return kAcknowledged;
 }
 
-std::string ServiceHost::Push(const std::string& client, const Json::Value& parameters) {
-    if (!parameters.isObject() || !parameters["GUID"].isString() || !parameters["msg"].isString())
+std::string ServiceHost::Push(const Client& client, const Json::Value& parameters) {
+    if (!parameters.isObject() || !IsText(parameters["GUID"]) || !IsText(parameters["msg"]))
         return Refuse("bad parameter");
     // Whoever asks gets the reply, also when the request has overtaken the registration.
-    clients_.Subscribe(client, {parameters["GUID"].asString()});
-    manager_->PushMessage(parameters["GUID"].asCString(), parameters["msg"].asCString());
+    const std::string guid = parameters["GUID"].asString();
+    if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
+    clients_.ReplyTo(guid, client.name);
+    if (!manager_->PushMessage(guid.c_str(), parameters["msg"].asCString())) return Refuse("busy");
     return kAcknowledged;
 }
 
-std::string ServiceHost::Forward(const std::string& client, const std::string& command, const std::string& text) {
+std::string ServiceHost::Forward(const Client& client, const std::string& command, const std::string& text) {
     const auto handler = handlers_.find(command);
     if (handler == handlers_.end()) return Refuse("unknown command");
     std::string reply = handler->second(text.c_str());
@@ -109,8 +116,8 @@ std::string ServiceHost::Forward(const std::string& client, const std::string& c
     Json::Value late;
     late["cmd"] = command;
     late["reply"] = ParseJson(reply).value_or(Json::nullValue);
-    clients_.Subscribe(client, {});
-    clients_.SendTo(client, kServiceSenderId, WriteJson(late));
+    if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
+    clients_.SendTo(client.name, kServiceSenderId, WriteJson(late));
     return "{\"pushed\":true}\n";
 }
 

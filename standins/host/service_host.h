@@ -32,10 +32,16 @@ private:
     void OnInitDone(int result) override;
     void OnMessage(const char* guid, const char* text) override { clients_.Broadcast(guid, text); }
 
-    std::string Answer(const std::string& text);
-    std::string Register(const std::string& command, const Json::Value& parameters);
-    std::string Push(const std::string& client, const Json::Value& parameters);
-    std::string Forward(const std::string& client, const std::string& command, const std::string& text);
+    // A client is the name in "from" and the process that sent it.
+    struct Client {
+        std::string name;
+        DWORD process;
+    };
+
+    std::string Answer(const std::string& text, DWORD process);
+    std::string Register(const std::string& command, const Client& client, const Json::Value& parameters);
+    std::string Push(const Client& client, const Json::Value& parameters);
+    std::string Forward(const Client& client, const std::string& command, const std::string& text);
 
     Event startedUp_;
     std::atomic<int> startUpResult_ = 0;

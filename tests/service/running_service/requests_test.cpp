@@ -61,6 +61,14 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
         {R"({"cmd":"refresh","from":"..\\..\\C:\\SECRET"})", "bad client name"},
         {R"({"cmd":"SECRET","from":"OstUI"})", "unknown command"},
         {R"({"cmd":"refresh","from":"OstUI","pad":")" + std::string(70'000, 'x') + "\"}", "too long"},
+        {R"({"cmd":"refresh","from":"OstUI"} SECRET)", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI"}{"cmd":"refresh","from":"OstUI"})", "not a request"},
+        {R"(/* SECRET */ {"cmd":"refresh","from":"OstUI"})", "not a request"},
+        {R"({"cmd":"refresh","cmd":"SECRET","from":"OstUI"})", "not a request"},
+        {"{\"cmd\":\"refresh\",\"from\":\"OstUI\",\"x\":\"SECRET\xC3(\"}", "not a request"},
+        {std::string(30'000, '[') + std::string(30'000, ']'), "not a request"},
+        {R"({"cmd":"refresh","from":".OstUI"})", "bad client name"},
+        {R"({"cmd":"refresh","from":"OstUI\u0000SECRET"})", "bad client name"},
     };
     for (const auto& [text, reason] : texts) EXPECT_EQ(test::CallPipe(test::kServicePipe, text), Refusal(reason));
 
@@ -68,6 +76,8 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
         {"registerName", R"({"params":{"uiMsgServerName":"a\\b"}})", "bad client name"},
         {"registerFeatCB", R"({"params":{"uiMsgServerName":"a","featMsgCallbacks":[1]}})", "bad parameter"},
         {"featCMD", R"({"params":{"GUID":"x","msg":{"d":"SECRET"}}})", "bad parameter"},
+        {"featCMD", R"({"params":{"GUID":"x","msg":"a\u0000SECRET"}})", "bad parameter"},
+        {"registerName", R"({"params":{"uiMsgServerName":"Other"}})", "bad client name"},
         {"setLocale_Req", R"({"param":5})", "bad parameter"},
         {"setTemperatureUnit_Req", R"({"param":"K"})", "bad parameter"},
         {"setAppScale_Req", R"({"param":"4294967296"})", "bad parameter"},

@@ -1,7 +1,13 @@
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <future>
 
 #include "common/text.h"
 #include "interfaces/feature/feature.h"
+#include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
 #include "tests/service/running_service/running_service.h"
 
@@ -80,12 +86,14 @@ TEST_F(Routing, ThePortableFeatureHearsOfDisksThatComeAndGo) {
 TEST_F(Routing, OnlyRegisteredClientsGetMessagesAndOneThatHasGoneBlocksNothing) {
     Start();
     test::UiClient listener("Listener");
-    const auto subscribe = [&](const std::string& name) {
-        return ui.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
-                                                name.c_str(), kDashboard.guid));
+    const auto subscribe = [&](const test::UiClient& client, const std::string& name) {
+        return client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
+                                                    name.c_str(), kDashboard.guid));
     };
-    EXPECT_EQ(subscribe("Gone"), "");
-    EXPECT_EQ(subscribe("Listener"), "");
+    EXPECT_EQ(subscribe(test::UiClient("Gone"), "Gone"), "");
+    EXPECT_EQ(subscribe(ui, "Listener"), R"({"error":"bad client name"})"
+                                         "\n");
+    EXPECT_EQ(subscribe(listener, "Listener"), "");
     Ask(kBenchmark, "not for the listener");
     Ask(kDashboard, "for both");
     EXPECT_EQ(listener.Next(kDashboard.guid), "for both");
@@ -94,6 +102,78 @@ TEST_F(Routing, OnlyRegisteredClientsGetMessagesAndOneThatHasGoneBlocksNothing) 
     Ask(kDashboard, "after leaving");
     host.reset();
     EXPECT_EQ(listener.Waiting(), 0u);
+}
+
+TEST_F(Routing, AFeaturesRepliesGoToTheClientThatAskedIt) {
+    Start();
+    test::UiClient other("Other");
+    EXPECT_EQ(Ask(kDashboard, "for the interface"), "for the interface");
+    other.Push(kDashboard.guid, "for the other");
+    EXPECT_EQ(other.Next(kDashboard.guid), "for the other");
+    EXPECT_EQ(Ask(kDashboard, "again"), "again");
+    EXPECT_EQ(other.Waiting(), 0u);
+}
+
+TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
+    Start();
+    const std::string busy = "{\"error\":\"busy\"}\n";
+    const auto push = [&](const features::Feature& feature, const std::string& text) {
+        return ui.Call(
+            "featCMD",
+            WriteJson(ParseJson(Format(R"({"params":{"GUID":"%s","msg":"%s"}})", feature.guid, text.c_str())).value()));
+    };
+    ASSERT_EQ(Ask(kDashboard, "block"), "blocking");
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(kDashboard, "waited"), "");
+    EXPECT_EQ(push(kDashboard, "refused"), busy);
+    EXPECT_EQ(Ask(kBenchmark, "served"), "served");
+
+    ReleaseProbes();
+    ASSERT_EQ(ui.Next(kDashboard.guid), "block");
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(ui.Next(kDashboard.guid), "waited");
+    EXPECT_EQ(Ask(kDashboard, "taken again"), "taken again");
+}
+
+TEST_F(Routing, AProcessMayRegisterOnlyAFewNamesAndEndOnlyItsOwn) {
+    Start();
+    std::vector<std::unique_ptr<test::UiClient>> clients;
+    for (size_t i = 1; i < standins::ClientPipes::kMostNamesPerProcess; ++i) {
+        clients.push_back(std::make_unique<test::UiClient>(Format("Name%zu", i)));
+        EXPECT_EQ(clients.back()->Call("registerName", Format(R"({"params":{"uiMsgServerName":"Name%zu"}})", i)), "");
+    }
+    const test::UiClient onceTooMany("Name9");
+    EXPECT_EQ(onceTooMany.Call("registerName", R"({"params":{"uiMsgServerName":"Name9"}})"), "{\"error\":\"busy\"}\n");
+    EXPECT_EQ(clients[0]->Call("unregisterName", R"({"params":{"uiMsgServerName":"OstUI"}})"),
+              "{\"error\":\"bad client name\"}\n");
+
+    Refresh();  // whose event still reaches the interface
+    EXPECT_EQ(clients[0]->NextEvent("refreshDone")["success"], true);
+}
+
+TEST_F(Routing, EveryInstanceOfThePipeLetsUsersInButNoneServeIt) {
+    Start();
+    PSID interactive = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-4", &interactive));
+    const ScopeExit freeSid([&] { LocalFree(interactive); });
+    std::vector<Handle> instances;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(WaitNamedPipeA(test::kServicePipe, NMPWAIT_WAIT_FOREVER));
+        instances.emplace_back(CreateFileA(test::kServicePipe, READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(instances.back()) << GetLastError();
+        PACL access = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_EQ(GetSecurityInfo(instances.back().get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  &access, nullptr, &descriptor),
+                  0u);
+        const ScopeExit freeDescriptor([&] { LocalFree(descriptor); });
+        ACCESS_MASK users = 0;
+        for (DWORD entry = 0; entry < access->AceCount; ++entry) {
+            ACCESS_ALLOWED_ACE* ace = nullptr;
+            ASSERT_TRUE(GetAce(access, entry, reinterpret_cast<void**>(&ace)));
+            if (EqualSid(&ace->SidStart, interactive)) users |= ace->Mask;
+        }
+        EXPECT_EQ(users & (FILE_READ_DATA | FILE_WRITE_DATA), DWORD{FILE_READ_DATA | FILE_WRITE_DATA});
+        EXPECT_EQ(users & (FILE_CREATE_PIPE_INSTANCE | GENERIC_WRITE | GENERIC_ALL | WRITE_DAC | WRITE_OWNER), 0u);
+    }
 }
 
 TEST_F(Routing, SilentAndFleetingClientsLeaveThePipeFree) {
