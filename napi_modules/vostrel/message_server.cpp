@@ -2,6 +2,9 @@
 // one job at a time reads a connection's message, so messages reach JavaScript in the order in which they came.
 #include "napi_modules/vostrel/message_server.h"
 
+#include <utility>
+
+#include "common/access_list.h"
 #include "common/owned.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -17,10 +20,18 @@ constexpr auto kRetryInterval = 20ms;
 // A wake-up that got through is repeated only for the case that another server of the same name took it.
 constexpr auto kPatienceAfterWakeUp = 2s;
 
-Handle CreateInstance(const std::string& path) {
-    return Handle(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX,
-                                   PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
-                                   kBufferSize, kBufferSize, /*default time-out*/ 0, nullptr));
+// Only the user interface's own user and the service may connect, or make another instance. The first instance of a
+// run must be the first of its name, so that no one else can serve it.
+Handle CreateInstance(const std::string& path, bool first) {
+    if (first && IsPipeServed(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    AccessList access(L"D:P(A;;GA;;;SY)(A;;GA;;;" + CurrentUserSid() + L")");
+    return Handle(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+                                   PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                   PIPE_UNLIMITED_INSTANCES, kBufferSize, kBufferSize, /*default time-out*/ 0,
+                                   access.get()));
 }
 
 // A client may be there before the wait begins. It may even have left again, and its message is still to be read.
@@ -56,8 +67,9 @@ void TrovaneE::_TrovaneEServerThread(const TsfnContext& context, MessageServer& 
     std::future<void> job;  // its destructor waits, so no job outlives the server and its thread-safe function
     try {
         const std::string path = kPipePrefix + server.clientName;
+        bool first = true;
         do {
-            Handle serverPipe = CreateInstance(path);
+            Handle serverPipe = CreateInstance(path, std::exchange(first, false));
             if (!serverPipe) {
                 UI_LOG(kUiError, "Failed to Create Pip, error:" << GetLastError());
                 return;

@@ -1,4 +1,5 @@
-// One request and its reply over a named pipe. Neither the write nor the read has a time limit.
+// One request and its reply over a named pipe. Neither the write nor the read has a time limit; the wait for a free
+// instance has one.
 #include "common/json.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -8,6 +9,11 @@ namespace ostrivan {
 namespace {
 
 constexpr DWORD kBusyLimitMilliseconds = 1000;
+// However often an instance frees and is taken by another before this client gets it, it gives up after this long.
+constexpr ULONGLONG kBusyPatienceMilliseconds = 10'000;
+// What a client needs, and no more: GENERIC_WRITE would also ask for the right to make an instance, which the service's
+// pipe grants to no user.
+constexpr DWORD kClientAccess = FILE_GENERIC_READ | FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES;
 
 bool WriteRequest(HANDLE pipe, std::string_view rest) {
     while (!rest.empty()) {
@@ -53,11 +59,12 @@ bool TrovaneE::_SendDataToServer(const std::string& serverName, const std::strin
 }
 
 Handle TrovaneE::ConnectToServer(const std::string& serverName) {
-    // A service that runs, but whose pipe is missing or stuck, is of no use any more and is ended. The state of any
-    // other pipe says nothing about the service.
-    const auto giveUp = [&](const char* text, DWORD errorOfHungService) {
+    // A service that runs, but whose pipe is missing, is of no use any more and is ended. A busy pipe is no sign of a
+    // hung service, since any local program can keep it busy for a while; and the state of any other pipe says nothing
+    // about the service.
+    const auto giveUp = [&](const char* text) {
         const DWORD error = GetLastError();
-        if (error == errorOfHungService && serverName == kServicePipeName && _CheckIsServiceRunning(nullptr)) {
+        if (error == ERROR_FILE_NOT_FOUND && serverName == kServicePipeName && _CheckIsServiceRunning(nullptr)) {
             KillService();
         }
         UI_LOG_AS("_SendDataToServer", kUiError, text << error);
@@ -66,13 +73,16 @@ Handle TrovaneE::ConnectToServer(const std::string& serverName) {
     };
 
     const std::string path = kPipePrefix + serverName;
+    const ULONGLONG end = GetTickCount64() + kBusyPatienceMilliseconds;
     for (;;) {
-        Handle pipe(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        Handle pipe(CreateFileA(path.c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (pipe) return pipe;
-        if (GetLastError() != ERROR_PIPE_BUSY) return giveUp("Failed to createfile error:", ERROR_FILE_NOT_FOUND);
-        if (!WaitNamedPipeA(path.c_str(), kBusyLimitMilliseconds)) {
-            return giveUp("WaitNamedPipe Failed, error:", ERROR_SEM_TIMEOUT);
+        if (GetLastError() != ERROR_PIPE_BUSY) return giveUp("Failed to createfile error:");
+        if (GetTickCount64() > end) {
+            SetLastError(ERROR_SEM_TIMEOUT);
+            return giveUp("WaitNamedPipe Failed, error:");
         }
+        if (!WaitNamedPipeA(path.c_str(), kBusyLimitMilliseconds)) return giveUp("WaitNamedPipe Failed, error:");
     }
 }
 

@@ -153,7 +153,7 @@ test('calls and failures are logged in their own words', async () => {
     assert.deepEqual(observe().launches, []);
 });
 
-test('a running service is killed when its pipe is missing or stays busy', async (t) => {
+test('a running service is killed when its pipe is missing, but not when it stays busy', async (t) => {
     setUpComputer(serviceIn(state.running));
     assert.equal(await call(bridge, 'refresh'), failed);
     assert.deepEqual(observe().launches, [kill]);
@@ -162,7 +162,7 @@ test('a running service is killed when its pipe is missing or stays busy', async
     const ends = [new Pipe('OstSVC').listen(), new Pipe('OstSVC').connect()];
     t.after(() => ends.forEach((end) => end.close()));
     assert.equal(await call(bridge, 'refresh'), failed);
-    assert.deepEqual(observe().launches, [kill, kill]);
+    assert.deepEqual(observe().launches, [kill]);
     assert.equal(takeErrors()[0], 'ERR TrovaneE::_SendDataToServer WaitNamedPipe Failed, error:121');
 });
 

@@ -33,6 +33,22 @@ test('messages arrive whole, once and in order, until the stop removes the pipe'
     assert.equal(bridge.checkNamedPipeExist('X'), false);
 });
 
+test('only its own user and the system may use the pipe, and no one may serve it before it', async () => {
+    const { bridge } = start('Guarded');
+    const client = new Pipe('Guarded').connect();
+    const access = client.access();
+    client.close();
+    await stop(bridge);
+    assert.match(access, /^D:P\(A;;GA;;;SY\)\(A;;GA;;;S-1-5-21(-\d+)+\)$/);
+
+    const squatter = new Pipe('Taken').listen();
+    const { bridge: late, messages } = start('Taken');
+    await eventually(() => takeErrors().includes('ERR TrovaneE::_TrovaneEServerThread Failed to Create Pip, error:5'));
+    await stop(late);
+    squatter.close();
+    assert.deepEqual(messages, []);
+});
+
 test("requests carry the server's name from its start on", async () => {
     const { bridge } = start('Other');
     const service = new Pipe('OstSVC').listen();

@@ -1,5 +1,8 @@
 // An addon through which the JavaScript tests set up the simulated computer, look at it, and play the other end of a
 // message pipe, which Node.js cannot do by itself.
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <napi.h>
 
 #include "common/json.h"
@@ -60,7 +63,7 @@ public:
         return DefineClass(env, "Pipe",
                            {InstanceMethod("listen", &Pipe::Listen), InstanceMethod("connect", &Pipe::Connect),
                             InstanceMethod("receive", &Pipe::Receive), InstanceMethod("send", &Pipe::Send),
-                            InstanceMethod("close", &Pipe::Close)});
+                            InstanceMethod("access", &Pipe::Access), InstanceMethod("close", &Pipe::Close)});
     }
 
 private:
@@ -97,6 +100,21 @@ private:
         DWORD written = 0;
         WriteFile(pipe_.get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
         return info.This();
+    }
+
+    // Who may use the pipe, as a descriptor's text.
+    Napi::Value Access(Info info) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        wchar_t* text = nullptr;
+        if (GetSecurityInfo(pipe_.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                            nullptr, &descriptor) != ERROR_SUCCESS ||
+            !ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                                  DACL_SECURITY_INFORMATION, &text, nullptr))
+            return info.Env().Null();
+        const std::string access = WideToUtf8(text);
+        LocalFree(text);
+        LocalFree(descriptor);
+        return Napi::String::New(info.Env(), access);
     }
 
     void Close(Info) { pipe_.reset(); }
