@@ -1,0 +1,127 @@
+// A local user who is no friend of the service: hostile_client.js speaks to its pipe directly, in a Node.js of its own,
+// batch by batch. After each, the service still answers, the drives are as they were, nothing was written that no
+// request asked for, and no secret that a request carried is in the log.
+#include <algorithm>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "sim/ata/sata_drive.h"
+#include "sim/nvme/nvme_drive.h"
+#include "sim/portable/tcg_portable_drive.h"
+#include "sim/volume.h"
+#include "standins/host/service_host.h"
+#include "tests/service/service_support/ui_client.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan::test {
+namespace {
+
+using testing::AnyOf;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kSecret[] = "Hostile-Secret-7f3a";  // what the client puts in every password, PSID and key
+constexpr DWORD kBatchLimitMs = 300'000;
+constexpr uint64_t kPhotoSector = 4096;
+constexpr wchar_t kOutput[] = L"hostile\\output.txt";
+
+// What a drive holds, as far as a request could change it.
+struct DriveState {
+    std::string firmware;
+    size_t writtenSectors;
+    Bytes photo;
+
+    bool operator==(const DriveState&) const = default;
+};
+
+class HostileClient : public SimulatedTest {
+protected:
+    HostileClient() {
+        RemoveFile(InModuleFolder(L"Carvex.dll"));  // without update information every installed feature runs
+        sim::AddVolume(systemDrive, {.letter = L'C', .usedBytes = 30 * sim::kGiB});
+        for (sim::Drive* drive : computer.Drives()) EXPECT_TRUE(drive->sectors.Write(kPhotoSector, photo));
+        portableDrive.LockWith("not the client's");
+    }
+
+    std::vector<DriveState> Drives() {
+        std::vector<DriveState> states;
+        for (sim::Drive* drive : computer.Drives())
+            states.push_back({drive->firmware, drive->sectors.WrittenCount(), drive->sectors.Peek(kPhotoSector)});
+        return states;
+    }
+
+    // The files below the module and data folders, without the logs, which every batch adds to, and the client's
+    // output.
+    static std::set<std::wstring> Files() {
+        std::set<std::wstring> files;
+        for (const std::wstring& folder : {std::wstring(GetModuleFolder()), GetDataFolder()}) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+                const std::wstring name = entry.path().wstring();
+                if (entry.is_regular_file() && !Contains(ToLower(name), L"\\log") && !name.ends_with(kOutput) &&
+                    !name.ends_with(L".journal"))
+                    files.insert(name);
+            }
+        }
+        return files;
+    }
+
+    // Runs one batch of the hostile client, and gives its exit code and what it printed.
+    std::pair<DWORD, std::string> Run(const std::string& batch) {
+        const std::wstring output = InModuleFolder(kOutput);
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, /*inherit*/ TRUE};
+        Handle file(CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr));
+        STARTUPINFOW startup{.cb = sizeof startup,
+                             .dwFlags = STARTF_USESTDHANDLES,
+                             .hStdInput = nullptr,
+                             .hStdOutput = file.get(),
+                             .hStdError = file.get()};
+        std::wstring commandLine = L"node hostile\\hostile_client.js " + Utf8ToWide(batch);
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(InModuleFolder(L"node.exe").c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            GetModuleFolder(), &startup, &started))
+            return {GetLastError(), "cannot start Node.js"};
+        const Handle process(started.hProcess);
+        const Handle thread(started.hThread);
+        file.reset();
+        if (WaitForSingleObject(process.get(), kBatchLimitMs) != WAIT_OBJECT_0) TerminateProcess(process.get(), 2);
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.get(), &exitCode);
+        return {exitCode, ReadTextFile(output).value_or("")};
+    }
+
+    const Bytes photo = RandomBytes(512);
+    sim::SataDrive& systemDrive = computer.Add<sim::SataDrive>(sim::DriveSetup{.serial = "HOSTSYS01"});
+    sim::NvmeDrive& nvmeDrive = computer.Add<sim::NvmeDrive>(sim::DriveSetup{.serial = "HOSTNVM02"});
+    sim::TcgPortableDrive& portableDrive = computer.Add<sim::TcgPortableDrive>(sim::DriveSetup{.serial = "HOSTPRT03"});
+    UiClient ui;
+    std::optional<standins::ServiceHost> host;
+};
+
+TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
+    ASSERT_TRUE(host.emplace().AwaitStartUp());
+    ui.Register();
+    const std::vector<DriveState> drives = Drives();
+    const std::set<std::wstring> files = Files();
+    for (const char* batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names"}) {
+        SCOPED_TRACE(batch);
+        const auto [exitCode, output] = Run(batch);
+        EXPECT_EQ(exitCode, 0u) << output;
+        EXPECT_THAT(ui.Query("queryState")["state"].asString(), AnyOf("ready", "scanning"));
+        EXPECT_EQ(Drives(), drives);
+        std::vector<std::wstring> added;
+        std::ranges::set_symmetric_difference(Files(), files, std::back_inserter(added));
+        EXPECT_THAT(added, testing::IsEmpty());
+        EXPECT_THAT(Logged(), Not(HasSubstr(kSecret)));
+    }
+    // The interface, whose name the client tried to take, still hears from the service.
+    ASSERT_EQ(ui.Call("refresh"), "");
+    EXPECT_EQ(ui.NextEvent("refreshDone")["success"], true);
+    EXPECT_FALSE(PathExists(InModuleFolder(L"OstCrashdump.mdmp")));
+    EXPECT_TRUE(portableDrive.opal.IsLocked());
+}
+
+}  // namespace
+}  // namespace ostrivan::test

@@ -1,0 +1,111 @@
+// The hostile client's hands on the pipes, in message mode, which Node.js itself does not speak. Every call blocks its
+// thread; a client that wants company runs in worker threads.
+#include <vector>
+
+#include <napi.h>
+
+#include "common/handle.h"
+
+namespace ostrivan::test {
+namespace {
+
+using Info = const Napi::CallbackInfo&;
+
+constexpr char kServicePipe[] = "\\\\.\\pipe\\OstSVC";
+constexpr DWORD kLongestReply = 1 << 20;
+
+Handle Connect(const char* path) {
+    for (;;) {
+        Handle pipe(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (pipe || GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeA(path, NMPWAIT_WAIT_FOREVER)) return pipe;
+    }
+}
+
+std::string Bytes(const Napi::Value& value) {
+    if (value.IsBuffer()) {
+        const auto buffer = value.As<Napi::Buffer<char>>();
+        return {buffer.Data(), buffer.Length()};
+    }
+    return value.As<Napi::String>().Utf8Value();
+}
+
+// call(bytes, how): one connection to the service's pipe. `how` is "whole" (write, then read the reply), "half"
+// (write the first half as the message and leave), or "unread" (write and leave without reading). The reply, or
+// null when there is none.
+Napi::Value Call(Info info) {
+    const std::string request = Bytes(info[0]);
+    const std::string how = info[1].IsString() ? info[1].As<Napi::String>().Utf8Value() : "whole";
+    const Handle pipe = Connect(kServicePipe);
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    if (!pipe || !SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr)) return info.Env().Null();
+    const DWORD length = static_cast<DWORD>(how == "half" ? request.size() / 2 : request.size());
+    DWORD count = 0;
+    if (!WriteFile(pipe.get(), request.data(), length, &count, nullptr) || how != "whole") return info.Env().Null();
+
+    std::string reply(kLongestReply, '\0');
+    if (!ReadFile(pipe.get(), reply.data(), kLongestReply, &count, nullptr)) return info.Env().Null();
+    return Napi::String::New(info.Env(), reply.data(), count);
+}
+
+// Connections that never write, held until release().
+class Silent : public Napi::ObjectWrap<Silent> {
+public:
+    explicit Silent(Info info) : ObjectWrap(info) {
+        for (uint32_t i = 0; i < info[0].As<Napi::Number>().Uint32Value(); ++i) {
+            Handle pipe = Connect(kServicePipe);
+            if (pipe) held_.push_back(std::move(pipe));
+        }
+    }
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(env, "Silent",
+                           {InstanceMethod("count", &Silent::Count), InstanceMethod("release", &Silent::Release)});
+    }
+
+private:
+    // How many the service has not closed yet.
+    Napi::Value Count(Info info) {
+        uint32_t open = 0;
+        for (const Handle& pipe : held_) {
+            DWORD available = 0;
+            open += PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &available, nullptr) ? 1 : 0;
+        }
+        return Napi::Number::New(info.Env(), open);
+    }
+
+    void Release(Info) { held_.clear(); }
+
+    std::vector<Handle> held_;
+};
+
+// The client's own pipe, made and then never served: whoever connects is left waiting.
+class Unread : public Napi::ObjectWrap<Unread> {
+public:
+    explicit Unread(Info info)
+        : ObjectWrap(info),
+          pipe_(CreateNamedPipeA(("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()).c_str(), PIPE_ACCESS_DUPLEX,
+                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES, 64, 64, 0,
+                                 nullptr)) {}
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(env, "Unread", {InstanceMethod("close", &Unread::Close)});
+    }
+
+private:
+    void Close(Info) { pipe_.reset(); }
+
+    Handle pipe_;
+};
+
+Napi::Object Init(Napi::Env env, Napi::Object exports) {
+    exports.Set("call", Napi::Function::New(env, Call));
+    exports.Set("Silent", Silent::Define(env));
+    exports.Set("Unread", Unread::Define(env));
+    return exports;
+}
+
+}  // namespace
+
+NODE_API_MODULE(hostile_pipes, Init)
+
+}  // namespace ostrivan::test
