@@ -106,6 +106,7 @@ const batches = {
             [Buffer.concat([Buffer.from(plain.slice(0, -3)), Buffer.from([0xc3, 0x28]), Buffer.from('"}')]),
                 'not a request'],
             ['['.repeat(60000), 'not a request'],
+            ['['.repeat(100000) + ']'.repeat(100000), 'too long'],
             ['{"a":'.repeat(10000) + '1' + '}'.repeat(10000), 'not a request'],
             [padded(64 * 1024 + 1), 'too long'],
             ['x'.repeat(10 * 1024 * 1024), 'too long'],
