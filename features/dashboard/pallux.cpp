@@ -56,16 +56,13 @@ bool Pallux::LoadPSSDManager() {
 bool Pallux::ReadStringData(const std::wstring& subKey, const std::wstring& valueName, std::wstring& value) {
     return Guard(LOG_SITE, false, [&] {
         const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, subKey, KEY_READ | KEY_WOW64_32KEY);
-        DWORD type = REG_NONE;
-        if (!key || RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
-            return false;
-        }
-        const auto text = key.ReadText(valueName.c_str());
-        if (!text || type != REG_SZ) {
+        std::optional<RegistryValue> read = key.ReadValue(valueName.c_str());
+        if (!read) return false;
+        if (read->type != REG_SZ) {
             LOG_ERROR(L"Failed to get value from registry");
             return false;
         }
-        value = *text;
+        value = std::move(read->text);
         return true;
     });
 }
