@@ -37,4 +37,13 @@ while IFS=: read -r file line directive; do
     broken=1
 done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules} '^\s*#\s*include\s*"' -- *)
 
+# The waits of these, built on std::atomic<T>::wait, can miss a wake-up in the Windows C++ runtime, which has no futex:
+# a thread then sleeps for ever. A mutex and a condition variable do the same safely.
+while IFS=: read -r file line directive; do
+    header=${directive#*<} header=${header%%>*}
+    echo "$file:$line: may not include <$header>: its wait can hang on Windows" >&2
+    broken=1
+done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules,linux} \
+    '^\s*#\s*include\s*<(latch|barrier|semaphore)>' -- *)
+
 ((broken == 0)) || die "the include rule of docs/ARCHITECTURE.md is broken"

@@ -1,7 +1,6 @@
 #include "interfaces/log/logger.h"
 
 #include <algorithm>
-#include <latch>
 #include <thread>
 
 #include "common/base64.h"
@@ -11,6 +10,7 @@
 #include "common/library.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "tests/support/latch.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan {
@@ -146,12 +146,12 @@ TEST_F(Logger, GivesRacingThreadsOneLoggerAndKeepsTheirLinesWhole) {
     constexpr int kThreads = 8;
     constexpr int kLines = 100;
     std::vector<ILogMsg*> loggers(kThreads);
-    std::latch start(kThreads);
+    test::Latch start(kThreads);
     {
         std::vector<std::jthread> threads;
         for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([&, i] {
-                start.arrive_and_wait();
+                start.ArriveAndWait();
                 loggers[i] = Get();
                 for (int n = 0; n < kLines; ++n) loggers[i]->Log(1, L"f", L"t", 3, std::wstring(50, L'a' + i).c_str());
             });
