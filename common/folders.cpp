@@ -95,15 +95,17 @@ bool CreateFolders(const std::wstring& path) {
 }
 
 bool CreateServiceFolder(const std::wstring& path) {
-    const auto isUsable = [&] {
-        if (IsLink(path)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return false;
-        }
-        return IsFolder(path);
-    };
-    if (PathExists(path) || IsLink(path)) return isUsable();
-    return platform::FolderSecurity().CreateProtectedFolder(path.c_str()) || isUsable();
+    auto& security = platform::FolderSecurity();
+    if (!PathExists(path) && !IsLink(path)) {
+        if (security.CreateProtectedFolder(path.c_str())) return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    // A user who made the folder, or a link in its place, chose who may change what is in it and where it leads.
+    if (IsLink(path) || !IsFolder(path) || !security.IsServiceOwned(path.c_str())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }
 
 bool RemoveFolder(const std::wstring& path) {

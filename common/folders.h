@@ -36,8 +36,9 @@ bool CreateFolder(const std::wstring& path);
 bool CreateFolders(const std::wstring& path);
 
 // One level of a folder of the service's own in a place where every user may write, such as the data folder: made so
-// that only SYSTEM and the Administrators may use it, and never one that is a link or another reparse point. A plain
-// folder that is there already is used as it is. True when the folder is there afterwards.
+// that only SYSTEM and the Administrators may use it. One that is there already is used as it is when SYSTEM or the
+// Administrators own it, never when a user made it or it is a link or another reparse point. True when the folder is
+// there afterwards.
 bool CreateServiceFolder(const std::wstring& path);
 
 // An empty folder only.

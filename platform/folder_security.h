@@ -14,6 +14,9 @@ struct IFolderSecurity {
     virtual bool CreateProtectedFolder(const wchar_t* path) = 0;
     // Lets the token's user read and write the open file, besides those who may already.
     virtual bool LetUserWrite(HANDLE file, HANDLE token) = 0;
+    // Whether SYSTEM or the Administrators own the folder or file itself, not what a link leads to. What a user made,
+    // that user owns, and may have given to anyone.
+    virtual bool IsServiceOwned(const wchar_t* path) = 0;
 
 protected:
     ~IFolderSecurity() = default;

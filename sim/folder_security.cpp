@@ -8,12 +8,6 @@
 namespace ostrivan::sim {
 namespace {
 
-std::wstring FullLowerPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return ToLower(length > 0 && length < MAX_PATH ? full : path);
-}
-
 std::wstring PathOf(HANDLE file) {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetFinalPathNameByHandleW(file, path, MAX_PATH, VOLUME_NAME_DOS);
@@ -24,6 +18,18 @@ std::wstring PathOf(HANDLE file) {
 }
 
 }  // namespace
+
+std::wstring FullLowerPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return ToLower(length > 0 && length < MAX_PATH ? full : path);
+}
+
+bool LiesIn(const std::wstring& path, std::span<const std::wstring> folders) {
+    const std::wstring full = FullLowerPath(path);
+    return std::ranges::any_of(
+        folders, [&](const std::wstring& folder) { return full == folder || full.starts_with(folder + L"\\"); });
+}
 
 std::vector<std::wstring> FolderSecurity::ProtectedFolders() const {
     const std::lock_guard lock(mutex_);
@@ -36,11 +42,8 @@ std::vector<FolderSecurity::UserWrite> FolderSecurity::UserWrites() const {
 }
 
 bool FolderSecurity::IsProtected(const std::wstring& path) const {
-    const std::wstring full = FullLowerPath(path);
     const std::lock_guard lock(mutex_);
-    return std::ranges::any_of(protectedFolders_, [&](const std::wstring& folder) {
-        return full == folder || full.starts_with(folder + L"\\");
-    });
+    return LiesIn(path, protectedFolders_);
 }
 
 bool FolderSecurity::CreateProtectedFolder(const wchar_t* path) {
@@ -56,6 +59,12 @@ bool FolderSecurity::LetUserWrite(HANDLE file, HANDLE token) {
     const std::lock_guard lock(mutex_);
     userWrites_.push_back({path, Sessions::UserOf(token)});
     return true;
+}
+
+bool FolderSecurity::IsServiceOwned(const wchar_t* path) {
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return false;
+    const std::wstring full = FullLowerPath(path);
+    return std::ranges::none_of(madeByUsers, [&](const std::wstring& made) { return full == made; });
 }
 
 extern "C" platform::IFolderSecurity* GetPlatformFolderSecurity() {

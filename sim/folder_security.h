@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 
 namespace ostrivan::sim {
 
+// The full form of a path in lower case, as the simulator's lists of folders hold them.
+std::wstring FullLowerPath(const std::wstring& path);
+// Whether the path is one of the folders, or lies in one.
+bool LiesIn(const std::wstring& path, std::span<const std::wstring> folders);
+
 class FolderSecurity final : public platform::IFolderSecurity {
 public:
     struct UserWrite {
@@ -18,7 +24,11 @@ public:
         std::wstring user;
     };
 
-    // In lower case, as GetFullPathNameW gives them.
+    // Folders and files that a user made and owns, as FullLowerPath gives them; SYSTEM owns all others. Set them before
+    // the product looks.
+    std::vector<std::wstring> madeByUsers;
+
+    // As FullLowerPath gives them.
     std::vector<std::wstring> ProtectedFolders() const;
     std::vector<UserWrite> UserWrites() const;
     // Whether the path lies in a protected folder, or is one.
@@ -26,6 +36,7 @@ public:
 
     bool CreateProtectedFolder(const wchar_t* path) override;
     bool LetUserWrite(HANDLE file, HANDLE token) override;
+    bool IsServiceOwned(const wchar_t* path) override;
 
 private:
     mutable std::mutex mutex_;

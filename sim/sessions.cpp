@@ -5,7 +5,7 @@
 
 #include "common/owned.h"
 #include "common/process.h"
-#include "common/text.h"
+#include "sim/folder_security.h"
 
 namespace ostrivan::sim {
 namespace {
@@ -110,15 +110,10 @@ std::vector<Sessions::FileAccess> Sessions::FileAccesses() const {
 
 bool Sessions::Admit(HANDLE token, FileAccess access) {
     access.user = UserOf(token);
-    wchar_t full[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameW(access.path.c_str(), MAX_PATH, full, nullptr);
-    const std::wstring path = ToLower(length > 0 && length < MAX_PATH ? full : access.path);
     const bool writes = access.kind == FileAccess::kDelete ||
                         (access.access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
                         access.disposition != OPEN_EXISTING;
-    access.refused = writes && std::ranges::any_of(foldersUsersMayNotWrite, [&](const std::wstring& folder) {
-                         return path.starts_with(folder + L"\\");
-                     });
+    access.refused = writes && LiesIn(access.path, foldersUsersMayNotWrite);
     const std::lock_guard lock(mutex_);
     fileAccesses_.push_back(access);
     return !access.refused;

@@ -44,7 +44,8 @@ public:
     std::vector<Session> sessions{{.active = false}, {.user = L"user"}};
     DWORD enumerationError = ERROR_SUCCESS;
     DWORD environmentError = ERROR_SUCCESS;
-    // Folders in which no user may create, change or delete a file, as C:\Windows; in lower case. Wine lets everyone.
+    // Folders in which no user may create, change or delete a file, as C:\Windows, as FullLowerPath gives them. Wine
+    // lets everyone.
     std::vector<std::wstring> foldersUsersMayNotWrite;
 
     // The user of a token that this class issued.

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/handle.h"
+
 namespace ostrivan::platform {
 namespace {
 
@@ -61,6 +63,23 @@ public:
             SetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, extended, nullptr);
         SetLastError(error);
         return error == ERROR_SUCCESS;
+    }
+
+    bool IsServiceOwned(const wchar_t* path) override {
+        const Handle item(CreateFileW(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+        if (!item) return false;
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (const DWORD error = GetSecurityInfo(item.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                                nullptr, nullptr, &descriptor);
+            error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return false;
+        }
+        const std::unique_ptr<void, FreeLocal> ownedDescriptor(descriptor);
+        return IsWellKnownSid(owner, WinLocalSystemSid) || IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
     }
 };
 

@@ -158,6 +158,11 @@ TEST_F(RealPlatform, MakesAFolderForTheServiceAloneAndLetsTheUserWriteOneFileInI
                                   CREATE_NEW, 0, nullptr));
     ASSERT_TRUE(file);
     EXPECT_TRUE(security.LetUserWrite(file.get(), user.get())) << GetLastError();
+
+    // The test runs as a user, who owns what it makes; Wine gives every file to that user.
+    EXPECT_FALSE(security.IsServiceOwned(folder.c_str()));
+    EXPECT_FALSE(security.IsServiceOwned((folder + L"\\missing").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RealPlatform, FindsNeitherTrustNorASignerInAnUnsignedLibrary) {

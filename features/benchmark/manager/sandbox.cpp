@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 #include "platform/clock.h"
+#include "platform/folder_security.h"
 #include "platform/volumes.h"
 
 namespace ostrivan {
@@ -82,7 +83,8 @@ PBM_STATE PerfBenchManager::_PrepareSandbox() {
 }
 
 // The volume's root is open to its users, so whatever already has the sandbox's name, a folder or a link to
-// somewhere else, is somebody else's: the sandbox takes the next name.
+// somewhere else, is somebody else's: the sandbox takes the next name. It is the service's alone, so that nobody can
+// empty it and turn it into a link while the run lasts.
 PBM_STATE PerfBenchManager::_CreateSandbox(const std::wstring& root) {
     const auto failed = [&](DWORD error) {
         LOG_ERROR(L"Failed to create the sandbox with error: 0x" << std::hex << error);
@@ -92,7 +94,7 @@ PBM_STATE PerfBenchManager::_CreateSandbox(const std::wstring& root) {
     std::wstring name;
     for (uint32_t attempt = 0;; ++attempt) {
         name = Utf8ToWide(Format("OstrivanPerf%x", ticks + attempt));
-        if (CreateDirectoryW((root + name).c_str(), nullptr)) break;
+        if (platform::FolderSecurity().CreateProtectedFolder((root + name).c_str())) break;
         if (GetLastError() != ERROR_ALREADY_EXISTS || attempt + 1 == kNameAttempts) return failed(GetLastError());
     }
     sandboxFolder_ = root + name;

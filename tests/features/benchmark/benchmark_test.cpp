@@ -19,6 +19,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr char kRefused[] = "{\"RESP_TYPE\":11}\n";
 
@@ -202,7 +203,8 @@ TEST_F(Benchmark, NeverUsesAFolderThatWasThereBeforeItsRun) {
     Start(L"Quenlo.dll");
     computer.clock.Stop();
     computer.clock.SkipPauses(true);
-    const std::string name = Format("OstrivanPerf%x", static_cast<uint32_t>(computer.clock.Ticks().count()));
+    const auto tick = static_cast<uint32_t>(computer.clock.Ticks().count());
+    const std::string name = Format("OstrivanPerf%x", tick);
     const std::wstring planted = L"D:\\" + Utf8ToWide(name);
     for (const std::string& file : {std::string("result.txt"), name + ".dat"}) {
         PutFile(planted + L"\\" + Utf8ToWide(file), "someone else's");
@@ -217,18 +219,36 @@ TEST_F(Benchmark, NeverUsesAFolderThatWasThereBeforeItsRun) {
         EXPECT_EQ(ReadTextFile(planted + L"\\" + file.cFileName), "someone else's");
     }
     EXPECT_EQ(FindFiles(planted + L"\\*").size(), 2u);
+    const std::wstring made = Utf8ToWide(Format("d:\\ostrivanperf%x", tick + 1));
+    EXPECT_THAT(computer.Component<sim::FolderSecurity>().ProtectedFolders(), testing::Contains(made))
+        << "the service's alone";
     RemoveTree(planted);
 }
 
 TEST_F(Benchmark, KeepsItsLogInAFolderOfItsOwnAndNeverInALink) {
+    auto& security = computer.Component<sim::FolderSecurity>();
+    const std::wstring folder = GetDataFolder() + L"\\PB";
+    const std::string refused = "Failed to create the directory, path: " + WideToUtf8(folder);
     Start(L"Quenlo.dll");
     RunToItsEnd();
-    EXPECT_TRUE(computer.Component<sim::FolderSecurity>().IsProtected(GetDataFolder() + L"\\PB"));
-
-    const PlantedDataFolder planted;
+    EXPECT_TRUE(security.IsProtected(folder));
+    EXPECT_THAT(Logged(), Not(HasSubstr(refused))) << "the service's own folder is used again";
     EXPECT_EQ(RunToItsEnd()["RESP_TYPE"], 4);
-    EXPECT_THAT(planted.Reached(), IsEmpty());
-    EXPECT_THAT(Logged(), HasSubstr("Failed to create the directory, path: " + WideToUtf8(GetDataFolder()) + "\\PB"));
+    EXPECT_THAT(Logged(), Not(HasSubstr(refused)));
+
+    {
+        const PlantedDataFolder planted;
+        EXPECT_EQ(RunToItsEnd()["RESP_TYPE"], 4);
+        EXPECT_THAT(planted.Reached(), IsEmpty());
+        EXPECT_THAT(Logged(), HasSubstr(refused));
+    }
+
+    // Whoever made the folder may have let anyone change what is in it.
+    RemoveTree(folder);
+    ASSERT_TRUE(CreateFolders(folder));
+    security.madeByUsers = {sim::FullLowerPath(folder)};
+    EXPECT_EQ(RunToItsEnd()["RESP_TYPE"], 4);
+    EXPECT_THAT(FindFiles(folder + L"\\*"), IsEmpty());
 }
 
 TEST_F(Benchmark, CompletesAndLeavesTheLogAloneWhenItCannotBeUpdated) {

@@ -151,13 +151,23 @@ TEST_F(PackageUpdate, LeavesAPortableDrivesImageOnlyWhenItsDigestIsRight) {
     EXPECT_EQ(manager->GetLastDownloadResult(), 4);
 }
 
-TEST_F(PackageUpdate, FetchesNoPortableImageThroughALink) {
+TEST_F(PackageUpdate, FetchesNoPortableImageThroughALinkOrIntoAUsersFolder) {
+    auto& security = computer.Component<sim::FolderSecurity>();
     const auto image = server.Publish("image.zip", BytesOf("image"));
     std::wstring folder, path;
-    const PlantedDataFolder planted;
+    {
+        const PlantedDataFolder planted;
+        EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
+        EXPECT_THAT(planted.Reached(), IsEmpty());
+    }
+
+    // Its maker could turn it into a link while the service prepares the file for the user's downloader.
+    const std::wstring usersFolder = InData(L"B0ED1BB6-0C9B-467B-AA1A-D27AE44DCEBA");
+    ASSERT_TRUE(CreateFolders(usersFolder));
+    security.madeByUsers = {sim::FullLowerPath(usersFolder)};
     EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
-    EXPECT_THAT(planted.Reached(), IsEmpty());
-    EXPECT_THAT(computer.Component<sim::FolderSecurity>().UserWrites(), IsEmpty());
+    EXPECT_THAT(FindFiles(usersFolder + L"\\*"), IsEmpty());
+    EXPECT_THAT(security.UserWrites(), IsEmpty());
 }
 
 TEST_F(PackageUpdate, TouchesNothingForAHostileUrl) {
