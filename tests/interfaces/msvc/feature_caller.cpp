@@ -67,6 +67,7 @@ void Drive(const Module& module, SharedObjects& shared) {
     peer::Check(create && create(&feature) == 1 && feature, "CreateNewObject makes the object", module.library);
     if (feature) {
         peer::Check(peer::Same(feature->GetFeatID(), module.guid), "GetFeatID gives the module's GUID", module.library);
+        peer::Check(feature->GetResponse() != nullptr, "GetResponse gives a text", module.library);
         peer::Check(feature->IsFeatEnabled(), "IsFeatEnabled", module.library);
         feature->SetFeatCommonObjs(&shared);
 
@@ -108,7 +109,7 @@ extern "C" int PeerMain() {
         peer::Check(peer::Eventually([&] { return received > before; }) &&
                         peer::Same(receivedGuid, "3BA4AC05-1819-42B1-AC87-1FCD78F25C96"),
                     "the reply of ProcessCmd reaches the callback", "Tolvane.dll");
-        feedback->Release();
+        delete feedback;  // the other way out: the destructor slot, with the flag that frees the memory
     }
     if (library) FreeLibrary(library);
 

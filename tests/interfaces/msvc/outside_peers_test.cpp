@@ -76,8 +76,8 @@ TEST_F(FeatureManagerWithPeers, AFeatureAsksTheArbiterOfTheOtherCompilerBeforeAn
 
     manager->PostRequest(guid.c_str(), kFeedback);
     EXPECT_EQ(replies.Next()["FB_RESP_TYPE"], 1);
-    EXPECT_THAT(arbiter.Journal(), HasSubstr("CanStart " + guid + ";SetBusy " + guid + " 1;"));
-    EXPECT_THAT(arbiter.Journal(), HasSubstr("SetBusy " + guid + " 0;"));
+    EXPECT_THAT(arbiter.Journal(),
+                HasSubstr("CanStart " + guid + ";SetBusy " + guid + " 1;CanCompleteJob;SetBusy " + guid + " 0;"));
 
     arbiter.Control<void(int)>("PeerRefuseJobs")(1);
     manager->PostRequest(guid.c_str(), kFeedback);
