@@ -10,7 +10,8 @@ namespace ostrivan {
 struct IFeatBehaviorManager {
     virtual void* DeletingDestructor(unsigned flags) = 0;
 
-    virtual void SetBusy(const char* featureGuid, bool busy) = 0;
+    // `busy` is 1 while the feature runs a job and 0 when it is idle again.
+    virtual void SetBusy(const char* featureGuid, int busy) = 0;
     virtual bool CanStart(const char* featureGuid) = 0;
     virtual bool CanCompleteJob() = 0;
 

@@ -22,7 +22,7 @@ public:
         return busy_.contains(featureGuid);
     }
 
-    void SetBusy(const char* featureGuid, bool busy) override {
+    void SetBusy(const char* featureGuid, int busy) override {
         const std::lock_guard lock(mutex_);
         if (busy) {
             busy_.insert(featureGuid);

@@ -34,7 +34,7 @@ int Receive(const char* featureGuid, const char* /*text*/) {
 
 // Refuses every job, so that no module goes on to the drives, and notes who asked.
 struct Arbiter final : IFeatBehaviorManager {
-    void SetBusy(const char* /*featureGuid*/, bool /*busy*/) override {}
+    void SetBusy(const char* /*featureGuid*/, int /*busy*/) override {}
     bool CanStart(const char* featureGuid) override {
         askedBy = featureGuid;
         __atomic_add_fetch(&asked, 1, __ATOMIC_SEQ_CST);

@@ -39,7 +39,7 @@ struct IKivDevInfo {
 
 struct IFeatBehaviorManager {
     virtual ~IFeatBehaviorManager() {}
-    virtual void SetBusy(const char* featureGuid, bool busy) = 0;
+    virtual void SetBusy(const char* featureGuid, int busy) = 0;
     virtual bool CanStart(const char* featureGuid) = 0;
     virtual bool CanCompleteJob() = 0;
 };

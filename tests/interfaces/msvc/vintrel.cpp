@@ -10,8 +10,8 @@ volatile long refusing = 0;
 
 struct Arbiter final : IFeatBehaviorManager {
     ~Arbiter() override { journal.Note("destroyed"); }
-    void SetBusy(const char* featureGuid, bool busy) override {
-        journal.Note("SetBusy", featureGuid, busy ? "1" : "0");
+    void SetBusy(const char* featureGuid, int busy) override {
+        journal.Note("SetBusy", featureGuid, busy == 1 ? "1" : busy == 0 ? "0" : "neither 1 nor 0");
     }
     bool CanStart(const char* featureGuid) override {
         journal.Note("CanStart", featureGuid);
