@@ -15,13 +15,19 @@
 #include "interfaces/outside/flash_engine.h"
 #include "interfaces/outside/server_comm.h"
 #include "interfaces/outside/usage_business.h"
+#include "interfaces/storage/ata_library.h"
+#include "interfaces/storage/ata_transfer.h"
 #include "interfaces/storage/firmware_update.h"
 #include "interfaces/storage/kiv_manager.h"
+#include "interfaces/storage/nvme_library.h"
+#include "interfaces/storage/nvme_transfer.h"
+#include "interfaces/storage/object_factory.h"
 #include "interfaces/storage/portable_ssd.h"
 #include "interfaces/storage/psid_revert.h"
 #include "interfaces/storage/scanner.h"
 #include "interfaces/storage/scsi_transfer.h"
 #include "interfaces/storage/self_test.h"
+#include "interfaces/storage/snt_transfer.h"
 
 namespace ostrivan {
 namespace {
@@ -47,10 +53,7 @@ struct Slot {
     int expected;
 };
 
-#define SLOT(member, expected)             \
-    Slot {                                 \
-#member, SlotOf(&member), expected \
-    }
+#define SLOT(member, expected) Slot(#member, SlotOf(&member), expected)
 
 TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
     const Slot slots[] = {
@@ -93,6 +96,21 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         SLOT(IKivGetSecurityStatus::IsTCGEnabled, 5),
         SLOT(IKiv_PortableSSD::Init, 2),
         SLOT(IKiv_PortableSSD::GetMaxTransferSize, 44),
+        // The storage manager's factory libraries, their scanners and transports.
+        SLOT(IKivCObjFact::Init, 2),
+        SLOT(IKivCObjFact::CreateScanner, 5),
+        SLOT(IKivCScanner::Scan, 3),
+        SLOT(IKivCScanner::SetNext, 5),
+        SLOT(IKivCDevIndex::GetPhyDriveNum, 4),
+        SLOT(IAtaLibCtrl::CreateXfer, 3),
+        SLOT(INVMeLibCtrl::CreateSNTXfer, 5),
+        SLOT(IAtaXfer::Clone, 4),
+        SLOT(IAtaXfer::GetPath, 10),
+        SLOT(INVMeXfer::Clone, 2),
+        SLOT(INVMeXfer::IODataIn, 8),
+        SLOT(ISNTXfer::Clone, 1),
+        SLOT(ISNTXfer::Release, 2),
+        SLOT(ISNTXfer::ExecuteStorageQueryProperty, 9),
         // The logger and the file encryptor.
         SLOT(ILogMsg::Log, 1),
         SLOT(IOstUPPLC::CreateEncryptor, 1),
