@@ -18,6 +18,11 @@ constexpr int32_t kNotRun = -1;
 constexpr int32_t kResultNotRead = -3;
 constexpr DWORD kTerminationLimitMs = 5000;
 
+// The interpreter's exit code when it could not start the program. A busy machine can fail that start as it can fail
+// the interpreter's own (common/process.h), and the same start works when tried again.
+constexpr int32_t kProgramNotStarted = 9009;
+constexpr int kStartAttempts = 5;
+
 bool IsOlder(HANDLE process, HANDLE other) {
     const auto creationOf = [](HANDLE handle) {
         FILETIME created{}, ended, kernel, user;
@@ -53,12 +58,30 @@ int32_t PerfBenchManager::_ExecuteDiskSpd(std::vector<int32_t>& numbers, const s
     }
     // The interpreter strips one pair of quotes from a command whose path has brackets, as "Program Files (x86)" has.
     const std::wstring command = Quoted(program) + L" " + arguments + L" " + sandboxFile_ + L" > " + resultFile_;
-    Handle process =
-        StartProcess((systemFolder + L"\\cmd.exe").c_str(), L" /c " + Quoted(command), CREATE_NEW_PROCESS_GROUP,
-                     {.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES, .wShowWindow = SW_HIDE});
+    int32_t code = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (!RunInterpreter(systemFolder + L"\\cmd.exe", L" /c " + Quoted(command), code)) return kNotRun;
+        if (code != kProgramNotStarted || attempt == kStartAttempts || IsStopRequested()) break;
+    }
+    if (code != 0) {
+        if (code != kStoppedExitCode) LOG_ERROR(L"DiskSpd terminated with exit code: " << code);
+        return code;
+    }
+    if (_GetResult(numbers)) return 0;
+    LOG_ERROR(L"Failed to get result");
+    return kResultNotRead;
+}
+
+// False, with the reason logged, when the interpreter did not start or its end could not be read.
+bool PerfBenchManager::RunInterpreter(const std::wstring& application, const std::wstring& commandLine,
+                                      int32_t& exitCode) {
+    const LogSite site = LOG_SITE_AS("PerfBenchManager::_ExecuteDiskSpd");
+    Handle process = StartProcess(application.c_str(), commandLine, CREATE_NEW_PROCESS_GROUP,
+                                  {.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES, .wShowWindow = SW_HIDE});
     if (!process) {
-        LOG_ERROR(L"Failed to execute the process for DiskSpd with error: 0x" << std::hex << GetLastError());
-        return kNotRun;
+        LOG_AT(site, kLogError,
+               L"Failed to execute the process for DiskSpd with error: 0x" << std::hex << GetLastError());
+        return false;
     }
     {
         const std::lock_guard lock(processMutex_);
@@ -67,21 +90,16 @@ int32_t PerfBenchManager::_ExecuteDiskSpd(std::vector<int32_t>& numbers, const s
     if (IsStopRequested()) _TerminateProcessTree();  // the progress thread may have found nothing to end
 
     if (const DWORD wait = WaitForSingleObject(processHandle_.get(), INFINITE); wait != WAIT_OBJECT_0) {
-        LOG_ERROR(L"DiskSpd finished with error, 0x" << std::hex << wait);
-        return kNotRun;
+        LOG_AT(site, kLogError, L"DiskSpd finished with error, 0x" << std::hex << wait);
+        return false;
     }
-    DWORD exitCode = 0;
-    if (!GetExitCodeProcess(processHandle_.get(), &exitCode)) {
-        LOG_ERROR(L"Failed to get exit code with error: 0x" << std::hex << GetLastError());
-        return kNotRun;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(processHandle_.get(), &code)) {
+        LOG_AT(site, kLogError, L"Failed to get exit code with error: 0x" << std::hex << GetLastError());
+        return false;
     }
-    if (const auto code = static_cast<int32_t>(exitCode); code != 0) {
-        if (code != kStoppedExitCode) LOG_ERROR(L"DiskSpd terminated with exit code: " << code);
-        return code;
-    }
-    if (_GetResult(numbers)) return 0;
-    LOG_ERROR(L"Failed to get result");
-    return kResultNotRead;
+    exitCode = static_cast<int32_t>(code);
+    return true;
 }
 
 // The output begins with the megabytes a second and the operations a second.

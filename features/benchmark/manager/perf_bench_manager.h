@@ -63,6 +63,7 @@ private:
 
     // disk_spd.cpp
     int32_t _ExecuteDiskSpd(std::vector<int32_t>& numbers, const std::wstring& program, const std::wstring& arguments);
+    bool RunInterpreter(const std::wstring& application, const std::wstring& commandLine, int32_t& exitCode);
     bool _GetResult(std::vector<int32_t>& numbers) const;
     void _TerminateProcessTree();
 

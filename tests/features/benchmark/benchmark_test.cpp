@@ -172,6 +172,19 @@ TEST_F(Benchmark, TakesTheBestRunButTheFirst) {
     EXPECT_THAT(Speeds(RunToItsEnd({.runs = "3"})), ElementsAre(500, 5, 0, 5));
 }
 
+// A busy machine can fail the interpreter's start of the program, which the interpreter reports with exit code 9009.
+TEST_F(Benchmark, StartsTheProgramAgainWhenTheInterpreterCouldNotStartIt) {
+    Start(L"Quenlo.dll");
+    diskSpd.Set("exit 9009;exit 9009;100 7;exit 9009;200 7;300 7;exit 9009;400 7");
+    EXPECT_THAT(Speeds(RunToItsEnd()), ElementsAre(100, 48828, 300, 97656));
+    EXPECT_EQ(diskSpd.Runs().size(), 8u);
+
+    diskSpd.Set("exit 9009");
+    EXPECT_EQ(WriteJson(RunToItsEnd()), Error(1));
+    EXPECT_EQ(diskSpd.Runs().size(), 5u);
+    EXPECT_THAT(Logged(), HasSubstr("DiskSpd terminated with exit code: 9009"));
+}
+
 TEST_F(Benchmark, KeepsAYearOfHistoryAndWhatItDoesNotKnow) {
     PutFile(logPath, R"({"OTHER":[1],"LOG_INFO":[{"MODEL_NAME":"M","SERIAL_NO":"another"},
         {"MODEL_NAME":"M","SERIAL_NO":"SERIAL-OF-20-LETTERS",
