@@ -153,6 +153,12 @@ build_gtest() {
 build_crypto() {
     local tree=$cache/sources/openssl/tree
     mkdir work lib
+    if [[ $openssl_target == mingw ]]; then
+        # Debian's position-independent form of the 32-bit assembly is ELF-only: build without that one patch.
+        cp -a "$tree" source
+        patch -R -p1 -d source --quiet <"$tree/debian/patches/pic.patch"
+        tree=$PWD/source
+    fi
     (
         cd work
         CC=${cc#"$tools"} "$tree/Configure" $openssl_target --cross-compile-prefix="$tools" \
@@ -163,7 +169,7 @@ build_crypto() {
     cp work/libcrypto.a lib/
     cp -r "$tree/include" .
     cp work/include/openssl/*.h include/openssl/
-    rm -r work
+    rm -rf work source
 }
 
 # The virtual machine in which the secure-erase tool meets a real kernel: Debian's own kernel, unpacked and never
@@ -216,13 +222,15 @@ make_wine_template() {
     done
 }
 
+# A library whose recipe changed is built into a folder of a new name, since checkouts from before still use the old
+# one; cmake/dependencies.cmake knows the same names.
+declare -A library_folder=([win32/crypto]=crypto-asm)
 declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
 set_up_preset() {
     local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job
     case $preset in
-    # Debian's patches make OpenSSL's 32-bit assembly ELF-only.
-    win32) tools=i686-w64-mingw32- openssl_target='mingw no-asm' libraries=(jsoncpp sqlite crypto) ;;
+    win32) tools=i686-w64-mingw32- openssl_target=mingw libraries=(jsoncpp sqlite crypto) ;;
     # The tested 32-bit build links the very libraries that ship, and adds what only the tests need.
     win32test)
         [[ -z $(why_no_32_bit) ]] || return 0 # scripts/configure.sh says why
@@ -242,7 +250,7 @@ set_up_preset() {
     for library in "${libraries[@]}"; do
         local package=${source_package[$library]:-}
         [[ -z $package ]] || provide "sources/$package" fetch_source "$package"
-        provide "$preset/$library" "build_$library" &
+        provide "$preset/${library_folder[$preset/$library]:-$library}" "build_$library" &
         jobs+=($!)
     done
     for job in "${jobs[@]}"; do wait "$job"; done
