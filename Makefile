@@ -35,9 +35,13 @@ test: $(PRESETS)
 			echo "==> the 32-bit tests did not run: $$(cat build/$$preset.skipped)"; continue; fi; \
 		echo "==> testing $$preset"; ctest --preset $$preset -j $(JOBS); done
 
-bench: win64 linux
+# The 32-bit lines end in _32.
+bench: win64 win32test linux
 	@echo "name ours yardstick ratio goal"
-	@set -e; for preset in $^; do cmake --build build/$$preset --target bench -- --quiet; done
+	@set -e; for preset in $^; do \
+		if [ -f build/$$preset.skipped ]; then \
+			echo "==> the 32-bit benchmarks did not run: $$(cat build/$$preset.skipped)"; continue; fi; \
+		cmake --build build/$$preset --target bench -- --quiet; done
 
 package: win32 linux32
 	@rm -rf dist

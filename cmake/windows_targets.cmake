@@ -34,7 +34,7 @@ foreach(runtime libstdc++-6.dll libwinpthread-1.dll ${unwinder})
 endforeach()
 
 macro(_ostrivan_parse_arguments)
-    cmake_parse_arguments(arg "PROGRAM;WOW64" "LOG_TAG;DESCRIPTION;FOLDER;FILE_NAME;TIMEOUT"
+    cmake_parse_arguments(arg "PROGRAM;WOW64;AGAINST_64_BITS" "LOG_TAG;DESCRIPTION;FOLDER;FILE_NAME;TIMEOUT"
                           "SOURCES;LINK;DEFINE;NEEDS;EXPORTS" ${ARGN})
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "${name}: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
@@ -183,13 +183,20 @@ function(ostrivan_run_under_wine name seconds)
 endfunction()
 
 # A program, named <something>_bench, that prints its lines through bench/support/measure.h, within TIMEOUT
-# seconds if the usual limit is too short.
+# seconds if the usual limit is too short. With AGAINST_64_BITS, the 32-bit build's program is given what the 64-bit
+# build's program of the same name prints, as its yardsticks; the 64-bit one then only runs for that.
 function(ostrivan_add_benchmark name)
     _ostrivan_parse_arguments(${ARGN})
     list(APPEND arg_LINK bench_support)
     _ostrivan_add_simulated_program(${name})
-    ostrivan_run_in_bench(${name} ${CMAKE_COMMAND} -E env OSTRIVAN_TIME_LIMIT=${arg_TIMEOUT}
-                          ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
+    set(run ${CMAKE_COMMAND} -E env OSTRIVAN_TIME_LIMIT=${arg_TIMEOUT} ${OSTRIVAN_WINE_RUN} $<TARGET_FILE:${name}>)
+    if(NOT arg_AGAINST_64_BITS)
+        ostrivan_run_in_bench(${name} ${run})
+    elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(other ${PROJECT_SOURCE_DIR}/build/win64)
+        ostrivan_run_in_bench(${name} ${PROJECT_SOURCE_DIR}/bench/support/against_64_bits.sh
+                              ${other}/bin ${other}/programs/${name}.exe -- ${run})
+    endif()
 endfunction()
 
 # A program, or with LIBRARY a library, built by clang for the Windows C++ ABI with no C runtime: a peer that calls our

@@ -57,7 +57,8 @@ void MeasureHistoryQuery() {
 
     const auto ours = [&] {
         dashboard.feature->ProcessCmd(
-            R"({"HOME_CMD_TYPE":15,"from":"2024-05-11T00:00:00","to":"2024-05-12T00:00:00","resolution":1})");
+            R"({"HOME_CMD_TYPE":15,"DISK_INDEX":0,"from":"2024-05-11T00:00:00","to":"2024-05-12T00:00:00",)"
+            R"("resolution":1})");
     };
     const auto bareSelect = [] {
         const auto rows =

@@ -13,7 +13,7 @@ namespace ostrivan::bench {
 namespace {
 
 double MicrosecondsPerPartition(IIstrel& manager, size_t partitionCount) {
-    constexpr size_t kPartitionsAnalysed = 2560;
+    constexpr size_t kPartitionsAnalysed = 7680;
 
     sim::Computer computer;
     auto& drive = computer.Add<sim::SataDrive>();
@@ -30,7 +30,8 @@ double MicrosecondsPerPartition(IIstrel& manager, size_t partitionCount) {
 }
 
 void MeasureAnalysis() {
-    constexpr int kRounds = 5;
+    // Enough rounds that the best of each side is one that other work on the machine left alone.
+    constexpr int kRounds = 15;
 
     const Library library(kIstrelLibrary);
     auto* const create = library.Find<decltype(GetNewIstrel)>(kCreateIstrelExport);

@@ -16,8 +16,10 @@ double SecondsOf(const std::function<void()>& work) {
 
 void Report(const std::string& name, double ours, double yardstick, double goal, const std::string& unit) {
     const double ratio = ours / yardstick;
-    std::printf("%s %.3f%s %.3f%s %.2f %.2f%s\n", name.c_str(), ours, unit.c_str(), yardstick, unit.c_str(), ratio,
-                goal, ratio > goal ? " MISSED" : "");
+    // The 32-bit build's lines carry a mark of their own.
+    const char* width = sizeof(void*) == 4 ? "_32" : "";
+    std::printf("%s%s %.3f%s %.3f%s %.2f %.2f%s\n", name.c_str(), width, ours, unit.c_str(), yardstick, unit.c_str(),
+                ratio, goal, ratio > goal ? " MISSED" : "");
     std::fflush(stdout);
 }
 
