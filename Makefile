@@ -45,7 +45,7 @@ bench: win64 win32test linux
 
 package: win32 linux32
 	@rm -rf dist
-	@cmake --install build/win32 --strip --prefix dist/windows
+	@scripts/install-package.sh build/win32 dist/windows
 	@cmake --install build/linux32 --strip --prefix dist/linux
 
 format:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a 32-bit Windows build into a scratch folder. Fails unless that holds exactly the files of
 # cmake/deliverables.txt and the C++ runtime, all of 32 bits, which import only Windows, each other and the outside
-# libraries.
+# libraries, and unless a second installation, a second later, gives the same bytes.
 #
 #   scripts/check-package.sh OBJDUMP BUILD_FOLDER
 set -euo pipefail
@@ -13,9 +13,15 @@ windows=(advapi32 bcrypt cfgmgr32 crypt32 dbghelp kernel32 msvcrt ole32 oleaut32
     userenv version wininet wintrust wtsapi32)
 outside=(Nordask Plindor Skorva Thallow Vintrel)
 
-package=$(mktemp -d)
-trap 'rm -rf "$package"' EXIT
-cmake --install "$build" --strip --prefix "$package" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+package=$scratch/first
+"$root/scripts/install-package.sh" "$build" "$package"
+sleep 1
+"$root/scripts/install-package.sh" "$build" "$scratch/second"
+digests() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+diff --label first --label second -u <(digests "$package") <(digests "$scratch/second") ||
+    die "two installations of the same build differ"
 
 shipped=$(printf '%s\n' "${runtime[@]}" | sort - "$root/cmake/deliverables.txt")
 diff --label expected --label packaged -u <(echo "$shipped") <(ls "$package" | sort)
