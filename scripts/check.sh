@@ -4,6 +4,8 @@
 #   scripts/check.sh logger_test           a test program, with the libraries that it needs
 #   scripts/check.sh Logger logger_test    a shipped library is built for 32 bits too
 #   GTEST_FILTER='*Rotat*' scripts/check.sh logger_test
+#
+# Tests run at both widths, unless this machine cannot run the 32-bit ones.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$root"
@@ -27,4 +29,13 @@ build() {
 
 build win64 "$@"
 ((${#shipped[@]} == 0)) || build win32 "${shipped[@]}"
-((${#tests[@]} == 0)) || ctest --preset win64 -j4 -R "^($(IFS='|' && echo "${tests[*]}"))\$"
+((${#tests[@]})) || exit 0
+pattern="^($(IFS='|' && echo "${tests[*]}"))(_wow64)?\$"
+ctest --preset win64 -j4 -R "$pattern"
+reason=$(why_no_32_bit)
+if [[ -n $reason ]]; then
+    say "the 32-bit tests did not run: $reason"
+else
+    build win32test "${tests[@]}"
+    ctest --preset win32test -j4 -R "$pattern"
+fi
