@@ -69,6 +69,11 @@ std::wstring GetDataFolder() {
     return common.empty() ? common : common + kDataFolderInCommonAppData;
 }
 
+std::wstring InDataFolder(std::wstring_view path) {
+    const std::wstring data = GetDataFolder();
+    return data.empty() ? data : data + L'\\' + std::wstring(path);
+}
+
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -95,6 +100,10 @@ bool CreateFolders(const std::wstring& path) {
 }
 
 bool CreateServiceFolder(const std::wstring& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     auto& security = platform::FolderSecurity();
     if (!PathExists(path) && !IsLink(path)) {
         if (security.CreateProtectedFolder(path.c_str())) return true;

@@ -20,6 +20,9 @@ std::wstring GetCommonAppDataFolder();
 std::wstring GetDataFolder();
 // What GetDataFolder appends to the common application-data folder.
 inline constexpr wchar_t kDataFolderInCommonAppData[] = L"\\Velmora\\Velmora Ostrivan";
+// A path in the data folder: `path` (one or more levels) after it. Empty when Windows cannot name the folder, which
+// every use must take as "no such place": appended to anyway, it would lead to the root of the current drive.
+std::wstring InDataFolder(std::wstring_view path);
 
 // Windows' System32 folder, and a folder by its CSIDL. Both give an empty text when Windows cannot name the folder.
 std::wstring GetSystemFolder();

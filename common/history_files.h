@@ -8,18 +8,19 @@
 
 namespace ostrivan {
 
+// Each is empty when Windows cannot name the data folder.
 inline std::wstring BenchmarkLogFolder() {
-    return GetDataFolder() + L"\\PB";
+    return InDataFolder(L"PB");
 }
 inline std::wstring BenchmarkLogPath() {
-    return BenchmarkLogFolder() + L"\\PB_LOG.txt";
+    return InDataFolder(L"PB\\PB_LOG.txt");
 }
 
 inline std::wstring DiagnosisHistoryFolder() {
-    return GetDataFolder() + L"\\DIS";
+    return InDataFolder(L"DIS");
 }
 inline std::wstring DiagnosisHistoryPath() {
-    return DiagnosisHistoryFolder() + L"\\DIS_History.txt";
+    return InDataFolder(L"DIS\\DIS_History.txt");
 }
 
 }  // namespace ostrivan

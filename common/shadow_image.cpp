@@ -16,7 +16,7 @@ constexpr size_t kMaxTail = kMinTail + portable::kMaxImageTrailerSize;
 }  // namespace
 
 std::wstring GetShadowImageFolder() {
-    return GetDataFolder() + L"\\B0ED1BB6-0C9B-467B-AA1A-D27AE44DCEBA";
+    return InDataFolder(L"B0ED1BB6-0C9B-467B-AA1A-D27AE44DCEBA");
 }
 
 std::optional<ShadowImageFile> ShadowImageFile::Open(const std::wstring& path) {

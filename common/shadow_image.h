@@ -11,7 +11,7 @@
 
 namespace ostrivan {
 
-// Where the file is downloaded to, without a trailing backslash.
+// Where the file is downloaded to, without a trailing backslash. Empty when Windows cannot name the data folder.
 std::wstring GetShadowImageFolder();
 
 // While one is open, nobody can change or remove the file.

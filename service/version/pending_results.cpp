@@ -15,8 +15,9 @@ enum CachingStep : uint8_t { kRecorded = 0, kAdvanced = 1, kEndedBeforeAdvancing
 struct RecordFile {
     const wchar_t* folderName;
 
-    std::wstring Folder() const { return GetDataFolder() + L"\\" + folderName; }
-    std::wstring Path() const { return Folder() + L"\\Config"; }
+    // Both empty when Windows cannot name the data folder: nothing is then created, opened or removed.
+    std::wstring Folder() const { return InDataFolder(folderName); }
+    std::wstring Path() const { return InDataFolder(folderName + std::wstring(L"\\Config")); }
 
     Handle Open(FileDisposition disposition) const {
         if (disposition != FileDisposition::kOpenExisting && !IsFolder(Folder())) CreateFolder(Folder());

@@ -24,16 +24,16 @@ std::vector<std::wstring> FindInstallers(const std::wstring& folder) {
 
 PackageResult FunctionManager::OstrivanDownloadAndUnzipExecute(const std::wstring& url, std::wstring& folder,
                                                                ByteView digest) {
-    folder = GetDataFolder() + L"\\Site Link";
+    folder = InDataFolder(L"Site Link");
     const auto archiveName = PackageFileName(LOG_SITE, url);
     if (!archiveName) return kNotDownloaded;
     _DeleteOldInstallers(folder);
     // Where every user may write, the folder is made anew for the service alone, never taken over from someone else.
-    if ((PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
+    if (!folder.empty() && (PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
         LOG_ERROR(L"Failed to delete the path: " << folder << L", error: " << GetLastError());
         return kNotDownloaded;
     }
-    if (!platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) {
+    if (folder.empty() || !platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) {
         LOG_ERROR(L"Failed to create the directory, path: " << folder);
         return kNotDownloaded;
     }

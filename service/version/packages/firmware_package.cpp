@@ -14,7 +14,7 @@ namespace ostrivan {
 namespace {
 
 std::wstring WorkFolder() {
-    return GetDataFolder() + L"\\Firmware" + kWorkFolderMarker;
+    return InDataFolder(std::wstring(L"Firmware") + kWorkFolderMarker);
 }
 
 bool IsLibraryName(std::wstring_view name) {
@@ -22,13 +22,14 @@ bool IsLibraryName(std::wstring_view name) {
 }
 
 // An earlier package may be another drive's, so nothing of it may remain to be taken for this one. The folder lies
-// where every user may write: it is made anew for the service alone, never taken over from someone else.
+// where every user may write: it is made anew for the service alone, never taken over from someone else. Without a data
+// folder there is no place for it.
 PackageResult MakeEmptyFolder(const LogSite& site, const std::wstring& folder) {
-    if ((PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
+    if (!folder.empty() && (PathExists(folder) || IsLink(folder)) && !RemoveTree(folder)) {
         LOG_AT(site, kLogError, L"Failed to delete the file, error: " << GetLastError());
         return kOldDownloadStays;
     }
-    if (platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) return kPackageOk;
+    if (!folder.empty() && platform::FolderSecurity().CreateProtectedFolder(folder.c_str())) return kPackageOk;
     LOG_AT(site, kLogError, L"Failed to create the directory, path: " << folder);
     return kNoWorkFolder;
 }

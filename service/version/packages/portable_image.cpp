@@ -15,10 +15,10 @@ namespace ostrivan {
 PackageResult FunctionManager::DownloadAndValidateZipFile(const std::wstring& url, const std::string& digestText,
                                                           std::wstring& folder, std::wstring& filePath) {
     const std::wstring downloadFolder = GetShadowImageFolder();
-    folder = downloadFolder + L"\\";
+    folder = downloadFolder.empty() ? L"" : downloadFolder + L"\\";
     const auto fileName = PackageFileName(LOG_SITE, url);
     if (!fileName) return kNotDownloaded;
-    if (!CreateServiceFolder(downloadFolder)) {
+    if (downloadFolder.empty() || !CreateServiceFolder(downloadFolder)) {
         LOG_ERROR(L"Failed to create the base directory");
         return kNoWorkFolder;
     }

@@ -70,7 +70,9 @@ bool FunctionManager::RollbackFromBackupFolders() {
 }
 
 bool FunctionManager::DeleteWorkFolders() {
-    const std::wstring dataFolder = GetDataFolder() + L"\\";
+    const std::wstring data = GetDataFolder();
+    if (data.empty()) return true;  // no data folder, so no work folder in it
+    const std::wstring dataFolder = data + L"\\";
     for (const auto& entry : FindFiles(dataFolder + L"*")) {
         if (Contains(entry.cFileName, kWorkFolderMarker)) _DeleteDirectoryRecursively(dataFolder + entry.cFileName);
     }

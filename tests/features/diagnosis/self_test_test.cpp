@@ -1,6 +1,7 @@
 #include "sim/folder_security.h"
 #include "tests/features/diagnosis/diagnosis_test.h"
 #include "tests/support/planted_data_folder.h"
+#include "tests/support/unnamed_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -110,6 +111,12 @@ TEST_F(SelfTest, KeepsItsHistoryInAFolderOfItsOwnAndNeverInALink) {
     EXPECT_EQ(RunToItsEnd(8, 5).back()["ERR_TYPE"], 0);
     EXPECT_THAT(planted.Reached(), IsEmpty());
     EXPECT_THAT(Logged(), HasSubstr("Failed to create the directory"));
+
+    {
+        const UnnamedDataFolder unnamed;
+        EXPECT_EQ(RunToItsEnd(8, 5).back()["ERR_TYPE"], 0);
+    }
+    EXPECT_FALSE(PathExists(L"\\DIS"));  // the root of the current drive
 }
 
 TEST_F(SelfTest, PassesAndLeavesTheHistoryAloneWhenItCannotBeUpdated) {

@@ -3,6 +3,7 @@
 #include "sim/signatures.h"
 #include "tests/service/version/version_fixture.h"
 #include "tests/support/planted_data_folder.h"
+#include "tests/support/unnamed_data_folder.h"
 
 namespace ostrivan::test {
 namespace {
@@ -168,6 +169,38 @@ TEST_F(PackageUpdate, FetchesNoPortableImageThroughALinkOrIntoAUsersFolder) {
     EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
     EXPECT_THAT(FindFiles(usersFolder + L"\\*"), IsEmpty());
     EXPECT_THAT(security.UserWrites(), IsEmpty());
+}
+
+TEST_F(PackageUpdate, WithoutADataFolderFetchesAndRecordsNothingAtTheDrivesRoot) {
+    const auto image = server.Publish("image.zip", BytesOf("image"));
+    const auto package = server.Publish("setup.zip", InstallerPackage());
+    // The root of the current drive, which a path that begins with a backslash names.
+    const std::wstring stray = L"\\Stray" + kWorkMarker;
+    PutFile(stray + L"\\kept", "kept");
+    {
+        const UnnamedDataFolder unnamed;
+        EXPECT_EQ(manager->PrepareModuleStatus(), kSuccess);
+        EXPECT_EQ(DownloadFirmware({{"img.zip", {}}}), L"");
+        EXPECT_EQ(manager->GetLastDownloadResult(), 1);
+        EXPECT_EQ(DownloadInstaller(package), kFailure);
+        EXPECT_EQ(manager->ExecuteOstrivanInstaller(), kFailure);
+        std::wstring folder = L"unset", path = L"unset";
+        EXPECT_EQ(manager->DownloadPortableImageFromServer(image.url.c_str(), image.hash, &folder, &path), kFailure);
+        EXPECT_EQ(manager->GetLastDownloadResult(), 1);
+        EXPECT_EQ(folder, L"");
+        manager->CreateFWUpdateT3File("S1", "F2", 10);
+        manager->CreateTARVOT3File("S1", "2.0", 0);
+        manager->CheckTARVOT3File("S1", "2.0", 0);
+        manager->DeleteFWUpdateT3File();
+        manager->DeleteTARVOT3File();
+        EXPECT_THAT(Logged(), HasSubstr("Failed to create the base directory"));
+    }
+    EXPECT_EQ(ReadTextFile(stray + L"\\kept"), "kept");
+    RemoveTree(stray);
+    const std::wstring atTheRoot[] = {L"\\Firmware" + kWorkMarker, L"\\Site Link",
+                                      L"\\B0ED1BB6-0C9B-467B-AA1A-D27AE44DCEBA", L"\\FW", L"\\TARVO"};
+    for (const std::wstring& name : atTheRoot) EXPECT_FALSE(PathExists(name)) << WideToUtf8(name);
+    EXPECT_THAT(computer.Component<sim::FolderSecurity>().UserWrites(), IsEmpty());
 }
 
 TEST_F(PackageUpdate, TouchesNothingForAHostileUrl) {
