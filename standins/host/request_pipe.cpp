@@ -52,35 +52,46 @@ RequestPipe::~RequestPipe() {
 bool RequestPipe::AddInstance() {
     Handle pipe = threads_.size() < kMostInstances ? CreateInstance(threads_.empty()) : Handle();
     if (!pipe) return false;
-    threads_.emplace_back([this, pipe = std::move(pipe)] { Guard(LOG_SITE, [&] { Serve(pipe.get()); }); });
+    threads_.emplace_back([this, pipe = std::move(pipe)]() mutable { Guard(LOG_SITE, [&] { Serve(pipe); }); });
     ++listening_;
     return true;
 }
 
-void RequestPipe::Serve(HANDLE pipe) {
+void RequestPipe::Serve(Handle& pipe) {
     PipeIo io(stop_, kPeerLimitMs);
     for (;;) {
-        const bool connected = io.AwaitClient(pipe);
+        const bool connected = io.AwaitClient(pipe.get());
         {
             const std::lock_guard lock(mutex_);
             if (stopping_) return;
             if (--listening_ == 0) AddInstance();
         }
-        if (connected) Answer(pipe, io);
-        DisconnectNamedPipe(pipe);
+        if (connected && Answer(pipe.get(), io)) {
+            // Disconnecting would throw the reply away, which a client on a busy computer may not have read yet;
+            // closing the instance leaves it readable. A new instance takes its place.
+            pipe = CreateInstance(/*first=*/false);
+            if (!pipe) {
+                LOG_ERROR(L"Failed to renew an instance of the pipe, err: " << GetLastError());
+                return;
+            }
+        } else {
+            DisconnectNamedPipe(pipe.get());
+        }
 
         const std::lock_guard lock(mutex_);
         ++listening_;
     }
 }
 
-void RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
+bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
     ULONG process = 0;
-    if (!GetNamedPipeClientProcessId(pipe, &process) || !Admit(process)) return;
+    if (!GetNamedPipeClientProcessId(pipe, &process) || !Admit(process)) return false;
     const ScopeExit leave([&] { Leave(process); });
     const auto request = io.Read(pipe, kLongestRequest);
-    // Disconnecting would throw an unread reply away, so wait for the client to close its end.
-    if (request && io.Write(pipe, handler_(*request, process))) io.Read(pipe, 0);
+    if (!request || !io.Write(pipe, handler_(*request, process))) return false;
+    // The client closes its end once it has the reply; until then the connection counts as the process's.
+    io.Read(pipe, 0);
+    return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
 }
 
 bool RequestPipe::Admit(DWORD process) {

@@ -34,8 +34,10 @@ public:
 
 private:
     bool AddInstance();
-    void Serve(HANDLE pipe);
-    void Answer(HANDLE pipe, PipeIo& io);
+    void Serve(Handle& pipe);
+    // True when the client has its reply, but has not closed its end in time: whether it has read the reply is not
+    // known.
+    bool Answer(HANDLE pipe, PipeIo& io);
     bool Admit(DWORD process);
     void Leave(DWORD process);
 

@@ -189,6 +189,27 @@ TEST_F(Routing, SilentAndFleetingClientsLeaveThePipeFree) {
     host.reset();  // with the silent ones still connected
 }
 
+TEST_F(Routing, AClientThatTakesItsReplyLateStillGetsIt) {
+    Start();
+    ASSERT_TRUE(WaitNamedPipeA(test::kServicePipe, NMPWAIT_WAIT_FOREVER));
+    const Handle pipe(
+        CreateFileA(test::kServicePipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(pipe) << GetLastError();
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    ASSERT_TRUE(SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr));
+    const std::string request = R"({"cmd":"queryState","from":"OstUI","to":"SVC"})";
+    DWORD count = 0;
+    ASSERT_TRUE(WriteFile(pipe.get(), request.data(), static_cast<DWORD>(request.size()), &count, nullptr));
+    // As a client on a busy computer may be: the service's patience is real time, and this client exceeds it.
+    Sleep(standins::RequestPipe::kPeerLimitMs * 3 / 2);
+    std::string reply(4096, '\0');
+    ASSERT_TRUE(ReadFile(pipe.get(), reply.data(), static_cast<DWORD>(reply.size()), &count, nullptr))
+        << GetLastError();
+    reply.resize(count);
+    EXPECT_EQ(ParseJson(reply).value_or(Json::nullValue)["state"], "ready") << reply;
+    EXPECT_EQ(Ask(kDashboard, "served"), "served");
+}
+
 TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
     // Without the host, whose pipes close first, so that the test sees all that the features were given.
     struct Recorder : IUIHost {
