@@ -89,8 +89,9 @@ private:
     bool _Post(const std::string& featureGuid, const char* json, bool fromOutside) {
         const std::lock_guard lock(earlyRequestsMutex_);
         if (!earlyRequests_) {
-            if (!fromOutside) featureManager_->PostRequest(featureGuid.c_str(), json);
-            return !fromOutside || featureManager_->PostUserRequest(featureGuid.c_str(), json);
+            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json);
+            featureManager_->PostRequest(featureGuid.c_str(), json);
+            return true;
         }
         const auto sameGuid = [&](const auto& early) { return early.first == featureGuid; };
         if (fromOutside &&
