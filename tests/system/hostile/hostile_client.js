@@ -85,7 +85,7 @@ const garbage = [
 ];
 const badTypes = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 23, 24, 99, -1, 2.5, '1', true, null,
     4294967297, 1e300];
-// Not null: several features read a missing index as disk 0, as their requests are specified.
+// Not null: several features take a missing index for disk 0, which their requests allow.
 const badIndexes = [-1, 255, 256, 4294967296, 0.5, '0', true];
 
 const batches = {
