@@ -53,6 +53,13 @@ void WipeStrings(Json::Value& value) {
     }
 }
 
+Secret<std::string> SecretText(const Json::Value& value) {
+    if (const char* begin = nullptr, *end = nullptr; value.isString() && value.getString(&begin, &end)) {
+        return Secret<std::string>(begin, end);
+    }
+    return Secret<std::string>(value.asString());
+}
+
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target) {
     if (value.isUInt64()) *target = value.asUInt64();
 }

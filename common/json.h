@@ -10,6 +10,8 @@
 
 #include <json/value.h>
 
+#include "common/secret.h"
+
 namespace ostrivan {
 
 // Any value may be the root, and comments are allowed. Nothing for a text that is not JSON or is nested too deeply;
@@ -28,6 +30,10 @@ std::string WriteJsonFileText(const Json::Value& value);
 // Zeroes the text of every string in the value, which jsoncpp would free unwiped: for a message that held a password or
 // a PSID. Only for values that were parsed or given copies, never static strings.
 void WipeStrings(Json::Value& value);
+
+// A password or PSID, copied straight out of the value with no plain copy on the way; empty for a missing member. Other
+// values read as `asString` reads them, and throw as it does.
+Secret<std::string> SecretText(const Json::Value& value);
 
 // Leaves the target alone unless the value is a whole number that fits.
 void GetUInt64FromJson(const Json::Value& value, uint64_t* target);
@@ -55,10 +61,16 @@ Integer RequireExact(const Json::Value& value) {
     return *exact;
 }
 
-// A request's command type. A missing one reads as 0, as it always has; one that is there must be exact, or a fraction
-// or `true` would pick a command.
+// A number that a request may leave out, which then reads as 0; one that is there must be exact, or a fraction or
+// `true` would pick what it picks.
+template <std::integral Integer>
+Integer ExactOrZero(const Json::Value& value) {
+    return value.isNull() ? Integer{0} : RequireExact<Integer>(value);
+}
+
+// A request's command type, which reads as 0 when it is missing, as it always has.
 inline uint32_t ReadCommandType(const Json::Value& value) {
-    return value.isNull() ? 0 : RequireExact<uint32_t>(value);
+    return ExactOrZero<uint32_t>(value);
 }
 
 // The disk that a request names, by its place in the device list, which the disk-information manager keeps in 8 bits.

@@ -18,7 +18,8 @@ bool FBPresMsg::Parse(std::string_view text) {
             return false;
         }
         command = ReadCommandType((*root)["FB_CMD_TYPE"]);
-        score = static_cast<int32_t>((*root)["FB_SCORE"].asUInt());
+        score = ExactOrZero<int32_t>((*root)["FB_SCORE"]);
+        if (score < 0) Json::throwLogicError("a negative score");
         opinion = (*root)["FB_OPINION"].asString();
         for (const Json::Value& serialNumber : (*root)["FB_SN_LIST"]) serialNumbers.push_back(serialNumber.asString());
         return true;

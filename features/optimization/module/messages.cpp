@@ -59,15 +59,15 @@ bool POPresMsg::Parse(const std::string& text) {
         if (const auto disk = ReadDiskIndex(root["PO_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;
         if (command != Command::kSetMode) return true;
 
-        mode = Mode{root["MODE"].asUInt()};
+        mode = Mode{ExactOrZero<uint32_t>(root["MODE"])};
         if (mode != Mode::kCustom) return true;
 
         const Json::Value& wishes = root["CUSTOM"];
-        custom = {.fullPower = Switch{wishes["attr_FullPowerMode"].asUInt()},
-                  .trim = Switch{wishes["attr_Trim"].asUInt()},
-                  .caching = Switch{wishes["attr_tarvo"].asUInt()},
-                  .overProvisioning = Switch{wishes["attr_OP"].asUInt()}};
-        forceCachingOff = wishes["forceDisableTarvo"].asUInt() == 1;
+        custom = {.fullPower = Switch{ExactOrZero<uint32_t>(wishes["attr_FullPowerMode"])},
+                  .trim = Switch{ExactOrZero<uint32_t>(wishes["attr_Trim"])},
+                  .caching = Switch{ExactOrZero<uint32_t>(wishes["attr_tarvo"])},
+                  .overProvisioning = Switch{ExactOrZero<uint32_t>(wishes["attr_OP"])}};
+        forceCachingOff = ExactOrZero<uint32_t>(wishes["forceDisableTarvo"]) == 1;
         return true;
     });
 }

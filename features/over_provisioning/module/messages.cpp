@@ -46,9 +46,9 @@ bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
 
 bool OVGPresMsgSetRequest::Parse(const OVGPresMsg& message) {
     return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
-        size = body["OVG_SIZE"].asUInt64();
+        size = RequireExact<uint64_t>(body["OVG_SIZE"]);
         diskIndex = RequireDiskIndex(body["DISKINDEX"]);
-        return body["OVG_SIZE"].isNumeric();
+        return true;
     });
 }
 

@@ -20,10 +20,10 @@ bool PRPresMsg::Parse(const std::string& text) {
     const auto read = [&](const Json::Value& root) {
         command = ReadCommandType(root["PR_CMD_TYPE"]);
         diskIndex = RequireDiskIndex(root["PR_DISK_INDEX"]);
-        psid = root["PR_PSID"].asString();
+        psid = SecretText(root["PR_PSID"]);
         imagePath = PathIfText(root["IMAGE_PATH"]);
         imageFolder = PathIfText(root["IMAGE_DIR"]);
-        downloadResult = root["REQ_RESULT"].asUInt();
+        downloadResult = ExactOrZero<uint32_t>(root["REQ_RESULT"]);
         return true;
     };
     return ReadJsonMessage(LOG_SITE, text, read, kUnexpectedJsonWhat);

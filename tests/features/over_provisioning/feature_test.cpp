@@ -90,6 +90,8 @@ TEST_F(OverProvisioning, RefusesAChangeThatDoesNotNameItsDiskAndSizeExactly) {
         Request(2, R"({"DISKINDEX":256,"OVG_SIZE":1073741824})"),
         Request(2, R"({"DISKINDEX":0})"),
         Request(2, R"({"DISKINDEX":0,"OVG_SIZE":-1})"),
+        Request(2, R"({"DISKINDEX":0,"OVG_SIZE":1073741824.5})"),
+        Request(2, R"({"DISKINDEX":0,"OVG_SIZE":true})"),
         Request(2, R"({"DISKINDEX":0,"OVG_SIZE":"1073741824"})"),
         Request(3, "{}"),
         Request(3, R"({"DISKINDEX":false})"),

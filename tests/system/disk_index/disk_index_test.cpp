@@ -1,10 +1,14 @@
-// Every request that names a disk, with indexes that name none: each is refused before anything reaches a drive.
+// Requests with a disk index that names no disk, or with another number that is not exact: each is refused before
+// anything reaches a drive.
+#include "common/files.h"
 #include "common/json.h"
 #include "common/text.h"
 #include "sim/ata/sata_drive.h"
+#include "sim/diskpart.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/portable/tcg_portable_drive.h"
 #include "sim/volume.h"
+#include "standins/skorva/journal.h"
 #include "tests/support/feature_test.h"
 
 namespace ostrivan::test {
@@ -161,6 +165,7 @@ protected:
         }
     }
 
+    sim::Diskpart& diskpart = sim::DiskpartOf(computer);
     sim::SataDrive& sata = computer.Add<sim::SataDrive>();
     sim::TcgPortableDrive& portable = computer.Add<sim::TcgPortableDrive>();
     sim::NvmeDrive& nvme = computer.Add<sim::NvmeDrive>();
@@ -184,6 +189,44 @@ TEST_F(DiskIndexes, NameOneDiskOfTheListOrAreRefusedBeforeAnyDriveHearsOfThem) {
         EXPECT_EQ(RequestCount(), 0) << request;
         serviceMessages.TakeAll();
     }
+}
+
+// Numbers other than indexes that pick what a request does: a mode that may resize a partition, a switch, a score that
+// goes out, a download's result that lets a revert go ahead. Each of these once read as a small whole number.
+constexpr const char* kInexactNumbers[] = {"1.5", "0.5", "true", "\"1\"", "-1", "4294967296"};
+
+const Row kNumberRows[] = {
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":%s})", nullptr, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_FullPowerMode":%s}})", nullptr,
+     nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_Trim":%s}})", nullptr, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_tarvo":%s}})", nullptr, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_OP":%s}})", nullptr, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"forceDisableTarvo":%s}})", nullptr,
+     nullptr},
+    {L"Tolvane.dll", R"({"FB_CMD_TYPE":1,"FB_SCORE":%s,"FB_OPINION":"ok"})", R"({"FB_CMD_TYPE":0,"FB_RESP_TYPE":0})",
+     nullptr},
+    {L"Nelvo.dll",
+     R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":1,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF","REQ_RESULT":%s})",
+     kRevertNotCarriedOut, nullptr},
+};
+
+TEST_F(DiskIndexes, OtherNumbersThatPickAnActionAreExactOrTheRequestIsRefused) {
+    RemoveFile(standins::SkorvaJournalPath());
+    std::wstring loaded;
+    for (const Row& row : kNumberRows) {
+        if (loaded != row.library) Load(loaded = row.library);
+        for (const char* number : kInexactNumbers) {
+            const std::string request = Format(row.request, number);
+            ForgetReceived();
+            Send(request);
+            ExpectReply(request, row.unreadable);
+            EXPECT_EQ(RequestCount(), 0) << request;
+        }
+        serviceMessages.TakeAll();
+    }
+    EXPECT_THAT(diskpart.Scripts(), testing::IsEmpty());
+    EXPECT_THAT(standins::ReadSkorvaJournal(), testing::IsEmpty());
 }
 
 }  // namespace
