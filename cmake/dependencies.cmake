@@ -9,15 +9,14 @@ else()
 endif()
 
 foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
-    set(folder ${OSTRIVAN_CACHE}/${OSTRIVAN_PRESET}/${name})
-    # The tested 32-bit build links the shipped build's libraries. The names of changed recipes are those of
-    # scripts/setup.sh.
-    set(shipped ${OSTRIVAN_PRESET})
-    if(OSTRIVAN_PRESET STREQUAL "win32test" AND name MATCHES "^(jsoncpp|sqlite|crypto)$")
-        set(shipped win32)
-        set(folder ${OSTRIVAN_CACHE}/win32/${name})
+    # The tested 32-bit build links the shipped build's libraries.
+    set(preset ${OSTRIVAN_PRESET})
+    if(preset STREQUAL "win32test" AND name MATCHES "^(jsoncpp|sqlite|crypto)$")
+        set(preset win32)
     endif()
-    if(shipped STREQUAL "win32" AND name STREQUAL "crypto")
+    # A library whose recipe changed lies in a folder of a new name, that of library_folder in scripts/setup.sh.
+    set(folder ${OSTRIVAN_CACHE}/${preset}/${name})
+    if(preset STREQUAL "win32" AND name STREQUAL "crypto")
         set(folder ${OSTRIVAN_CACHE}/win32/crypto-asm)
     endif()
     add_library(deps::${name} STATIC IMPORTED)

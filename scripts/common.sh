@@ -23,7 +23,8 @@ kernel_runs_i386() {
     local probe=$cache/probe/i386
     if [[ ! -x $probe ]]; then
         mkdir -p "${probe%/*}"
-        gcc -m32 -static -nostdlib -ffreestanding -fno-stack-protector -fno-pic -O1 -o "$probe.partial" -x c - <<'PROBE' || return 1
+        # Under a name of this run's own, since tests that run at once may all build it.
+        gcc -m32 -static -nostdlib -ffreestanding -fno-stack-protector -fno-pic -O1 -o "$probe.$BASHPID" -x c - <<'PROBE' || return 1
 static long call(long number, long argument) {
     long result;
     __asm__ volatile("int $0x80" : "=a"(result) : "a"(number), "b"(argument) : "memory");
@@ -37,7 +38,7 @@ void _start(void) {
     call(1, !native);
 }
 PROBE
-        mv "$probe.partial" "$probe"
+        mv "$probe.$BASHPID" "$probe"
     fi
     "$probe" 2>/dev/null
 }
