@@ -37,7 +37,8 @@ struct IUIManager {
     virtual int Initialize(int commOption) = 0;
 
     // A request for a feature. During the start-up it waits its turn. False, with nothing queued, while that GUID has
-    // as many requests waiting as it may (kMostWaitingRequests).
+    // as many requests waiting as it may (kMostWaitingRequests); during the start-up, GUIDs that name no feature share
+    // that many.
     virtual bool PushMessage(const char* featureGuid, const char* json) = 0;
 
     // What Windows tells the host. The path is a disk's device interface path.

@@ -1,6 +1,7 @@
 #include "interfaces/service/ui_manager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace {
 // "CMD_TYPE" of the portable-drive feature.
 constexpr int kDeviceArrived = 11;
 constexpr int kDeviceLeft = 12;
+
+bool IsFeatureGuid(const std::string& guid) {
+    return std::ranges::find(features::kAll, guid, &features::Feature::guid) != std::end(features::kAll);
+}
 
 Owned<IFeatureManager> CreateFeatureManager(MsgHandler& router) {
     Owned<IFeatureManager> manager;
@@ -93,9 +98,13 @@ private:
             featureManager_->PostRequest(featureGuid.c_str(), json);
             return true;
         }
-        const auto sameGuid = [&](const auto& early) { return early.first == featureGuid; };
+        // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
+        const bool known = IsFeatureGuid(featureGuid);
+        const auto sameQueue = [&](const auto& early) {
+            return known ? early.first == featureGuid : !IsFeatureGuid(early.first);
+        };
         if (fromOutside &&
-            std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameGuid), kMostWaitingRequests)) {
+            std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameQueue), kMostWaitingRequests)) {
             LOG_ERROR(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
             return false;
         }

@@ -1,5 +1,8 @@
+#include "common/json.h"
 #include "common/scan_lock.h"
 #include "common/settings.h"
+#include "common/text.h"
+#include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/nvme/nvme_drive.h"
 #include "tests/service/running_service/running_service.h"
@@ -62,6 +65,27 @@ TEST_F(Scan, WaitsForTheScanMutexWhileRequestsAreAnsweredOrKept) {
     ui.NextEvent("initDone");
     EXPECT_EQ(ui.Query("queryState")["state"], "ready");
     EXPECT_THAT(Logged(), HasSubstr("Failed to load the version manager"));
+}
+
+TEST_F(Scan, DuringTheStartUpMadeUpGuidsTogetherTakeOnlySoManyRequests) {
+    const std::string busy = "{\"error\":\"busy\"}\n";
+    const auto push = [&](const std::string& guid, const char* text) {
+        return ui.Call(
+            "featCMD",
+            WriteJson(ParseJson(Format(R"({"params":{"GUID":"%s","msg":"%s"}})", guid.c_str(), text)).value()));
+    };
+    {
+        const ScanLock lock;
+        host.emplace();
+        for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(Format("{made-up-%zu}", i), "x"), "");
+        EXPECT_EQ(push("{made-up-once-more}", "x"), busy);
+        EXPECT_EQ(push(ToLower(kDashboard.guid), "x"), busy);
+        EXPECT_EQ(ui.Query("queryState")["state"], "starting");
+        EXPECT_EQ(push(kDashboard.guid, "early"), "");
+    }
+    EXPECT_EQ(ui.Next(kDashboard.guid), "early");
+    ui.NextEvent("initDone");
+    EXPECT_EQ(Ask(kDashboard, "after"), "after");
 }
 
 }  // namespace
