@@ -132,8 +132,13 @@ bool ClientPipes::Client::HasEnded() const {
     return ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0;
 }
 
+bool ClientPipes::Client::IsTaking() const {
+    const ULONGLONG taken = lastTaken_;
+    return taken != 0 && GetTickCount64() - taken < kTakingMs;
+}
+
 void ClientPipes::Client::Send(std::string message) {
-    if (waiting_ == kMostWaiting) {
+    if (waiting_ >= kMostWaiting && !IsTaking()) {
         if (!overflowing_.exchange(true)) LOG_ERROR(L"Dropping messages for " << name << L", which takes none");
         return;
     }
@@ -149,7 +154,10 @@ void ClientPipes::Client::Send(std::string message) {
         const bool sent = pipe && io_.Write(pipe.get(), message);
         if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << GetLastError());
         gone_ = !sent;
-        if (sent) overflowing_ = false;
+        if (sent) {
+            lastTaken_ = GetTickCount64();
+            overflowing_ = false;
+        }
     });
 }
 

@@ -22,8 +22,10 @@ class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
     static constexpr size_t kMostNamesPerProcess = 4;
-    // Messages that wait for one client before more are dropped.
+    // Messages that wait for one client before more are dropped, while it takes none. One that has taken a message
+    // within kTakingMs is only slow, as on a busy computer, and gets all of them.
     static constexpr size_t kMostWaiting = 1000;
+    static constexpr ULONGLONG kTakingMs = 10'000;
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
@@ -53,6 +55,7 @@ private:
 
         void Send(std::string message);
         bool HasEnded() const;
+        bool IsTaking() const;
 
         const std::string name;
         const DWORD owner;
@@ -65,6 +68,7 @@ private:
         std::atomic<bool> gone_ = false;
         std::atomic<size_t> waiting_ = 0;
         std::atomic<bool> overflowing_ = false;
+        std::atomic<ULONGLONG> lastTaken_ = 0;  // when it last took a message; never at first
         Event stop_;
         PipeIo io_{stop_};
         WorkQueue sender_;

@@ -189,6 +189,15 @@ TEST_F(Routing, SilentAndFleetingClientsLeaveThePipeFree) {
     host.reset();  // with the silent ones still connected
 }
 
+// A read scan sends some 1800 messages in a few seconds, faster than a user interface on a busy computer takes them.
+TEST_F(Routing, AClientThatTakesItsMessagesGetsThemAllHoweverManyWait) {
+    Start();
+    ASSERT_EQ(Ask(kDashboard, "taken"), "taken");
+    const size_t count = standins::ClientPipes::kMostWaiting + 500;
+    ui.Push(kDashboard.guid, Format("flood %zu", count));
+    for (size_t i = 1; i <= count; ++i) ASSERT_EQ(ui.Next(kDashboard.guid), std::to_string(i));
+}
+
 TEST_F(Routing, AClientThatTakesItsReplyLateStillGetsIt) {
     Start();
     ASSERT_TRUE(WaitNamedPipeA(test::kServicePipe, NMPWAIT_WAIT_FOREVER));

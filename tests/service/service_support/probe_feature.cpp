@@ -10,8 +10,10 @@
 //     claim        claims the first disk, until "unclaim"
 //     list         gives the address of the device list
 //     send TEXT    sends TEXT under the sender id
+//     flood N      sends "1" to "N" at once, as fast as it can
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "common/feature_base.h"
 #include "common/handle.h"
@@ -52,6 +54,11 @@ public:
         if (request == "unclaim") CommonObjs()->GetDIM()->ReleaseDisk(0);
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
+        if (request.starts_with("flood ")) {
+            const int count = std::stoi(request.substr(6));
+            for (int i = 1; i <= count; ++i) SendToUi(std::to_string(i));
+            return kSuccess;
+        }
         return SendToUi(request);
     }
 
