@@ -13,12 +13,12 @@
 
 namespace ostrivan {
 
-class FeatCommonBaseObj : public Implements<IFeatCommonObj> {
+class FeatCommonBaseObj : public ImplementsWithSlots<IFeatCommonObj> {
 public:
     void SetCallback(FeatureCallback callback) override { callback_ = callback; }
     // kFailure while no callback is set.
     int InvokeCallback(const char* featureGuid, const char* text) override;
-    void Release() override { delete this; }
+    void Release() override { DeletingDestructor(kDeleteMemory); }
     const char* GetFeatID() override { return featureGuid_; }
     const char* GetResponse() override { return ""; }
     bool IsFeatEnabled() override { return true; }
@@ -60,7 +60,7 @@ private:
 template <class Feature>
 int CreateFeature(const LogSite& site, IFeatCommonObj** out, const ExceptionWording& wording = kUnexpected) {
     const auto create = [&] {
-        *out = new Feature;
+        *out = new Leaf<Feature>;
         return kSuccess;
     };
     return Guard(site, kFeatureNotCreated, create, wording);

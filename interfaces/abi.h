@@ -16,6 +16,11 @@
 // An implementation derives from Implements<IFirst, ISecond ...> instead of from the interfaces themselves. It fills
 // the destructor slot of all of them, and gives the object a virtual destructor behind the interfaces' slots, where no
 // caller of an interface looks, so that Release may `delete this` from any base.
+//
+// A base class that adds virtual operations of its own, whose slots callers count from the end of its interface's,
+// derives from ImplementsWithSlots<IFirst ...> instead: a virtual destructor there would take the two slots after the
+// interface's. It leaves the destructor slot to the one place that creates the object, which makes it a Leaf<Class>.
+// Its Release ends the object through that slot.
 #pragma once
 
 #include <type_traits>
@@ -40,6 +45,32 @@ public:
             delete this;
         } else {
             this->~Implements();
+        }
+        return this;
+    }
+};
+
+template <class... Interfaces>
+class ImplementsWithSlots : public Interfaces... {
+protected:
+    ImplementsWithSlots() = default;
+    ImplementsWithSlots(const ImplementsWithSlots&) = default;
+    ImplementsWithSlots& operator=(const ImplementsWithSlots&) = default;
+    ~ImplementsWithSlots() = default;
+};
+
+// The object that is created of a class deriving from ImplementsWithSlots. Only its own destructor slot is added, so
+// every other slot stays where the class put it. Nothing derives from it, so it deletes itself as what it is.
+template <class Class>
+class Leaf final : public Class {
+public:
+    using Class::Class;
+
+    void* DeletingDestructor(unsigned flags) override {
+        if (flags & kDeleteMemory) {
+            delete this;
+        } else {
+            this->~Leaf();
         }
         return this;
     }

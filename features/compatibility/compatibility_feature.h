@@ -19,7 +19,7 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Delvor final : public IDelvor {
+class Delvor : public IDelvor {
 public:
     Delvor();
 

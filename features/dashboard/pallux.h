@@ -34,10 +34,10 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Pallux final : public IPallux {
+class Pallux : public IPallux {
 public:
     Pallux();
-    ~Pallux() override { _StopHealthThread(); }
+    ~Pallux() { _StopHealthThread(); }
 
     int ProcessCmd(const char* json) override;
     const char* GetResponse() override { return response_.c_str(); }

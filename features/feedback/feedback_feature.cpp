@@ -36,7 +36,7 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Tolvane final : public ITolvane {
+class Tolvane : public ITolvane {
 public:
     Tolvane();
 

@@ -12,10 +12,10 @@
 
 namespace ostrivan {
 
-class Uldren final : public FeatCommonBaseObj {
+class Uldren : public FeatCommonBaseObj {
 public:
     Uldren();
-    ~Uldren() override;
+    ~Uldren();
 
     int ProcessCmd(const char* json) override;
     const char* GetResponse() override { return response_.c_str(); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/feature_base.h"
+#include "features/benchmark/module/quenlo.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/log/encryptor.h"
@@ -28,6 +30,8 @@
 #include "interfaces/storage/scsi_transfer.h"
 #include "interfaces/storage/self_test.h"
 #include "interfaces/storage/snt_transfer.h"
+#include "storage/commands/factory/factory_base.h"
+#include "storage/core/shared/scanner_base.h"
 
 namespace ostrivan {
 namespace {
@@ -55,6 +59,18 @@ struct Slot {
 
 #define SLOT(member, expected) Slot(#member, SlotOf(&member), expected)
 
+// The operations that the factory and scanner bases leave to the libraries are protected; these name them.
+struct FactoryOperations : KivObjFactBase {
+    using KivObjFactBase::_CanHandle;
+    using KivObjFactBase::_CreateImp;
+    using KivObjFactBase::_CreateScannerImp;
+};
+
+struct ScannerOperations : ScannerBase {
+    using ScannerBase::_ScanImp;
+    using ScannerBase::_ScanImpWithPath;
+};
+
 TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
     const Slot slots[] = {
         // Every feature module.
@@ -67,6 +83,10 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         SLOT(IFeatCommonObj::GetResponse, 6),
         SLOT(IFeatCommonObj::IsFeatEnabled, 7),
         SLOT(IFeatCommonObj::SetFeatCommonObjs, 8),
+        SLOT(FeatCommonBaseObj::RequestToCompleteJobToVintrel, 9),
+        SLOT(FeatCommonBaseObj::SendResponseToPentrak, 10),
+        SLOT(FeatCommonBaseObj::AskToVintrel, 11),
+        SLOT(IQuenlo::ProcessPBCmd, 12),
         SLOT(IFeatCommonObjs::GetVintrel, 1),
         SLOT(IFeatCommonObjs::GetDIM, 2),
         SLOT(IFeatCommonObjs::GetSIM, 3),
@@ -99,8 +119,13 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         // The storage manager's factory libraries, their scanners and transports.
         SLOT(IKivCObjFact::Init, 2),
         SLOT(IKivCObjFact::CreateScanner, 5),
+        SLOT(FactoryOperations::_CreateImp, 6),
+        SLOT(FactoryOperations::_CanHandle, 7),
+        SLOT(FactoryOperations::_CreateScannerImp, 8),
         SLOT(IKivCScanner::Scan, 3),
         SLOT(IKivCScanner::SetNext, 5),
+        SLOT(ScannerOperations::_ScanImp, 6),
+        SLOT(ScannerOperations::_ScanImpWithPath, 7),
         SLOT(IKivCDevIndex::GetPhyDriveNum, 4),
         SLOT(IAtaLibCtrl::CreateXfer, 3),
         SLOT(INVMeLibCtrl::CreateSNTXfer, 5),

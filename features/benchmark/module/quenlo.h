@@ -23,10 +23,10 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Quenlo final : public IQuenlo {
+class Quenlo : public IQuenlo {
 public:
     Quenlo();
-    ~Quenlo() override;
+    ~Quenlo();
 
     int ProcessCmd(const char* json) override;
     const char* GetResponse() override { return response_.c_str(); }

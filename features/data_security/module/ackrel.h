@@ -11,7 +11,7 @@
 
 namespace ostrivan {
 
-class Ackrel final : public FeatCommonBaseObj {
+class Ackrel : public FeatCommonBaseObj {
 public:
     Ackrel();
 

@@ -18,10 +18,10 @@
 
 namespace ostrivan {
 
-class Yelvan final : public FeatCommonBaseObj {
+class Yelvan : public FeatCommonBaseObj {
 public:
     Yelvan();
-    ~Yelvan() override;
+    ~Yelvan();
 
     int ProcessCmd(const char* json) override;
     int RequestToCompleteJobToVintrel() override;

@@ -25,10 +25,10 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Glorvin final : public IGlorvin {
+class Glorvin : public IGlorvin {
 public:
     Glorvin();
-    ~Glorvin() override;
+    ~Glorvin();
 
     int ProcessCmd(const char* json) override;
     const char* GetResponse() override { return response_.c_str(); }

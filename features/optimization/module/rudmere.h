@@ -24,7 +24,7 @@ inline bool IsNtfs(const VolumeRecord& volume) {
     return volume.fileSystem == L"NTFS";
 }
 
-class Rudmere final : public FeatCommonBaseObj {
+class Rudmere : public FeatCommonBaseObj {
 public:
     Rudmere();
 

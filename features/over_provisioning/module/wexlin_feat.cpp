@@ -51,7 +51,7 @@ int Perform(const Job& job, IIstrel& manager, int physicalNumber) {
     }
 }
 
-class WexlinFeat final : public FeatCommonBaseObj {
+class WexlinFeat : public FeatCommonBaseObj {
 public:
     WexlinFeat() : FeatCommonBaseObj(features::kOverProvisioning.guid) {}
 

@@ -30,10 +30,10 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Ombrel final : public IOmbrel {
+class Ombrel : public IOmbrel {
 public:
     Ombrel();
-    ~Ombrel() override;
+    ~Ombrel();
 
     int ProcessCmd(const char* json) override;
     const char* GetResponse() override { return replyText_.c_str(); }

@@ -26,7 +26,7 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Nelvo final : public INelvo {
+class Nelvo : public INelvo {
 public:
     Nelvo();
 

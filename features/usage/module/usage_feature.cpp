@@ -17,7 +17,7 @@ protected:
     using FeatCommonBaseObj::FeatCommonBaseObj;
 };
 
-class Embrik final : public IEmbrik {
+class Embrik : public IEmbrik {
 public:
     Embrik();
 

@@ -9,9 +9,9 @@
 
 namespace ostrivan {
 
-class KivObjFactBase : public Implements<IKivCObjFact> {
+class KivObjFactBase : public ImplementsWithSlots<IKivCObjFact> {
 public:
-    void Release() override { delete this; }
+    void Release() override { DeletingDestructor(kDeleteMemory); }
     void SetNext(IKivCObjFact* next) override { next_.reset(next); }
     bool Create(void** out, IKivCDevIndex* device, const char* id) override;
     void CreateScanner(IKivCScanner** out) override;
@@ -36,7 +36,7 @@ private:
 template <class Factory>
 int CreateFactory(IKivCObjFact** out, const LogSite& site, const ExceptionWording& wording = kBracketedTight) {
     const auto create = [&] {
-        *out = new Factory;
+        *out = new Leaf<Factory>;
         return kSuccess;
     };
     return Guard(site, kFactoryException, create, wording.At(kLogCritical));

@@ -5,7 +5,7 @@
 //         {IKivDevInfo::kId, OfType<KivDevType::Ata, KivDevType::Usb>, CreateDeviceInfo},  // a function of its own
 //     };
 //
-//     struct A01Fact final : TableFactory {
+//     struct A01Fact : TableFactory {
 //         A01Fact() : TableFactory({.name = "A01Fact", .rows = kRows, .ata = {KivAL_CreateCtrl}}) {}
 //     };
 //

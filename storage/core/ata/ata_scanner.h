@@ -9,7 +9,7 @@
 
 namespace ostrivan {
 
-class AtaDevScanner final : public ScannerBase {
+class AtaDevScanner : public ScannerBase {
 private:
     struct Decision {
         KivDevType type = KivDevType::Unknown;  // then the disk is left out

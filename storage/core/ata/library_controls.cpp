@@ -21,7 +21,7 @@ public:
 
     int CreateScanner(IKivCScanner** out) override {
         return Guard(
-            LOG_SITE, kXferException, [&] { return HandOut<AtaDevScanner>(out); }, kAtaWording);
+            LOG_SITE, kXferException, [&] { return HandOut<Leaf<AtaDevScanner>>(out); }, kAtaWording);
     }
 
     int CreateXfer(IAtaXfer** out, IKivCDevIndex* device) override {

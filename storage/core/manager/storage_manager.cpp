@@ -10,7 +10,7 @@ namespace ostrivan {
 namespace {
 
 // The head of the chain: it serves nothing, so every request goes on to the first real factory.
-class NullObjFact final : public KivObjFactBase {
+class NullObjFact : public KivObjFactBase {
 public:
     bool Init() override { return false; }
 
@@ -30,7 +30,7 @@ public:
 
     int UnloadComponents() override {
         return Guard(LOG_SITE, kFailure, [&] {
-            head_.reset(new NullObjFact);
+            head_.reset(new Leaf<NullObjFact>);
             return plugIns_.UnloadAllComponents() ? kSuccess : kFailure;
         });
     }
@@ -69,7 +69,7 @@ private:
     }
 
     PlugInMgr plugIns_;
-    Owned<IKivCObjFact> head_{new NullObjFact};
+    Owned<IKivCObjFact> head_{new Leaf<NullObjFact>};
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
 
     int CreateScanner(IKivCScanner** out) override {
         return Guard(
-            LOG_SITE, kXferException, [&] { return HandOut<NVMeDevScanner>(out); }, kBracketed);
+            LOG_SITE, kXferException, [&] { return HandOut<Leaf<NVMeDevScanner>>(out); }, kBracketed);
     }
 
     int CreateDetailParser(INVMeDevIndexDetail** out) override {

@@ -11,7 +11,7 @@
 
 namespace ostrivan {
 
-class NVMeDevScanner final : public ScannerBase {
+class NVMeDevScanner : public ScannerBase {
 private:
     using DeviceNodes = std::vector<platform::DeviceNode>;
 

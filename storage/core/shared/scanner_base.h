@@ -6,9 +6,9 @@
 
 namespace ostrivan {
 
-class ScannerBase : public Implements<IKivCScanner> {
+class ScannerBase : public ImplementsWithSlots<IKivCScanner> {
 public:
-    void Release() override { delete this; }
+    void Release() override { DeletingDestructor(kDeleteMemory); }
     void Reserved() override {}
     int Scan(IKivCScanResult* result) override;
     int ScanWithPath(IKivCScanResult* result, const char* path) override;

@@ -55,7 +55,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKivDevSmartDisableOffline, KivDevSmartDisableOffLineAta, IAtaXfer>(IsAta),
 };
 
-class A00Fact final : public TableFactory {
+class A00Fact : public TableFactory {
 public:
     A00Fact()
         : TableFactory({.name = "A00Fact",

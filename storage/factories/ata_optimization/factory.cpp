@@ -42,7 +42,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKivDevInfo4PO, KivDevInfo4PoATA, IAtaXfer>(OfType<KivDevType::Ata>),
 };
 
-struct A03Fact final : TableFactory {
+struct A03Fact : TableFactory {
     A03Fact() : TableFactory({.name = "A03Fact", .rows = kRows, .ata = {KivAL_CreateCtrl}}) {}
 };
 

@@ -20,7 +20,7 @@ bool CreatePortable(const ObjectRequest& request) {
 
 constexpr FactoryRow kRows[] = {{IKiv_PortableSSD::kId, ReachedBySat, CreatePortable}};
 
-class A07Fact final : public TableFactory {
+class A07Fact : public TableFactory {
 public:
     A07Fact()
         : TableFactory({.name = "A07Fact",

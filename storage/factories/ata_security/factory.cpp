@@ -12,7 +12,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKiveDriveCheck, KiveDriveCheckATA, IAtaXfer>(OfType<KivDevType::Ata>),
 };
 
-struct A01Fact final : TableFactory {
+struct A01Fact : TableFactory {
     A01Fact() : TableFactory({.name = "A01Fact", .rows = kRows, .ata = {KivAL_CreateCtrl}, .requiresInit = false}) {}
 };
 

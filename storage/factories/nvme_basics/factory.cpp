@@ -37,7 +37,7 @@ constexpr FactoryRow kRows[] = {
     {IKivDevSMARTInfo::kId, OfType<KivDevType::NVMe>, CreateSmartInfo},
 };
 
-class N00Fact final : public TableFactory {
+class N00Fact : public TableFactory {
 public:
     N00Fact()
         : TableFactory({.name = "N00Fact", .rows = kRows, .nvme = {KivNL_CreateCtrl}, .parsesNVMeDetail = true}) {}

@@ -18,7 +18,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKivDevDMAWrite, KivDevWriteSNT, ISNTXfer>(OfType<KivDevType::NVMe>),
 };
 
-struct N05Fact final : TableFactory {
+struct N05Fact : TableFactory {
     N05Fact()
         : TableFactory({.name = "N05Fact",
                         .rows = kRows,

@@ -10,7 +10,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKivLowPowerMode, KivLowPowerModeSNT, ISNTXfer>(OfType<KivDevType::NVMe>),
 };
 
-struct N03Fact final : TableFactory {
+struct N03Fact : TableFactory {
     N03Fact()
         : TableFactory({.name = "N03Fact",
                         .rows = kRows,

@@ -40,7 +40,7 @@ constexpr FactoryRow kRows[] = {
     {IKiv_PortableSSD::kId, IsPortable, CreatePortable},
 };
 
-class N07Fact final : public TableFactory {
+class N07Fact : public TableFactory {
 public:
     N07Fact()
         : TableFactory({.name = "N07Fact",

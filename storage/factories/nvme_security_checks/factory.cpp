@@ -11,7 +11,7 @@ constexpr FactoryRow kRows[] = {
     Serve<IKiveDriveCheck, KiveDriveCheckSNT, ISNTXfer>(OfType<KivDevType::NVMe>),
 };
 
-struct N04Fact final : TableFactory {
+struct N04Fact : TableFactory {
     N04Fact()
         : TableFactory({.name = "N04Fact", .rows = kRows, .nvme = {KivNL_CreateCtrl}, .parsesNVMeDetail = true}) {}
 };

@@ -22,7 +22,7 @@ constexpr FactoryRow kRows[] = {
     ServeByDriver<IKivDevSmartSelfTest, KivNVMeDevSelfTest, KivDevSelfTestSNT>(),
 };
 
-struct N06Fact final : TableFactory {
+struct N06Fact : TableFactory {
     N06Fact()
         : TableFactory({.name = "N06Fact",
                         .rows = kRows,

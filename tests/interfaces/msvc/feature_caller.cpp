@@ -34,7 +34,10 @@ int Receive(const char* featureGuid, const char* /*text*/) {
 
 // Refuses every job, so that no module goes on to the drives, and notes who asked.
 struct Arbiter final : IFeatBehaviorManager {
-    void SetBusy(const char* /*featureGuid*/, int /*busy*/) override {}
+    void SetBusy(const char* featureGuid, int busy) override {
+        markedGuid = featureGuid;
+        markedBusy = busy;
+    }
     bool CanStart(const char* featureGuid) override {
         askedBy = featureGuid;
         __atomic_add_fetch(&asked, 1, __ATOMIC_SEQ_CST);
@@ -44,6 +47,8 @@ struct Arbiter final : IFeatBehaviorManager {
 
     const char* volatile askedBy = nullptr;
     volatile long asked = 0;
+    const char* volatile markedGuid = nullptr;
+    volatile int markedBusy = -1;
 };
 
 struct SharedObjects final : IFeatCommonObjs {
@@ -110,6 +115,32 @@ extern "C" int PeerMain() {
                         peer::Same(receivedGuid, "3BA4AC05-1819-42B1-AC87-1FCD78F25C96"),
                     "the reply of ProcessCmd reaches the callback", "Tolvane.dll");
         delete feedback;  // the other way out: the destructor slot, with the flag that frees the memory
+    }
+    if (library) FreeLibrary(library);
+
+    // The slots that the feature base and the benchmark module's own interface add after the contract's.
+    library = LoadLibraryA("Quenlo.dll");
+    IQuenlo* benchmark = nullptr;
+    if (auto* create = peer::Export<CreateFunction>(library, "CreateNewObject")) {
+        IFeatCommonObj* created = nullptr;
+        if (create(&created) == 1) benchmark = static_cast<IQuenlo*>(created);
+    }
+    peer::Check(benchmark != nullptr, "CreateNewObject makes the object", "Quenlo.dll");
+    if (benchmark) {
+        const char* const guid = "{91114E24-AF7D-4A28-BEAC-4476DBED2275}";
+        Arbiter arbiter;
+        shared.arbiter = &arbiter;
+        benchmark->SetFeatCommonObjs(&shared);
+        peer::Check(benchmark->AskToVintrel() == 2 && arbiter.asked == 1 && peer::Same(arbiter.askedBy, guid) &&
+                        arbiter.markedBusy == -1,
+                    "AskToVintrel, slot 11, is refused by the arbiter and marks nothing", "Quenlo.dll");
+        peer::Check(
+            benchmark->SendResponseToPentrak() == 1 && arbiter.markedBusy == 0 && peer::Same(arbiter.markedGuid, guid),
+            "SendResponseToPentrak, slot 10, marks the module idle", "Quenlo.dll");
+        peer::Check(benchmark->ProcessPBCmd("not a request") == 2, "ProcessPBCmd, slot 12, fails a text it cannot read",
+                    "Quenlo.dll");
+        benchmark->Release();
+        shared.arbiter = nullptr;
     }
     if (library) FreeLibrary(library);
 

@@ -67,6 +67,17 @@ struct IFeatCommonObj {
     virtual void SetFeatCommonObjs(IFeatCommonObjs* objects) = 0;
 };
 
+// What the base class of every feature module adds, and the command slot of the benchmark module's own interface.
+struct IFeatCommonBase : IFeatCommonObj {
+    virtual int RequestToCompleteJobToVintrel() = 0;
+    virtual int SendResponseToPentrak() = 0;
+    virtual int AskToVintrel() = 0;
+};
+
+struct IQuenlo : IFeatCommonBase {
+    virtual int ProcessPBCmd(const char* json) = 0;
+};
+
 // The outside libraries whose stand-ins are built for this ABI.
 struct IServerComm {
     virtual ~IServerComm() {}

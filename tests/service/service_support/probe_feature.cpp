@@ -35,7 +35,7 @@ const char* OwnGuid() {
         ->guid;
 }
 
-class Probe final : public FeatCommonBaseObj {
+class Probe : public FeatCommonBaseObj {
 public:
     Probe() : FeatCommonBaseObj(OwnGuid()) {}
 

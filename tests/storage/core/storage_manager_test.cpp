@@ -34,10 +34,10 @@ struct Script {
 
 std::map<std::wstring, Script> scripts;  // by the library's path
 
-class FakeScanner final : public ScannerBase {
+class FakeScanner : public ScannerBase {
 public:
     explicit FakeScanner(Script& script) : script_(script) { ++script_.scannersAlive; }
-    ~FakeScanner() override { --script_.scannersAlive; }
+    ~FakeScanner() { --script_.scannersAlive; }
 
 private:
     void _ScanImp(IKivCScanResult* result) override {
@@ -52,13 +52,13 @@ private:
     Script& script_;
 };
 
-class FakeFactory final : public KivObjFactBase {
+class FakeFactory : public KivObjFactBase {
 public:
     explicit FakeFactory(Script& script) : script_(script) {
         ++script_.factoriesMade;
         ++script_.factoriesAlive;
     }
-    ~FakeFactory() override { --script_.factoriesAlive; }
+    ~FakeFactory() { --script_.factoriesAlive; }
 
     bool Init() override { return script_.initializes; }
 
@@ -69,7 +69,7 @@ private:
     }
     bool _CreateImp(void**, IKivCDevIndex* device, const char*) override { return script_.create(*device); }
     bool _CreateScannerImp(IKivCScanner** out) override {
-        if (!script_.drives.empty()) *out = new FakeScanner(script_);
+        if (!script_.drives.empty()) *out = new Leaf<FakeScanner>(script_);
         return !script_.drives.empty();
     }
 
@@ -316,14 +316,14 @@ struct Probe final : IProbe {
 
 constexpr FactoryRow kProbeRows[] = {Serve<IProbe, Probe, IAtaXfer>(OfType<KivDevType::Ata>)};
 
-struct ProbeFact final : TableFactory {
+struct ProbeFact : TableFactory {
     explicit ProbeFact(const FactoryDescription& description) : TableFactory(description) {}
 };
 
 TEST_F(StorageManager, AFactoryWithoutOneOfItsControlsStaysOutOfTheChain) {
     const auto noControl = [](IScsiLibCtrl**) { return 4; };
     const FactoryDescription description{"ProbeFact", kProbeRows, {KivAL_CreateCtrl}, {noControl}};
-    AddLibrary(L"KivA00.dll").otherFactory = [&] { return new ProbeFact(description); };
+    AddLibrary(L"KivA00.dll").otherFactory = [&] { return new Leaf<ProbeFact>(description); };
     Script& next = AddLibrary(L"KivA01.dll", {{1, "a", R"({"DEV_TYPE":"SATA","PT_TYPE":2,"VER":1})", 0}});
     StorageStack stack = Load();
 
@@ -331,7 +331,7 @@ TEST_F(StorageManager, AFactoryWithoutOneOfItsControlsStaysOutOfTheChain) {
     EXPECT_EQ(next.timesAsked, 1);
     EXPECT_THAT(Logged(), testing::ContainsRegex("ProbeFact::Init \\d+ Failed to create SCSI Lib Control"));
 
-    ProbeFact neverInitialized(description);
+    Leaf<ProbeFact> neverInitialized(description);
     void* object = nullptr;
     EXPECT_FALSE(neverInitialized.Create(&object, &next.drives[0], IProbe::kId));
     EXPECT_THAT(Logged(), testing::ContainsRegex("ProbeFact::_CreateImp \\d+ Required objs are not initialized"));
@@ -339,7 +339,7 @@ TEST_F(StorageManager, AFactoryWithoutOneOfItsControlsStaysOutOfTheChain) {
 
 TEST_F(StorageManager, EachFactoryAnswersAMissingTransportInItsOwnWay) {
     FactoryDescription description{"ProbeFact", kProbeRows, {KivAL_CreateCtrl}};
-    AddLibrary(L"KivA00.dll").otherFactory = [&] { return new ProbeFact(description); };
+    AddLibrary(L"KivA00.dll").otherFactory = [&] { return new Leaf<ProbeFact>(description); };
     AddLibrary(L"KivA01.dll", {{1, "a", R"({"DEV_TYPE":"SATA","PT_TYPE":2,"VER":1})", 0},
                                {1, "b", R"({"DEV_TYPE":"SATA","PT_TYPE":0,"VER":1})", 1}});
     const auto resultWith = [&](NoTransfer noTransfer) {
@@ -364,7 +364,9 @@ TEST_F(StorageManager, EachFactoryAnswersAMissingTransportInItsOwnWay) {
 
 extern "C" __declspec(dllexport) int CreateFakeFactory(const wchar_t* libraryPath, IKivCObjFact** out) {
     Script& script = scripts[libraryPath];
-    if (script.exportResult == kSuccess) *out = script.otherFactory ? script.otherFactory() : new FakeFactory(script);
+    if (script.exportResult == kSuccess) {
+        *out = script.otherFactory ? script.otherFactory() : new Leaf<FakeFactory>(script);
+    }
     return script.exportResult;
 }
 
