@@ -3,6 +3,7 @@
 #include "sim/nvme/nvme_drive.h"
 #include "sim/portable/tcg_portable_drive.h"
 #include "sim/system_info.h"
+#include "sim/version_command.h"
 #include "tests/features/drive_details/details_fixture.h"
 #include "tests/support/hidden_file.h"
 
@@ -95,10 +96,14 @@ TEST_F(DetailsRequests, DescribesOtherBusesAndMissingDisks) {
     auto& nvme = computer.Add<sim::NvmeDrive>();
     sim::PortOf(nvme).nvme = {
         .currentWidth = 2.9, .currentGeneration = 3, .maxGeneration = 4, .controllerDescription = "Inbox"};
+    // A host memory buffer that the drive wants and a Windows that could give it, but has not.
+    nvme.controller.identity.preferredHostMemoryPages = 16384;
+    computer.Component<sim::VersionCommand>().version = "10.0.15063.0";
     service.Scan();
 
     ExpectMembers(Details(service.IndexOf(nvme)), R"({"INTERFACE_TYPE":2,"INTF_CUR_LINKWIDTH":2,"INTF_CUR_SPEED":3,
-        "INTF_MAX_SPEED":4,"INTF_NVME_DRIVER":"Inbox","IS_USB":false,"PARTITION_VOLUME_MAP":null})");
+        "INTF_MAX_SPEED":4,"INTF_NVME_DRIVER":"Inbox","IS_USB":false,"PARTITION_VOLUME_MAP":null,
+        "IS_HMB_UNDER_WIN10RS1_WARNING":false,"IS_HMB_DISABLED_WARNING":true,"IS_HMB_ENABLED_INFO":false})");
     ExpectMembers(Details(service.IndexOf(portable)),
                   R"({"INTERFACE_TYPE":4,"IS_USB":true,"IS_VELMORA_PSSD":true,"USB_PROTOCOL":800,"USB_SPEED":3})");
 
