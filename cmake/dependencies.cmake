@@ -8,6 +8,10 @@ else()
     set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)
 endif()
 
+# The folders of scripts/setup.sh's library_folder, where they differ from the library's name.
+set(library_folder_win32_crypto crypto-asm)
+set(library_folder_win32_jsoncpp jsoncpp-relative)
+set(library_folder_linux32_tinyxml tinyxml-relative)
 foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
     # The tested 32-bit build links the shipped build's libraries.
     set(preset ${OSTRIVAN_PRESET})
@@ -16,8 +20,8 @@ foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
     endif()
     # A library whose recipe changed lies in a folder of a new name, that of library_folder in scripts/setup.sh.
     set(folder ${OSTRIVAN_CACHE}/${preset}/${name})
-    if(preset STREQUAL "win32" AND name STREQUAL "crypto")
-        set(folder ${OSTRIVAN_CACHE}/win32/crypto-asm)
+    if(DEFINED library_folder_${preset}_${name})
+        set(folder ${OSTRIVAN_CACHE}/${preset}/${library_folder_${preset}_${name}})
     endif()
     add_library(deps::${name} STATIC IMPORTED)
     set_target_properties(deps::${name} PROPERTIES

@@ -3,6 +3,7 @@
 #
 #   scripts/check-exports.sh OBJDUMP LIBRARY [NAME...]
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 objdump=$1 library=$2
 shift 2
 

@@ -9,13 +9,18 @@ cache=${OSTRIVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}
 # Debian's `wine` starts the 32-bit loader first once wine32 is installed, and that loader cannot start anything in a
 # 64-bit prefix made without it. So each width of program has its own loader, and the templates are named after the
 # installed Wine packages: a change of the set makes new ones, beside the old ones that other runs may still be using.
-wine_loader64=/usr/lib/wine/wine64
-[[ -x $wine_loader64 ]] || wine_loader64=$(command -v wine64 || echo wine)
-wine_loader32=/usr/lib/wine/wine
-wine_set=$(dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'wine*' 'libwine*' 2>/dev/null |
-    sed -n 's/^installed //p' | sha256sum | cut -c1-12)
-wine_template=$cache/wine/template-$wine_set
-wine_template32=$cache/wine/template32-$wine_set
+wine_folder=${OSTRIVAN_WINE_FOLDER:-/usr/lib/wine}
+find_wine() {
+    wine_loader64=$wine_folder/wine64
+    [[ -x $wine_loader64 ]] || wine_loader64=$(command -v wine64 || echo wine)
+    wine_loader32=$wine_folder/wine
+    # Before set-up no Wine package is installed, and dpkg-query then fails: the set is empty.
+    wine_set=$({ dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'wine*' 'libwine*' 2>/dev/null ||
+        true; } | sed -n 's/^installed //p' | sha256sum | cut -c1-12)
+    wine_template=$cache/wine/template-$wine_set
+    wine_template32=$cache/wine/win32-$wine_set
+}
+find_wine
 
 # Whether the kernel itself runs i386 programs: a tiny static one asks it for the machine's name, which is x86_64 only
 # when no emulator (such as a qemu-i386 binfmt handler) stands in between.
@@ -60,6 +65,20 @@ unset DISPLAY WAYLAND_DISPLAY WINEARCH
 export LC_ALL=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=disabled:
 
 say() { printf '==> %s\n' "$*" >&2; }
+
+# Every failure says what failed and where, even one that `set -e` ends the script for: without this, a script that
+# stops in its first lines on a new machine would stop without a word.
+on_error() {
+    local status=$1 command=$2 file=${3#"$root/"} line=$4
+    if ((status == 127)); then
+        printf 'error: %s: a command is missing (%s, line %s); scripts/setup.sh installs what the build needs\n' \
+            "$command" "$file" "$line" >&2
+    else
+        printf 'error: %s failed with status %s (%s, line %s)\n' "$command" "$status" "$file" "$line" >&2
+    fi
+}
+set -o errtrace
+trap 'on_error $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" "$LINENO"' ERR
 
 die() {
     printf 'error: %s\n' "$*" >&2

@@ -2,7 +2,7 @@
 # Installs what the given presets need and lack: Debian packages, then dependencies built into the shared cache.
 # Safe to run again after a failure, and from several checkouts at once.
 #
-#   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32]
+#   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32] [wine]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -13,8 +13,13 @@ packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 
 sudo=()
 become_root() {
     ((EUID == 0 || ${#sudo[@]})) || {
+        command -v sudo >/dev/null ||
+            die "installing packages takes root, and sudo is missing: run $root/scripts/setup.sh once as root"
         sudo=(sudo)
         sudo true || die "installing packages takes root: run $root/scripts/setup.sh once as root, then try again"
+        # One password for the whole set-up, however long its downloads take: sudo forgets it after a quarter of an
+        # hour without use.
+        while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done >/dev/null 2>&1 9>&- &
     }
 }
 
@@ -104,7 +109,10 @@ fetch_source() {
     die "no version of the source package $package could be downloaded"
 }
 
-# The recipes below leave lib/ and include/ in the current folder, built with $cc and $cxx.
+# The recipes below leave lib/ and include/ in the current folder, built with $cc and $cxx. What they compile names
+# its sources relative to the cache, so that no builder's folder ends up in a shipped file (assertions keep the name).
+relative=-ffile-prefix-map=$cache/=
+
 archive() {
     mkdir -p lib include
     "${tools}ar" rcs "lib/lib$1.a" ./*.o
@@ -113,7 +121,7 @@ archive() {
 
 build_jsoncpp() {
     local tree=$cache/sources/libjsoncpp/tree
-    $cxx -std=c++20 -O2 -w -I"$tree/include" -c "$tree"/src/lib_json/*.cpp
+    $cxx -std=c++20 -O2 -w "$relative" -I"$tree/include" -c "$tree"/src/lib_json/*.cpp
     archive jsoncpp
     cp -r "$tree/include/json" include/
 }
@@ -121,7 +129,7 @@ build_jsoncpp() {
 build_sqlite() {
     mkdir work
     (cd work && "$cache/sources/sqlite3/tree/configure" && make sqlite3.c)
-    $cc -O2 -w -DSQLITE_OMIT_LOAD_EXTENSION -c work/sqlite3.c
+    $cc -O2 -w "$relative" -DSQLITE_OMIT_LOAD_EXTENSION -c work/sqlite3.c
     archive sqlite
     cp work/sqlite3.h include/
     rm -r work
@@ -129,7 +137,7 @@ build_sqlite() {
 
 build_tinyxml() {
     local tree=$cache/sources/tinyxml/tree
-    $cxx -O2 -w -DTIXML_USE_STL -I"$tree" -c "$tree"/tiny*.cpp
+    $cxx -O2 -w "$relative" -DTIXML_USE_STL -I"$tree" -c "$tree"/tiny*.cpp
     archive tinyxml
     cp "$tree"/tiny*.h include/
 }
@@ -137,14 +145,14 @@ build_tinyxml() {
 # Only for the unpacker's stand-in and for the tests' packages.
 build_minizip() {
     local tree=$cache/sources/zlib/tree
-    $cc -O2 -w -I"$tree" -c "$tree"/*.c "$tree"/contrib/minizip/{ioapi,iowin32,unzip,zip}.c
+    $cc -O2 -w "$relative" -I"$tree" -c "$tree"/*.c "$tree"/contrib/minizip/{ioapi,iowin32,unzip,zip}.c
     archive minizip
     cp "$tree"/{zconf,zlib}.h "$tree"/contrib/minizip/{ioapi,iowin32,unzip,zip}.h include/
 }
 
 build_gtest() {
     local tree=/usr/src/googletest
-    $cxx -std=c++20 -O1 -w -I"$tree"/google{test,mock}{,/include} -c \
+    $cxx -std=c++20 -O1 -w "$relative" -I"$tree"/google{test,mock}{,/include} -c \
         "$tree"/googletest/src/gtest-all.cc "$tree"/googlemock/src/gmock{-all,_main}.cc
     archive gtest
     cp -r "$tree"/google{test,mock}/include/* include/
@@ -209,10 +217,12 @@ fetch_node_packages() {
     npm ci --force --ignore-scripts --no-audit --no-fund # --force: the Node.js in there is for Windows
 }
 
+# make_wine_template LOADER [ARCHITECTURE]: a prefix of win64 (the default) or win32, made by that width's loader.
 make_wine_template() {
-    export WINEPREFIX=$PWD
-    "$wine_loader64" wineboot --init
-    "$wine_loader64" winecfg -v win10
+    local loader=$1
+    export WINEPREFIX=$PWD WINEARCH=${2:-win64}
+    "$loader" wineboot --init
+    "$loader" winecfg -v win10
     wineserver -w
     echo disable >.update-timestamp
     # Nothing that runs in a clone can reach the host's files: no drive Z:, no links into the home folder.
@@ -224,12 +234,17 @@ make_wine_template() {
 
 # A library whose recipe changed is built into a folder of a new name, since checkouts from before still use the old
 # one; cmake/dependencies.cmake knows the same names.
-declare -A library_folder=([win32/crypto]=crypto-asm)
+declare -A library_folder=([win32/crypto]=crypto-asm [win32/jsoncpp]=jsoncpp-relative
+    [linux32/tinyxml]=tinyxml-relative)
 declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
 set_up_preset() {
     local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job
     case $preset in
+    wine)
+        set_up_wine
+        return
+        ;;
     win32) tools=i686-w64-mingw32- openssl_target=mingw libraries=(jsoncpp sqlite crypto) ;;
     # The tested 32-bit build links the very libraries that ship, and adds what only the tests need.
     win32test)
@@ -254,14 +269,15 @@ set_up_preset() {
         jobs+=($!)
     done
     for job in "${jobs[@]}"; do wait "$job"; done
-    # 32-bit programs run in a 32-bit prefix, and also in a 64-bit one as most users run them.
-    if [[ $preset == win64 || $preset == win32test ]]; then
-        provide "wine/${wine_template##*/}" make_wine_template "$wine_loader64"
-    fi
-    if [[ $preset == win32test && -z $(why_no_32_bit) ]]; then
-        provide "wine/${wine_template32##*/}" make_wine_template "$wine_loader32" win32
-    fi
+    [[ $preset != win64 && $preset != win32test ]] || set_up_preset wine
     [[ $preset != linux32 ]] || provide vm make_vm
+}
+
+# The Wine prefix templates of the installed Wine: 32-bit programs run in a 32-bit prefix, and also in a 64-bit one as
+# most users run them. scripts/wine-run.sh asks for them again when the Wine packages have changed since.
+set_up_wine() {
+    provide "wine/${wine_template##*/}" make_wine_template "$wine_loader64"
+    [[ -n $(why_no_32_bit) ]] || provide "wine/${wine_template32##*/}" make_wine_template "$wine_loader32" win32
 }
 
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
@@ -269,6 +285,11 @@ mkdir -p "$cache/logs"
 exec 9>"$cache/lock"
 flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
 
-install_packages
-[[ " $* " != *" win32test "* ]] || install_wine32
+# Every preset gets the whole Wine, 32-bit half included, so that the set of Wine packages (and the templates named
+# after it) is the same whichever preset comes first. Only the templates are asked for by programs that run.
+if [[ $* != wine ]]; then
+    install_packages
+    install_wine32
+    find_wine
+fi
 for preset in "$@"; do set_up_preset "$preset"; done

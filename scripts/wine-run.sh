@@ -17,17 +17,19 @@ shift 2
 pe_offset=$(od -An -tu4 -j60 -N4 "$program")
 case $(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ') in
 8664)
-    loader=$wine_loader64 template=$wine_template preset=win64
+    loader=$wine_loader64 template=$wine_template
     ;;
 014c)
     reason=$(why_no_32_bit)
     [[ -z $reason ]] || die "cannot run the 32-bit ${program##*/}: $reason"
-    loader=$wine_loader32 template=$wine_template32 preset=win32test
+    loader=$wine_loader32 template=$wine_template32
     [[ -z ${OSTRIVAN_WOW64:-} ]] || template=$wine_template
     ;;
 *) die "${program##*/} is not a Windows program for x86 or x64" ;;
 esac
-[[ -d $template ]] || die "no Wine prefix ${template##*/} yet for the installed Wine: run scripts/setup.sh $preset"
+# The Wine packages may have changed since set-up (installed, upgraded): the set-up makes their templates, once.
+[[ -d $template ]] || "$root/scripts/setup.sh" wine
+[[ -d $template ]] || die "no Wine prefix ${template##*/} for the installed Wine; see $cache/logs/wine-${template##*/}.log"
 
 run=$(mktemp -d "$cache/wine/run.XXXXXX")
 export WINEPREFIX=$run/prefix

@@ -2,6 +2,7 @@
 # Starts the static 32-bit tool from the given folder, far enough to read its model list and scan. It makes the real
 # system calls, so it runs without privileges: it can then open no drive and change no kernel setting.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
 
 unprivileged=()
 ((EUID != 0)) || unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups --no-new-privs)

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The set-up as a new machine meets it: no Wine, no packages that dpkg knows of, an empty cache, no network. Stand-ins on
+# PATH play apt-get, dpkg and dpkg-query over a package list of their own, and Wine's loaders make and run prefixes that
+# are only folders, so nothing here installs, downloads or starts anything real.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+failures=0 passes=0 machines=()
+trap 'rm -rf "${machines[@]}"' EXIT
+
+check() { # check DESCRIPTION COMMAND...
+    local description=$1
+    shift
+    if "$@"; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAILED: %s\n' "$description"
+    fi
+}
+
+# new_machine: a fresh fake machine in $machine, with the scripts' environment pointing at it.
+new_machine() {
+    machine=$(mktemp -d)
+    machines+=("$machine")
+    mkdir -p "$machine"/{bin,state,wine}
+    : >"$machine/state/installed"
+    : >"$machine/state/architectures"
+    : >"$machine/state/apt.log"
+    export OSTRIVAN_CACHE=$machine/cache OSTRIVAN_WINE_FOLDER=$machine/wine FAKE_STATE=$machine/state
+    export PATH=$machine/bin:$PATH
+
+    # dpkg-query -W -f FORMAT PATTERN...: fails, as the real one does, for a pattern that matches no package.
+    cat >"$machine/bin/dpkg-query" <<'FAKE'
+#!/usr/bin/env bash
+[[ $1 == -W && $2 == -f ]] || exit 2
+format=$3 status=0
+shift 3
+for pattern in "$@"; do
+    found=
+    while read -r name version; do
+        [[ $name == $pattern ]] || continue
+        found=1
+        line=${format//'${db:Status-Status}'/installed}
+        line=${line//'${binary:Package}'/$name}
+        printf "${line//'${Version}'/$version}"
+    done <"$FAKE_STATE/installed"
+    [[ -n $found ]] || { echo "dpkg-query: no packages found matching $pattern" >&2; status=1; }
+done
+exit $status
+FAKE
+    cat >"$machine/bin/dpkg" <<'FAKE'
+#!/usr/bin/env bash
+case $1 in
+--print-foreign-architectures) cat "$FAKE_STATE/architectures" ;;
+--add-architecture) [[ -z ${FAKE_FAIL_ARCHITECTURE:-} ]] || exit 2; echo "$2" >>"$FAKE_STATE/architectures" ;;
+*) exit 2 ;;
+esac
+FAKE
+    # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader.
+    cat >"$machine/bin/apt-get" <<'FAKE'
+#!/usr/bin/env bash
+[[ $1 != update ]] || exit 0
+[[ $1 == install ]] || exit 2
+shift
+packages=()
+while (($#)); do
+    case $1 in
+    -o) shift ;;
+    -*) ;;
+    *) packages+=("$1") ;;
+    esac
+    shift
+done
+echo "install ${packages[*]}" >>"$FAKE_STATE/apt.log"
+for package in "${packages[@]}"; do
+    echo "$package 1" >>"$FAKE_STATE/installed"
+    case $package in
+    wine64) loader=wine64 ;;
+    wine32:i386) loader=wine ;;
+    *) continue ;;
+    esac
+    cp "$FAKE_STATE/../bin/fake-wine-loader" "$OSTRIVAN_WINE_FOLDER/$loader"
+done
+FAKE
+    # A loader: `wineboot --init` makes a prefix of $WINEARCH, anything else runs a program and says in which prefix.
+    cat >"$machine/bin/fake-wine-loader" <<'FAKE'
+#!/usr/bin/env bash
+case $1 in
+wineboot)
+    echo "$WINEARCH" >"$WINEPREFIX/architecture"
+    echo boot >>"$FAKE_STATE/wineboots"
+    touch "$WINEPREFIX"/{system,user,userdef}.reg
+    mkdir -p "$WINEPREFIX/dosdevices" "$WINEPREFIX/drive_c/users"
+    ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
+    ln -s / "$WINEPREFIX/dosdevices/z:"
+    ;;
+winecfg) ;;
+*) echo "ran $1 in a $(cat "$WINEPREFIX/architecture") prefix" ;;
+esac
+FAKE
+    printf '#!/bin/sh\n' >"$machine/bin/wineserver"
+    printf '#!/bin/sh\n[ "$1" != -n ] || shift\nexec "$@"\n' >"$machine/bin/sudo"
+    chmod +x "$machine"/bin/*
+}
+
+# A Windows program's headers, enough for the width to be read off: MZ, the PE header's place, PE, the machine.
+windows_program() { # windows_program FILE MACHINE_BYTES
+    { printf 'MZ' && head -c 58 /dev/zero && printf '\100\0\0\0PE\0\0' && printf "$2"; } >"$1"
+}
+
+ran() { # ran PROGRAM: what the fake loader said, through scripts/wine-run.sh
+    "$root/scripts/wine-run.sh" "$machine/programs" "$machine/programs/$1" 2>"$machine/stderr"
+}
+
+# A new machine: sourcing the scripts' common part works before any Wine is there, and says nothing.
+new_machine
+output=$(bash -c "source '$root/scripts/common.sh' && echo sourced" 2>&1)
+check "common.sh can be sourced where dpkg-query finds no package (it said: $output)" [ "$output" = sourced ]
+
+# What .ci/run does first: the packages, the whole Wine among them, in one run.
+setup_output=$("$root/scripts/setup.sh" 2>&1)
+check "the set-up of a new machine passes (it said: $setup_output)" [ $? -eq 0 ]
+check "the set-up installs the build's packages" grep -q '^install .*build-essential' "$machine/state/apt.log"
+runs_i386=$(bash -c "source '$root/scripts/common.sh' && kernel_runs_i386 && echo yes")
+if [[ $runs_i386 == yes ]]; then
+    check "the set-up installs the 32-bit Wine in the same run" grep -qx 'install wine32:i386' "$machine/state/apt.log"
+    check "the set-up enables the i386 architecture" grep -qx i386 "$machine/state/architectures"
+fi
+
+# Programs then find templates of the installed Wine, each made once, of the width that its name says.
+mkdir "$machine/programs"
+windows_program "$machine/programs/x64.exe" '\144\206'
+windows_program "$machine/programs/x86.exe" '\114\001'
+check "a 64-bit program runs in a 64-bit prefix" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+check "a second 64-bit program runs without a new template" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+if [[ $runs_i386 == yes ]]; then
+    check "a 32-bit program runs in a 32-bit prefix" [ "$(ran x86.exe)" = 'ran C:\Ostrivan\x86.exe in a win32 prefix' ]
+    check "a 32-bit program runs in a 64-bit prefix when asked to" \
+        [ "$(OSTRIVAN_WOW64=1 ran x86.exe)" = 'ran C:\Ostrivan\x86.exe in a win64 prefix' ]
+    check "each template is made once" [ "$(wc -l <"$machine/state/wineboots")" -eq 2 ]
+fi
+check "no template can reach the host's root" [ -z "$(find "$OSTRIVAN_CACHE/wine" -name 'z:')" ]
+
+# An upgrade of Wine after set-up: the next program gets a template of the new Wine, not an error.
+sed -i 's/^wine64 1$/wine64 2/' "$machine/state/installed"
+check "a program after a Wine upgrade runs" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+
+# A failure anywhere says what failed and where, even one that only `set -e` notices.
+new_machine
+failed_output=$(FAKE_FAIL_ARCHITECTURE=1 "$root/scripts/setup.sh" 2>&1)
+status=$?
+if [[ $runs_i386 == yes ]]; then
+    check "a failed step fails the set-up" [ $status -ne 0 ]
+    check "a failed step is named with its place (it said: $failed_output)" \
+        grep -q '^error: .*dpkg --add-architecture i386 failed with status 2 (scripts/setup.sh, line [0-9]*)' \
+        <<<"$failed_output"
+fi
+
+echo "$passes passed, $failures failed"
+((failures == 0))
