@@ -44,6 +44,6 @@ while IFS=: read -r file line directive; do
     echo "$file:$line: may not include <$header>: its wait can hang on Windows" >&2
     broken=1
 done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules,linux} \
-    '^\s*#\s*include\s*<(latch|barrier|semaphore)>' -- *)
+    '^\s*#\s*include\s*<(latch|barrier|semaphore)>' -- * || true) # none is the good outcome
 
 ((broken == 0)) || die "the include rule of docs/ARCHITECTURE.md is broken"
