@@ -1,5 +1,6 @@
 #include "linux/feature.h"
 
+#include <exception>
 #include <optional>
 
 #include "linux/exceptions.h"
@@ -26,7 +27,12 @@ std::optional<UserInterface::eError> ScreenFor(FeatException::eError error) {
 
 void EraseFeature::Execute() {
     try {
-        ExecuteImp();
+        try {
+            ExecuteImp();
+        } catch (const std::exception& unexpected) {
+            // Out of memory, most likely. The erase may have begun.
+            throw FeatException(FeatException::eEraseFailed, unexpected.what());
+        }
         result = kCompleted;
     } catch (const FeatException& failure) {
         Logger::LogErr("Execute", failure.message);
