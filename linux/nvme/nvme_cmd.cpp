@@ -74,9 +74,10 @@ void NVMeCmd_Identify::ParseIdentifyControllerData(DevInfo& info) const {
 }
 
 // Each page lists the active identifiers above the one that the command names, and ends with a zero unless it is full.
+// None lies above the count, so a list that has reached it is whole.
 std::vector<uint32_t> NVMeCmd_Identify::GetActiveNamespaceList(uint32_t namespaceCount) {
     std::vector<uint32_t> active;
-    for (;;) {
+    while (active.empty() || active.back() < namespaceCount) {
         const uint32_t previous = active.empty() ? 0 : active.back();
         const std::vector<uint8_t> page =
             Query(*xfer, NVMeIdentifyCommand(NVMeIdentifyCommand::kActiveNamespaceList, previous), kIdentifySize,
@@ -89,9 +90,13 @@ std::vector<uint32_t> NVMeCmd_Identify::GetActiveNamespaceList(uint32_t namespac
             if (nsid <= (active.empty() ? 0 : active.back()) || nsid > namespaceCount) {
                 LogAndThrow<CmdException>(__func__, CmdException::eAdminCmdFailed, "Invalid active namespace list.");
             }
+            if (active.size() == kMaxListedNamespaces) {
+                LogAndThrow<CmdException>(__func__, CmdException::eAdminCmdFailed, "Too many active namespaces.");
+            }
             active.push_back(nsid);
         }
     }
+    return active;
 }
 
 std::string NVMeCmd_Identify::GetString(uint32_t offset, uint32_t length) const {

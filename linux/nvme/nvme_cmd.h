@@ -19,13 +19,16 @@ public:
     void GetIdentifyController();
     void ParseIdentifyControllerData(DevInfo& info) const;
 
-    // The active namespaces, in increasing order and none above the count that the controller reports. A refusal and
-    // a list that breaks these rules throw CmdException.
+    // The active namespaces: in increasing order, none above the count that the controller reports, and at most
+    // kMaxListedNamespaces. A refusal and a list that breaks these rules throw CmdException.
     std::vector<uint32_t> GetActiveNamespaceList(uint32_t namespaceCount);
 
     // Keeps the padding and ends before the first byte that is no character.
     std::string GetString(uint32_t offset, uint32_t length) const;
     uint32_t GetNamespaceCount() const;
+
+    // Far more than any drive has, and little memory: a longer list comes from a drive that keeps answering full pages.
+    static constexpr size_t kMaxListedNamespaces = 64 * 1024;
 
 private:
     static constexpr uint32_t kIdentifySize = 4096;

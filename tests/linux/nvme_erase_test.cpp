@@ -52,6 +52,19 @@ TEST_F(NvmeErase, ReadsAnActiveListOfMorePagesThanOne) {
     EXPECT_EQ(drive.erasedNamespaces.size(), 1100U);
 }
 
+// No identifier lies above the controller's count, so a list that has reached it is whole.
+TEST_F(NvmeErase, AsksForNoPageOfNamespacesBeyondTheCount) {
+    std::vector<uint32_t> active(2048);
+    std::iota(active.begin(), active.end(), 1);
+    auto& drive = NewDrive(active, 2048);
+    drive.listsWithoutEnd = true;
+    drive.opensAllowed = 3000;
+
+    EXPECT_EQ(Run(kEraseFirstDrive), 0);
+    EXPECT_EQ(drive.opcodes.size(), 3 + 2 + 2048U);
+    EXPECT_EQ(drive.erasedNamespaces.size(), 2048U);
+}
+
 TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
     const struct {
         bool formatsAll;

@@ -11,6 +11,7 @@ namespace ostrivan {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 class EraseMemory : public ToolFixture {
 protected:
@@ -67,6 +68,22 @@ TEST_F(EraseMemory, MemoryThatRunsOutAnywhereInAnEraseShowsTheErrorScreen) {
         drive.namespaceCount = 2;
         drive.activeNamespaces = {1, 2};
     });
+}
+
+// The list would grow until memory ran out: the drive keeps answering full pages, and allows nearly 2^32 namespaces.
+TEST_F(EraseMemory, ADriveThatListsNamespacesWithoutEndIsRefusedBeforeMemoryRunsOut) {
+    auto& drive = computer.AddNvme("nvme0", "N9 PRO", "A");
+    drive.namespaceCount = 0xFFFF'FFFE;
+    drive.activeNamespaces = {};
+    drive.listsWithoutEnd = true;
+    drive.opensAllowed = 1'000'000;
+    {
+        const allocations::SizeLimit limit(1024 * 1024);
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+    }
+    ExpectErrorScreen(29, "  Secure Erase failed. Try again.");
+    EXPECT_THAT(log, HasSubstr("[GetActiveNamespaceList] Too many active namespaces.\n"));
+    EXPECT_THAT(drive.erasedNamespaces, IsEmpty());
 }
 
 }  // namespace

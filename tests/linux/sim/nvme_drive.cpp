@@ -51,14 +51,21 @@ int NvmeDrive::Identify(const nvme_admin_cmd& request) const {
     if (request.cdw10 != kActiveNamespaceList || request.nsid >= 0xFFFFFFFE) {
         return kInvalidField;
     }
-    Bytes list;
+    std::vector<uint32_t> listed;
     for (uint32_t nsid : activeNamespaces) {
-        if (nsid > request.nsid && list.size() < 4 * kIdsPerList) {
-            list = list + Bytes{static_cast<uint8_t>(nsid), static_cast<uint8_t>(nsid >> 8),
-                                static_cast<uint8_t>(nsid >> 16), static_cast<uint8_t>(nsid >> 24)};
+        if (nsid > request.nsid && listed.size() < kIdsPerList) {
+            listed.push_back(nsid);
         }
     }
-    return Answer(request, list);
+    for (uint32_t nsid = request.nsid + 1; listsWithoutEnd && listed.size() < kIdsPerList; ++nsid) {
+        listed.push_back(nsid);
+    }
+    Bytes page;
+    for (uint32_t nsid : listed) {
+        page.insert(page.end(), {static_cast<uint8_t>(nsid), static_cast<uint8_t>(nsid >> 8),
+                                 static_cast<uint8_t>(nsid >> 16), static_cast<uint8_t>(nsid >> 24)});
+    }
+    return Answer(request, page);
 }
 
 int NvmeDrive::SecurityReceive(const nvme_admin_cmd& request) const {

@@ -14,6 +14,8 @@ public:
 
     uint32_t namespaceCount = 1;  // NN: the highest identifier allowed
     std::vector<uint32_t> activeNamespaces = {1};
+    // Answers every list of namespaces with a full page, of the identifiers that follow the one asked for.
+    bool listsWithoutEnd = false;
     bool formatSupported = true;
     bool formatsAllNamespaces = false;  // FNA bit 0: one format changes the LBA format of all
     bool erasesAllNamespaces = false;   // FNA bit 1: one secure erase covers all
