@@ -59,7 +59,8 @@ struct FeatException {
         eErasePrepareFailed = 28,
         eEraseFailed = 29,
         eEncrypted = 30,
-        eDeviceChanged = 31,  // the node no longer answers as the drive that the user confirmed
+        eDeviceChanged = 31,         // the node no longer answers as the drive that the user confirmed
+        eNamespacesUnattached = 32,  // the drive has namespaces that no controller of the computer reaches
     };
 
     FeatException(eError code, const char* text) : error(code), message(text != nullptr ? text : "") {}

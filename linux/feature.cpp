@@ -19,6 +19,7 @@ std::optional<UserInterface::eError> ScreenFor(FeatException::eError error) {
         case FeatException::eEraseFailed: return UserInterface::eEraseFailed;
         case FeatException::eEncrypted: return UserInterface::eEncrypted;
         case FeatException::eDeviceChanged: return UserInterface::eDeviceChanged;
+        case FeatException::eNamespacesUnattached: return UserInterface::eNamespacesUnattached;
         default: return std::nullopt;
     }
 }

@@ -24,6 +24,7 @@ struct DevInfo {
     // NVMe only.
     uint32_t namespaceCount = 0;
     bool formatSupported = false;
+    bool managesNamespaces = false;         // the drive may have namespaces that no controller has attached
     bool formatAllNamespaces = false;       // a format changes the LBA format of every namespace
     bool secureEraseAllNamespaces = false;  // a format with User Data Erase erases every namespace
 

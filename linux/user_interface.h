@@ -31,6 +31,7 @@ public:
         eFilesMissing = 7,
         eEncrypted = 8,
         eDeviceChanged = 9,
+        eNamespacesUnattached = 10,
     };
 
     static constexpr int kNoDisk = -1;

@@ -107,6 +107,9 @@ void PrintErrorLines(UserInterface::eError kind) {
         case UserInterface::eDeviceChanged:
             return PrintLines({"  The selected drive is no longer the one that was listed.",
                                "  Nothing was erased. Start the tool again."});
+        case UserInterface::eNamespacesUnattached:
+            return PrintLines({"  Namespaces attached to no controller of this computer were not erased.",
+                               "  Attach them to a controller and try again."});
     }
 }
 

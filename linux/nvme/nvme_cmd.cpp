@@ -14,6 +14,7 @@ constexpr uint32_t kFormatTimeoutSeconds = 300;
 // Fields of the Identify Controller data structure.
 constexpr size_t kOptionalAdminCommandsOffset = 256;  // OACS
 constexpr uint16_t kFormatSupported = 1 << 1;
+constexpr uint16_t kNamespaceManagement = 1 << 3;
 constexpr size_t kNamespaceCountOffset = 516;    // NN
 constexpr size_t kFormatAttributesOffset = 524;  // FNA
 constexpr uint8_t kFormatAppliesToAll = 1 << 0;
@@ -69,34 +70,46 @@ void NVMeCmd_Identify::ParseIdentifyControllerData(DevInfo& info) const {
     info.firmwareRevision = GetString(64, 8);
     info.namespaceCount = GetNamespaceCount();
     info.formatSupported |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kFormatSupported) != 0;
+    info.managesNamespaces |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kNamespaceManagement) != 0;
     info.formatAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kFormatAppliesToAll) != 0;
     info.secureEraseAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kSecureEraseAppliesToAll) != 0;
 }
 
-// Each page lists the active identifiers above the one that the command names, and ends with a zero unless it is full.
-// None lies above the count, so a list that has reached it is whole.
 std::vector<uint32_t> NVMeCmd_Identify::GetActiveNamespaceList(uint32_t namespaceCount) {
-    std::vector<uint32_t> active;
-    while (active.empty() || active.back() < namespaceCount) {
-        const uint32_t previous = active.empty() ? 0 : active.back();
+    return GetNamespaceList(NVMeIdentifyCommand::kActiveNamespaceList, namespaceCount, __func__, "active");
+}
+
+std::vector<uint32_t> NVMeCmd_Identify::GetAllocatedNamespaceList(uint32_t namespaceCount) {
+    return GetNamespaceList(NVMeIdentifyCommand::kAllocatedNamespaceList, namespaceCount, __func__, "allocated");
+}
+
+// Each page lists the identifiers above the one that the command names, and ends with a zero unless it is full. None
+// lies above the count, so a list that has reached it is whole.
+std::vector<uint32_t> NVMeCmd_Identify::GetNamespaceList(NVMeIdentifyCommand::Structure list, uint32_t namespaceCount,
+                                                         const char* operation, const std::string& kind) {
+    std::vector<uint32_t> listed;
+    while (listed.empty() || listed.back() < namespaceCount) {
+        const uint32_t previous = listed.empty() ? 0 : listed.back();
         const std::vector<uint8_t> page =
-            Query(*xfer, NVMeIdentifyCommand(NVMeIdentifyCommand::kActiveNamespaceList, previous), kIdentifySize,
-                  __func__, "Failed to get active namespace list.", StatusTest::kAnyFieldSet);
+            Query(*xfer, NVMeIdentifyCommand(list, previous), kIdentifySize, operation,
+                  ("Failed to get " + kind + " namespace list.").c_str(), StatusTest::kAnyFieldSet);
         for (size_t offset = 0; offset < page.size(); offset += kNamespaceIdSize) {
             const uint32_t nsid = Le32At(page, offset);
             if (nsid == 0) {
-                return active;
+                return listed;
             }
-            if (nsid <= (active.empty() ? 0 : active.back()) || nsid > namespaceCount) {
-                LogAndThrow<CmdException>(__func__, CmdException::eAdminCmdFailed, "Invalid active namespace list.");
+            if (nsid <= (listed.empty() ? 0 : listed.back()) || nsid > namespaceCount) {
+                LogAndThrow<CmdException>(operation, CmdException::eAdminCmdFailed,
+                                          "Invalid " + kind + " namespace list.");
             }
-            if (active.size() == kMaxListedNamespaces) {
-                LogAndThrow<CmdException>(__func__, CmdException::eAdminCmdFailed, "Too many active namespaces.");
+            if (listed.size() == kMaxListedNamespaces) {
+                LogAndThrow<CmdException>(operation, CmdException::eAdminCmdFailed,
+                                          "Too many " + kind + " namespaces.");
             }
-            active.push_back(nsid);
+            listed.push_back(nsid);
         }
     }
-    return active;
+    return listed;
 }
 
 std::string NVMeCmd_Identify::GetString(uint32_t offset, uint32_t length) const {

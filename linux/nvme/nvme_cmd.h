@@ -19,9 +19,11 @@ public:
     void GetIdentifyController();
     void ParseIdentifyControllerData(DevInfo& info) const;
 
-    // The active namespaces: in increasing order, none above the count that the controller reports, and at most
-    // kMaxListedNamespaces. A refusal and a list that breaks these rules throw CmdException.
+    // The namespaces attached to this controller, and those of the whole drive: in increasing order, none above the
+    // count that the controller reports, and at most kMaxListedNamespaces. A refusal and a list that breaks these
+    // rules throw CmdException.
     std::vector<uint32_t> GetActiveNamespaceList(uint32_t namespaceCount);
+    std::vector<uint32_t> GetAllocatedNamespaceList(uint32_t namespaceCount);
 
     // Keeps the padding and ends before the first byte that is no character.
     std::string GetString(uint32_t offset, uint32_t length) const;
@@ -32,6 +34,9 @@ public:
 
 private:
     static constexpr uint32_t kIdentifySize = 4096;
+
+    std::vector<uint32_t> GetNamespaceList(NVMeIdentifyCommand::Structure list, uint32_t namespaceCount,
+                                           const char* operation, const std::string& kind);
 
     std::unique_ptr<NVMeDevXfer> xfer;
     std::vector<uint8_t> identifyData = std::vector<uint8_t>(kIdentifySize);

@@ -22,10 +22,11 @@ protected:
 };
 
 struct NVMeIdentifyCommand : NVMeCommand {
-    // The value of CNS.
-    enum Structure : uint32_t { kController = 0x01, kActiveNamespaceList = 0x02 };
+    // The value of CNS. The active namespaces are those attached to the controller; the allocated ones, those of the
+    // whole drive.
+    enum Structure : uint32_t { kController = 0x01, kActiveNamespaceList = 0x02, kAllocatedNamespaceList = 0x10 };
 
-    // The list of active namespaces starts after the namespace given.
+    // A list of namespaces starts after the namespace given.
     explicit NVMeIdentifyCommand(Structure structure = kController, uint32_t nsid = 0) {
         constexpr uint32_t kOpcode = 0x06;
         commandDwords[kOpcodeDword] = kOpcode;

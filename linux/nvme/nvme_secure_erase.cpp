@@ -1,34 +1,33 @@
 #include "linux/nvme/nvme_secure_erase.h"
 
+#include <algorithm>
+#include <set>
+
 #include "linux/exceptions.h"
 #include "linux/nvme/nvme_cmd.h"
+#include "linux/system/system_info.h"
 
 namespace ostrivan {
 namespace {
 
-// The namespace count is the highest identifier that the controller allows, not the number in use: only the active
-// namespaces can be formatted, and each must be. A format that leaves the others unerased is no secure erase, even
-// where it changes their LBA format too.
-void FormatNamespaces(const DevInfo& drive) {
-    const std::vector<uint32_t> active =
-        NVMeCmd_Identify(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetActiveNamespaceList(drive.namespaceCount);
-    if (active.empty()) {
-        LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed, "Selected device has no namespace.");
-    }
-    NVMeCmd_Format format(std::make_unique<NVMeDevXfer>(drive.devicePath));
-    if (drive.secureEraseAllNamespaces) {
-        format.FormatAllNVM(active.front());
-        return;
-    }
-    for (uint32_t nsid : active) {
-        format.FormatNVM(nsid);
-    }
-}
+// One controller of the drive, and the namespaces that are formatted through it.
+struct Controller {
+    DevInfo info;
+    std::vector<uint32_t> namespaces;
+};
+
+// What the erase must reach: every namespace that a controller of the drive has attached, and those that the drive
+// has but no controller here has attached.
+struct ErasePlan {
+    std::vector<Controller> controllers;
+    std::vector<uint32_t> unattached;
+};
 
 // A drive that no longer answers, or answers with an error status, reads as empty, and so as another drive. The
 // transport or the command has logged why.
-DevInfo IdentifyAgain(const std::string& devicePath) {
+DevInfo Identify(const std::string& devicePath) {
     DevInfo now;
+    now.devicePath = devicePath;
     NVMeCmd_Identify command(std::make_unique<NVMeDevXfer>(devicePath));
     try {
         command.GetIdentifyController();
@@ -41,6 +40,79 @@ DevInfo IdentifyAgain(const std::string& devicePath) {
     return now;
 }
 
+// A drive with more than one controller has a node for each, and each reports the drive's model and serial number.
+std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
+    std::vector<DevInfo> controllers = {drive};
+    std::vector<std::string> paths;
+    SystemInfo::GetNVMeDiskPathList(paths);
+    for (const std::string& path : paths) {
+        if (path == drive.devicePath) {
+            continue;
+        }
+        const DevInfo other = Identify(path);
+        if (other.modelName == drive.modelName && other.serialNumber == drive.serialNumber) {
+            controllers.push_back(other);
+        }
+    }
+    return controllers;
+}
+
+// The namespace count is the highest identifier that the controller allows, not the number in use: only the active
+// namespaces can be formatted, and each must be. A format that leaves the others unerased is no secure erase, even
+// where it changes their LBA format too. A namespace that several controllers share is formatted through the first.
+ErasePlan PlanErase(const DevInfo& drive) {
+    ErasePlan plan;
+    std::set<uint32_t> attached;
+    for (const DevInfo& info : ControllersOf(drive)) {
+        Controller controller{info, {}};
+        for (uint32_t nsid : NVMeCmd_Identify(std::make_unique<NVMeDevXfer>(info.devicePath))
+                                 .GetActiveNamespaceList(info.namespaceCount)) {
+            if (attached.insert(nsid).second) {
+                controller.namespaces.push_back(nsid);
+            }
+        }
+        plan.controllers.push_back(controller);
+    }
+
+    // The drive lists its namespaces to every controller that manages them, so one list serves.
+    const auto manager = std::ranges::find_if(
+        plan.controllers, [](const Controller& controller) { return controller.info.managesNamespaces; });
+    if (manager != plan.controllers.end()) {
+        for (uint32_t nsid : NVMeCmd_Identify(std::make_unique<NVMeDevXfer>(manager->info.devicePath))
+                                 .GetAllocatedNamespaceList(manager->info.namespaceCount)) {
+            if (!attached.contains(nsid)) {
+                plan.unattached.push_back(nsid);
+            }
+        }
+    }
+    if (attached.empty() && plan.unattached.empty()) {
+        LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed, "Selected device has no namespace.");
+    }
+    return plan;
+}
+
+void FormatNamespaces(const Controller& controller) {
+    if (controller.namespaces.empty()) {
+        return;
+    }
+    NVMeCmd_Format format(std::make_unique<NVMeDevXfer>(controller.info.devicePath));
+    if (controller.info.secureEraseAllNamespaces) {
+        format.FormatAllNVM(controller.namespaces.front());
+        return;
+    }
+    for (uint32_t nsid : controller.namespaces) {
+        format.FormatNVM(nsid);
+    }
+}
+
+std::string ListOf(const std::vector<uint32_t>& namespaces) {
+    std::string list;
+    for (uint32_t nsid : namespaces) {
+        list += (list.empty() ? "" : ", ") + std::to_string(nsid);
+    }
+    return list;
+}
+
 }  // namespace
 
 void NVMeFeat_SecureErase::ExecuteImp() {
@@ -48,13 +120,26 @@ void NVMeFeat_SecureErase::ExecuteImp() {
     if (!drive.formatSupported) {
         RefuseUnsupportedDrive();
     }
-    ConfirmSameDrive(drive, IdentifyAgain(drive.devicePath));
+    ConfirmSameDrive(drive, Identify(drive.devicePath));
 
     try {
         if (NVMeCmd_eDriveCheck(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetEDriveStatus()) {
             RefuseLockedDrive();
         }
-        FormatNamespaces(drive);
+        const ErasePlan plan = PlanErase(drive);
+        for (const Controller& controller : plan.controllers) {
+            if (!controller.namespaces.empty() && !controller.info.formatSupported) {
+                RefuseUnsupportedDrive();
+            }
+        }
+        for (const Controller& controller : plan.controllers) {
+            FormatNamespaces(controller);
+        }
+        if (!plan.unattached.empty()) {
+            LogAndThrow<FeatException>(
+                __func__, FeatException::eNamespacesUnattached,
+                "Namespaces attached to no controller were not erased: " + ListOf(plan.unattached) + ".");
+        }
     } catch (const CmdException& cause) {
         Logger::LogErr(__func__, "Commands exception.");
         throw FeatException(FeatException::eEraseFailed, cause.message);

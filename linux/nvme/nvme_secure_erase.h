@@ -9,7 +9,8 @@ struct NVMeFeat_SecureErase_Data {
     DevInfo devInfo;
 };
 
-// Erases an NVMe drive by formatting every active namespace with User Data Erase.
+// Erases an NVMe drive by formatting, with User Data Erase, every namespace that a controller of the drive has
+// attached.
 class NVMeFeat_SecureErase : public EraseFeature {
 public:
     // The input must outlive the feature.

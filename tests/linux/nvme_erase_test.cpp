@@ -1,3 +1,4 @@
+#include <functional>
 #include <numeric>
 
 #include "tests/linux/support/tool_fixture.h"
@@ -5,8 +6,11 @@
 namespace ostrivan {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr char kEraseFailed[] = "  Secure Erase failed. Try again.";
@@ -19,6 +23,24 @@ protected:
         drive.namespaceCount = namespaceCount;
         drive.activeNamespaces = std::move(active);
         return drive;
+    }
+
+    // Another controller of the same drive: it has the same model and serial number.
+    sim::NvmeDrive& NewController(const std::string& node, std::vector<uint32_t> active) {
+        auto& controller = computer.AddNvme(node, "N9 PRO 1TB", "A");
+        controller.namespaceCount = 256;
+        controller.activeNamespaces = std::move(active);
+        return controller;
+    }
+
+    static std::vector<uint32_t> Formatted(const sim::NvmeDrive& drive) {
+        std::vector<uint32_t> namespaces;
+        for (const nvme_admin_cmd& command : drive.received) {
+            if (command.opcode == 0x80) {
+                namespaces.push_back(command.nsid);
+            }
+        }
+        return namespaces;
     }
 };
 
@@ -65,6 +87,120 @@ TEST_F(NvmeErase, AsksForNoPageOfNamespacesBeyondTheCount) {
     EXPECT_EQ(drive.erasedNamespaces.size(), 2048U);
 }
 
+// A drive with two controllers is listed once and erased through both: a namespace that both have attached once, one
+// that only one of them has through that one.
+TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
+    const struct {
+        const char* secondNode;
+        std::vector<uint32_t> first;
+        std::vector<uint32_t> second;
+        std::vector<uint32_t> formattedFirst;
+        std::vector<uint32_t> formattedSecond;
+        int rows;
+    } cases[] = {
+        {"nvme1", {1}, {2}, {1}, {2}, 2},
+        {"nvme1", {1, 2}, {2, 3}, {1, 2}, {3}, 2},
+        {"nvme1", {}, {4}, {}, {4}, 2},
+        {"nvme3", {1}, {2}, {1}, {2}, 3},  // behind another drive, so listed twice
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        auto& first = NewDrive(test.first);
+        auto& other = computer.AddNvme("nvme2", "N9 PRO 1TB", "B");
+        auto& second = NewController(test.secondNode, test.second);
+
+        EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.secondNode;
+        EXPECT_THAT(screen, HasSubstr("\n|" + std::to_string(test.rows) + "| N9 PRO 1TB"));
+        EXPECT_THAT(screen, Not(HasSubstr("\n|" + std::to_string(test.rows + 1) + "| ")));
+        EXPECT_EQ(Formatted(first), test.formattedFirst);
+        EXPECT_EQ(Formatted(second), test.formattedSecond);
+        EXPECT_THAT(other.opcodes, Each(0x06));
+    }
+}
+
+// The lists of all controllers are read before anything is formatted.
+TEST_F(NvmeErase, FormatsNothingWhereAnotherControllerOfTheDriveCannotBeErased) {
+    const struct {
+        std::function<void(sim::NvmeDrive&)> change;
+        int error;
+        const char* firstLine;
+    } cases[] = {
+        {[](sim::NvmeDrive& controller) { controller.formatSupported = false; }, 23,
+         "  Secure Erase not supported on selected SSD."},
+        {[](sim::NvmeDrive& controller) { controller.faults[2] = 0x0286; }, 29, kEraseFailed},
+        {[](sim::NvmeDrive& controller) {
+             controller.activeNamespaces = {2, 300};
+         },
+         29, kEraseFailed},
+    };
+    for (const auto& test : cases) {
+        auto& first = NewDrive({1});
+        auto& second = NewController("nvme1", {2});
+        test.change(second);
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << test.error;
+        ExpectErrorScreen(test.error, test.firstLine);
+        EXPECT_THAT(Formatted(first), IsEmpty());
+        EXPECT_THAT(Formatted(second), IsEmpty());
+    }
+}
+
+// A namespace that no controller has attached cannot be formatted. The rest are, and the drive is not called erased.
+TEST_F(NvmeErase, NamesTheNamespacesThatNoControllerHasAttached) {
+    const struct {
+        std::vector<uint32_t> first;
+        std::vector<uint32_t> second;
+        std::vector<uint32_t> allocated;
+        const char* unattached;
+    } cases[] = {
+        {{1, 2}, {}, {1, 2}, nullptr}, {{1}, {2}, {1, 2}, nullptr}, {{1, 2}, {}, {1, 2, 5, 9}, "5, 9"},
+        {{1}, {2}, {1, 2, 3}, "3"},    {{}, {}, {4}, "4"},
+    };
+    for (const auto& test : cases) {
+        auto& first = NewDrive(test.first);
+        auto& second = NewController("nvme1", test.second);
+        first.managesNamespaces = second.managesNamespaces = true;
+        first.allocatedNamespaces = second.allocatedNamespaces = test.allocated;
+
+        const int result = Run(kEraseFirstDrive);
+        EXPECT_EQ(Formatted(first), test.first);
+        EXPECT_EQ(Formatted(second), test.second);
+        EXPECT_THAT(first.received.at(4), IsCommand(0x06, 0, 0x10, 0, 4096, 15'000));
+        if (test.unattached == nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(log, "");
+        } else {
+            const std::string message =
+                std::string("Namespaces attached to no controller were not erased: ") + test.unattached + ".\n";
+            EXPECT_EQ(result, kFailed) << test.unattached;
+            ExpectErrorScreen(32, "  Namespaces attached to no controller of this computer were not erased.");
+            EXPECT_EQ(log, "[ExecuteImp] " + message + "[Execute] " + message);
+        }
+    }
+}
+
+TEST_F(NvmeErase, FormatsNothingWithoutAnAllocatedListThatItCanTrust) {
+    const std::pair<std::function<void(sim::NvmeDrive&)>, const char*> cases[] = {
+        {[](sim::NvmeDrive& drive) { drive.faults[4] = 0x0002; },
+         "[GetAllocatedNamespaceList] Failed to get allocated namespace list.\n"},
+        {[](sim::NvmeDrive& drive) {
+             drive.allocatedNamespaces = {1, 257};
+         },
+         "[GetAllocatedNamespaceList] Invalid allocated namespace list.\n"},
+    };
+    for (const auto& [change, firstLine] : cases) {
+        auto& drive = NewDrive({1});
+        drive.managesNamespaces = true;
+        drive.allocatedNamespaces = {1};
+        change(drive);
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << firstLine;
+        ExpectErrorScreen(29, kEraseFailed);
+        EXPECT_THAT(log, StartsWith(firstLine));
+        EXPECT_EQ(drive.opcodes, FromHex("06 06 82 06 06"));
+    }
+}
+
 TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
     const struct {
         bool formatsAll;
@@ -86,13 +222,7 @@ TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.opcodes;
         EXPECT_EQ(drive.opcodes, FromHex(test.opcodes));
-        std::vector<uint32_t> formatted;
-        for (const nvme_admin_cmd& command : drive.received) {
-            if (command.opcode == 0x80) {
-                formatted.push_back(command.nsid);
-            }
-        }
-        EXPECT_EQ(formatted, test.formatted);
+        EXPECT_EQ(Formatted(drive), test.formatted);
         EXPECT_THAT(drive.erasedNamespaces, ElementsAre(2, 3, 4));
     }
 }

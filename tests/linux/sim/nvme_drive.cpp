@@ -39,20 +39,32 @@ int NvmeDrive::Admin(nvme_admin_cmd& request) {
 }
 
 int NvmeDrive::Identify(const nvme_admin_cmd& request) const {
-    constexpr uint32_t kController = 1;
-    constexpr uint32_t kActiveNamespaceList = 2;
-    constexpr size_t kIdsPerList = 1024;
+    constexpr uint32_t kController = 0x01;
+    constexpr uint32_t kActiveNamespaceList = 0x02;
+    constexpr uint32_t kAllocatedNamespaceList = 0x10;
     if (request.data_len != 4096) {
         return kInvalidField;
     }
     if (request.cdw10 == kController && request.nsid == 0) {
         return Answer(request, IdentifyData());
     }
-    if (request.cdw10 != kActiveNamespaceList || request.nsid >= 0xFFFFFFFE) {
+    if (request.cdw10 == kActiveNamespaceList) {
+        return NamespaceList(request, activeNamespaces);
+    }
+    if (request.cdw10 == kAllocatedNamespaceList && managesNamespaces) {
+        return NamespaceList(request, allocatedNamespaces);
+    }
+    return kInvalidField;
+}
+
+// The identifiers above the one in the command, as many as a page holds.
+int NvmeDrive::NamespaceList(const nvme_admin_cmd& request, const std::vector<uint32_t>& namespaces) const {
+    constexpr size_t kIdsPerList = 1024;
+    if (request.nsid >= 0xFFFFFFFE) {
         return kInvalidField;
     }
     std::vector<uint32_t> listed;
-    for (uint32_t nsid : activeNamespaces) {
+    for (uint32_t nsid : namespaces) {
         if (nsid > request.nsid && listed.size() < kIdsPerList) {
             listed.push_back(nsid);
         }
@@ -101,7 +113,7 @@ int NvmeDrive::Format(const nvme_admin_cmd& request) {
 Bytes NvmeDrive::IdentifyData() const {
     Bytes page =
         ZeroPadded(Bytes(4) + BlankPadded(serial, 20) + BlankPadded(model, 40) + BlankPadded(firmware, 8), 4096);
-    page[256] = formatSupported ? 0x07 : 0x05;
+    page[256] = static_cast<uint8_t>(0x05 | formatSupported << 1 | managesNamespaces << 3);
     std::memcpy(&page[516], &namespaceCount, sizeof namespaceCount);
     page[524] = static_cast<uint8_t>(0x04 | formatsAllNamespaces | erasesAllNamespaces << 1);
     return page;

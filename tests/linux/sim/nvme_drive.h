@@ -12,8 +12,11 @@ class NvmeDrive : public Drive {
 public:
     int Admin(nvme_admin_cmd& request) override;
 
-    uint32_t namespaceCount = 1;  // NN: the highest identifier allowed
-    std::vector<uint32_t> activeNamespaces = {1};
+    uint32_t namespaceCount = 1;                   // NN: the highest identifier allowed
+    std::vector<uint32_t> activeNamespaces = {1};  // attached to this controller
+    // With namespace management (OACS bit 3), the namespaces of the whole drive, attached or not.
+    bool managesNamespaces = false;
+    std::vector<uint32_t> allocatedNamespaces;
     // Answers every list of namespaces with a full page, of the identifiers that follow the one asked for.
     bool listsWithoutEnd = false;
     bool formatSupported = true;
@@ -30,6 +33,7 @@ public:
 private:
     int SecurityReceive(const nvme_admin_cmd& request) const;
     int Identify(const nvme_admin_cmd& request) const;
+    int NamespaceList(const nvme_admin_cmd& request, const std::vector<uint32_t>& namespaces) const;
     int Format(const nvme_admin_cmd& request);
     Bytes IdentifyData() const;
 };

@@ -52,6 +52,14 @@ erase() {
     status=$?
 }
 
+# The node of the NVMe namespace of the given size in MiB.
+namespace_of_size() {
+    for disk in /sys/class/block/nvme*n*; do
+        case ${disk##*/} in *c*) continue ;; esac  # a path of a namespace that has a node of its own
+        [ "$(cat "$disk/size")" = $(($1 * 2048)) ] && echo "/dev/${disk##*/}"
+    done
+}
+
 # Between the list and the confirmation, the controller of the other NVMe drive takes the chosen one's node.
 swap_nodes() {
     mv /dev/nvme0 /dev/nvme0-listed
@@ -79,3 +87,26 @@ echo 3 >/proc/sys/vm/drop_caches
 ! holds_data /dev/nvme0n1 || fail "the erased namespace still holds data"
 holds_data /dev/nvme1n1 || fail "the other NVMe drive lost data"
 echo "==> the NVMe drive was erased, and its namespace is all zero"
+
+pair_first=$(namespace_of_size 9)
+pair_second=$(namespace_of_size 10)
+lone=$(namespace_of_size 11)
+[ -n "$pair_first" ] && [ -n "$pair_second" ] && [ -n "$lone" ] || fail "a namespace of NVME-PAIR or NVME-LONE is missing"
+holds_data "$pair_first" && holds_data "$pair_second" && holds_data "$lone" || fail "NVME-PAIR or NVME-LONE holds no data"
+
+erase NVME-PAIR true
+[ "$(row_of NVME-PAIR | wc -l)" = 1 ] || fail "the drive with two controllers is not listed once"
+[ $status = 0 ] || fail "the erase of the drive with two controllers ended with $status"
+grep -q "Secure Erase Completed" /tmp/screen || fail "the erase of the drive with two controllers was not completed"
+echo 3 >/proc/sys/vm/drop_caches
+! holds_data "$pair_first" || fail "the namespace of the first controller still holds data"
+! holds_data "$pair_second" || fail "the namespace of the second controller still holds data"
+holds_data "$lone" || fail "another NVMe drive lost data"
+echo "==> the NVMe drive with two controllers was listed once and erased through both"
+
+erase NVME-LONE true
+[ $status = 255 ] || fail "the erase of a drive with a namespace attached to no controller ended with $status"
+grep -q "ERROR (32)" /tmp/screen || fail "the erase did not say that a namespace is attached to no controller"
+echo 3 >/proc/sys/vm/drop_caches
+! holds_data "$lone" || fail "the attached namespace still holds data"
+echo "==> the NVMe drive with a namespace attached to no controller was erased but for that one, and said so"

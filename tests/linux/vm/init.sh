@@ -10,12 +10,11 @@ for module in $(cat /modules/order); do
     insmod "/modules/$module.ko"
 done
 
-for node in nvme0n1 nvme1n1 sda sdb; do
-    waited=0
-    while [ ! -e "/dev/$node" ] && [ $waited -lt 60 ]; do
-        sleep 1
-        waited=$((waited + 1))
-    done
+# Five NVMe namespaces (a sixth is attached to no controller) and two SATA disks.
+waited=0
+while [ "$(ls /dev | grep -cE '^(nvme[0-9]+n[0-9]+|sd[a-z])$')" -lt 7 ] && [ $waited -lt 60 ]; do
+    sleep 1
+    waited=$((waited + 1))
 done
 
 if sh /checks.sh; then

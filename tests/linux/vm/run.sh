@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Boots Debian's own kernel under software emulation, with two NVMe drives, a SATA disk on an AHCI controller and one
-# on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). The kernel and the rest
-# of the machine's first files come from scripts/setup.sh.
+# Boots Debian's own kernel under software emulation, with four NVMe drives, a SATA disk on an AHCI controller and one
+# on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). Of the NVMe drives, one
+# has two controllers, each with a namespace of its own, and one has a namespace that is attached to no controller. The
+# kernel and the rest of the machine's first files come from scripts/setup.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../scripts/common.sh"
@@ -23,8 +24,9 @@ chmod +x "$work/root/init"
 # The kernel unpacks one archive after the other into the same root.
 (cd "$work/root" && find . | cpio --create --format=newc --quiet) | cat "$vm/base.cpio" - >"$work/initramfs"
 
-for disk in nvme-chosen nvme-other; do
-    dd if=/dev/urandom of="$work/$disk.img" bs=1M count=8 status=none
+# The virtual machine tells the namespaces of the last two NVMe drives by their sizes in MiB (see checks.sh).
+for disk in nvme-chosen:8 nvme-other:8 pair-first:9 pair-second:10 lone-attached:11 lone-detached:12; do
+    dd if=/dev/urandom of="$work/${disk%:*}.img" bs=1M count="${disk#*:}" status=none
 done
 truncate --size=16M "$work/ahci.img" "$work/ide.img"
 
@@ -35,6 +37,13 @@ timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nog
     -kernel "$vm/vmlinuz" -initrd "$work/initramfs" -append "console=ttyS0 panic=-1 quiet" \
     -drive "$(drive nvme-chosen)" -device nvme,drive=nvme-chosen,serial=NVME-CHOSEN \
     -drive "$(drive nvme-other)" -device nvme,drive=nvme-other,serial=NVME-OTHER \
+    -device nvme-subsys,id=pair,nqn=velmora-pair \
+    -device nvme,id=pair0,serial=NVME-PAIR,subsys=pair -device nvme,id=pair1,serial=NVME-PAIR,subsys=pair \
+    -drive "$(drive pair-first)" -device "nvme-ns,drive=pair-first,bus=pair0,nsid=1,shared=off" \
+    -drive "$(drive pair-second)" -device "nvme-ns,drive=pair-second,bus=pair1,nsid=2,shared=off" \
+    -device nvme-subsys,id=lone,nqn=velmora-lone -device nvme,id=lone0,serial=NVME-LONE,subsys=lone \
+    -drive "$(drive lone-attached)" -device "nvme-ns,drive=lone-attached,bus=lone0,nsid=1" \
+    -drive "$(drive lone-detached)" -device "nvme-ns,drive=lone-detached,bus=lone0,nsid=2,detached=on" \
     -drive "$(drive ahci)" -device ahci,id=ahci -device "ide-hd,drive=ahci,bus=ahci.0,$sata_model,serial=SATA-ON-AHCI" \
     -drive "$(drive ide)" -device "ide-hd,drive=ide,bus=ide.0,$sata_model,serial=SATA-ON-IDE" \
     </dev/null >"$work/console" 2>&1 || status=$?
