@@ -88,7 +88,8 @@ TEST_F(NvmeErase, AsksForNoPageOfNamespacesBeyondTheCount) {
 }
 
 // A drive with two controllers is listed once and erased through both: a namespace that both have attached once, one
-// that only one of them has through that one.
+// that only one of them has through that one. Only a node with both the drive's model and its serial number is one of
+// its controllers.
 TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
     const struct {
         const char* secondNode;
@@ -107,6 +108,7 @@ TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
         computer.nodes.clear();
         auto& first = NewDrive(test.first);
         auto& other = computer.AddNvme("nvme2", "N9 PRO 1TB", "B");
+        auto& otherModel = computer.AddNvme("nvme4", "Z7 512GB", "A");
         auto& second = NewController(test.secondNode, test.second);
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.secondNode;
@@ -115,6 +117,7 @@ TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
         EXPECT_EQ(Formatted(first), test.formattedFirst);
         EXPECT_EQ(Formatted(second), test.formattedSecond);
         EXPECT_THAT(other.opcodes, Each(0x06));
+        EXPECT_THAT(otherModel.opcodes, Each(0x06));
     }
 }
 
