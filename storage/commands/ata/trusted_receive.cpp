@@ -20,7 +20,8 @@ void ATATrustedReceive::_DoTrustedReceive(Bytes& buffer) {
                                 .sectorCount = ata::SectorCount(buffer.size()),
                                 .lbaMid = kDiscoveryComId,
                                 .command = ata::kTrustedReceive};
-    _DataIn(LOG_SITE, command, buffer, kDiscoveryTimeoutSeconds);
+    const auto registers = _DataIn(LOG_SITE, command, buffer, kDiscoveryTimeoutSeconds);
+    if (_FailedWithoutData(registers, buffer)) _CheckFisAndThrow(registers);
 }
 
 }  // namespace ostrivan

@@ -12,7 +12,8 @@ class ATATrustedReceive : public ATACommandBase {
 public:
     using ATACommandBase::ATACommandBase;
 
-    // The registers are not judged: a drive without TCG aborts the command, and so reads as "not supported".
+    // Throws when the drive failed the command and sent nothing: a failed read is no "not supported, not locked". A
+    // drive without TCG aborts it, so the caller asks only a drive whose IDENTIFY data announce the trusted commands.
     TcgLockingStatus GetLockingStatus();
 
 private:

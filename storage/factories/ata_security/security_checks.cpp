@@ -1,5 +1,6 @@
 #include "storage/factories/ata_security/security_checks.h"
 
+#include "common/ata_identify.h"
 #include "storage/commands/ata/identify_device.h"
 #include "storage/commands/ata/smart_log.h"
 #include "storage/commands/ata/trusted_receive.h"
@@ -62,9 +63,17 @@ Bytes KiveDriveCheckATA::ReadLog() const {
     return sector;
 }
 
+// A drive without the trusted commands would abort TRUSTED RECEIVE, which must not pass for a failing drive: it is not
+// asked, and has no TCG locking.
 int KivTcgCheckATA::GetTCGStatus(__ITCGStatus** out) {
     if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
+        Bytes identify(ata::kSectorSize);
+        ATAIdentifyDeviceBuffer(*CloneXfer()).IdentifyDevice(identify);
+        if (!AnnouncesTrustedComputing(identify)) {
+            *out = new TcgStatus(false, false, false);
+            return;
+        }
         const TcgLockingStatus status = ATATrustedReceive(*CloneXfer()).GetLockingStatus();
         *out = new TcgStatus(status.lockingSupported, status.lockingEnabled, status.locked);
     });

@@ -90,6 +90,17 @@ TEST_F(DataSecurity, ADriveThatDoesNotAnswerIsNotGivenAnothersStatus) {
     EXPECT_THAT(Logged(), HasSubstr("Failed to get m_ObrickMgr->CheckTCGLockStatus"));
 }
 
+TEST_F(DataSecurity, CallsTheTcgStateOfALockedSataDriveFailedWhenItCannotBeRead) {
+    auto& drive = computer.Add<sim::SataDrive>();
+    drive.security.opal->EnableLocking("word");
+    drive.PowerCycle();
+    Start(L"Ackrel.dll");
+    drive.AnswerWith({.on = sim::ata::kTrustedReceive, .times = sim::kForever});
+    EXPECT_EQ(Values(drive), "2 5 2");
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get TCG status [0]"));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get m_ObrickMgr->CheckTCGLockStatus"));
+}
+
 TEST_F(DataSecurity, SwitchesTheEDriveSupportOfAnNvmeDrive) {
     auto& drive = computer.Add<sim::NvmeDrive>();
     Start(L"Ackrel.dll");

@@ -32,6 +32,23 @@ TEST_F(DiskFacts, DescribesASataDriveAndItsLocks) {
     EXPECT_EQ(Facts()["DISK_LOCKED"], true);
 }
 
+TEST_F(DiskFacts, AsksOnlyASataDriveWithTheTrustedCommandsForItsTcgLock) {
+    auto& plain = computer.Add<sim::SataDrive>();
+    plain.security.opal.reset();
+    auto& unreadable = computer.Add<sim::SataDrive>();
+    unreadable.security.opal->EnableLocking("password");
+    unreadable.PowerCycle();
+    Start(L"Yelvan.dll");
+
+    EXPECT_EQ(Facts()["DISK_LOCKED"], false);
+    EXPECT_THAT(plain.Received(sim::ata::kTrustedReceive), IsEmpty());
+    EXPECT_THAT(Logged(), testing::Not(HasSubstr("Failed to get TCG Status")));
+
+    unreadable.AnswerWith({.on = sim::ata::kTrustedReceive, .times = sim::kForever});
+    Ask(R"({"DISK_INDEX":1})");
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get TCG Status"));
+}
+
 TEST_F(DiskFacts, JudgesTheNvmeDriverByItsVersionOrTheModel) {
     auto& drive = computer.Add<sim::NvmeDrive>();
     Start(L"Yelvan.dll");

@@ -200,9 +200,14 @@ TEST_F(DiskRecords, OnlyATcgDriveIsAskedWhetherItIsLocked) {
     lockedNvme.security.opal.EnableLocking("secret");
     locked.PowerCycle();
     lockedNvme.PowerCycle();
+    auto& unreadable = computer.Add<sim::SataDrive>();
+    unreadable.security.opal->EnableLocking("secret");
+    unreadable.PowerCycle();
+    unreadable.AnswerWith({.on = sim::ata::kTrustedReceive, .times = sim::kForever});
     service.Scan();
     manager.UpdateDiskInfoHome();
 
+    EXPECT_THAT(Logged(), HasSubstr("Failed to get TCG status [3]"));
     EXPECT_THAT(plain.Received(sim::ata::kTrustedReceive), IsEmpty());
     EXPECT_FALSE(Common(plain)->IsTcgLocked());
     EXPECT_FALSE(Common(open)->IsTcgLocked());

@@ -136,13 +136,59 @@ TEST_P(AtaSecurity, FollowsTheTcgLockingState) {
     const auto check = Create<IKivTcgCheck>();
 
     EXPECT_EQ(StatusOf(*check), "100");
-    EXPECT_THAT(Sent(), ElementsAre("0101000100005c"));
+    EXPECT_THAT(Sent(), ElementsAre("000100000000ec", "0101000100005c"));
     drive.security.opal->EnableLocking("secret");
     EXPECT_EQ(StatusOf(*check), "110");
     drive.PowerCycle();
     EXPECT_EQ(StatusOf(*check), "111");
     drive.security.opal.reset();
     EXPECT_EQ(StatusOf(*check), "000");
+}
+
+TEST_P(AtaSecurity, AsksForTheTcgStateOnlyWhenTheIdentifyDataAnnounceIt) {
+    const auto check = Create<IKivTcgCheck>();
+    // Word 48 counts only when its bits 15:14 are 01b; bit 0 announces the trusted commands.
+    const std::pair<uint16_t, const char*> words[] = {{0x4001, "100"}, {0x4000, "000"}, {0x0001, "000"},
+                                                      {0x8001, "000"}, {0xC001, "000"}, {0xFFFF, "000"}};
+    for (const auto& [word, flags] : words) {
+        drive.identifyWords[48] = word;
+        const size_t asked = drive.Received(sim::ata::kTrustedReceive).size();
+        EXPECT_EQ(StatusOf(*check), flags) << word;
+        EXPECT_EQ(drive.Received(sim::ata::kTrustedReceive).size(), asked + (flags[0] == '1')) << word;
+    }
+    drive.identifyWords.erase(48);
+    drive.AnswerWith({sim::ata::kIdentifyDevice});
+    Owned<IKivTcgCheck::__ITCGStatus> status;
+    EXPECT_EQ(check->GetTCGStatus(Out(status)), 6);
+    EXPECT_EQ(status, nullptr);
+    EXPECT_EQ(drive.Received(sim::ata::kTrustedReceive).size(), 1u);
+}
+
+TEST_P(AtaSecurity, ReportsALockedDriveWhoseTcgStateCannotBeReadAsAFailure) {
+    drive.security.opal->EnableLocking("secret");
+    drive.PowerCycle();
+    const auto check = Create<IKivTcgCheck>();
+    const struct {
+        uint8_t status;
+        uint8_t error;
+        bool answered;  // the data arrived all the same
+        const char* flags;
+        int result;
+    } cases[] = {{0x51, 0x04, false, "none", 6},
+                 {0x00, 0x00, false, "none", 6},
+                 {0xD0, 0x00, false, "none", 6},
+                 {0x51, 0x04, true, "111", 1},
+                 {0x00, 0x00, true, "111", 1}};
+    for (const auto& c : cases) {
+        drive.AnswerWith(
+            {.on = sim::ata::kTrustedReceive, .status = c.status, .error = c.error, .carriedOut = c.answered});
+        Owned<IKivTcgCheck::__ITCGStatus> status;
+        EXPECT_EQ(check->GetTCGStatus(Out(status)), c.result) << +c.status << ' ' << c.answered;
+        const std::string flags =
+            status ? Flags({status->IsLockingSupported(), status->IsLockingEnabled(), status->IsTcgLocked()}) : "none";
+        EXPECT_EQ(flags, c.flags) << +c.status << ' ' << c.answered;
+    }
+    EXPECT_EQ(StatusOf(*check), "111");
 }
 
 TEST_P(AtaSecurity, StopsAtADiscoveryDescriptorThatRunsOffThePage) {
