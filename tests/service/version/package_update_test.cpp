@@ -78,6 +78,23 @@ TEST_F(PackageUpdate, InstallsOnlyTheFirmwareLibrariesThatPassedTheCheck) {
     EXPECT_EQ(security.UserWrites()[0].user, L"user");
 }
 
+TEST_F(PackageUpdate, InstallsTheCheckedLibraryEvenWhenItsFolderIsReplacedAfterTheCheck) {
+    const Bytes engine = SignedModule({2, 0, 0});
+    const Bytes later = SignedModule({2, 0, 1});
+    // Wine lets a folder move while a file in it is open. Once the first library has passed, the folder moves aside and
+    // a new one takes its place, with an unchecked library of that name and a signed copy of the second.
+    computer.Component<sim::Signatures>().whileChecking = [&](const std::wstring& path) {
+        if (!path.ends_with(L"\\Later.dll")) return;
+        ASSERT_TRUE(MoveFileW(firmwareFolder.c_str(), (firmwareFolder + L".aside").c_str()));
+        PutFile(firmwareFolder + L"\\Engine.dll", "never checked");
+        PutFile(firmwareFolder + L"\\Later.dll", later);
+        PutFile(firmwareFolder + L"\\img.zip", "");
+    };
+    DownloadFirmware({{"Engine.dll", engine}, {"Later.dll", later}, {"img.zip", {}}});
+    EXPECT_EQ(ContentOf(modules / L"Engine.dll"), engine);
+    EXPECT_EQ(ContentOf(modules / L"Later.dll"), later);
+}
+
 TEST_F(PackageUpdate, CleansUpAWorkFolderWithoutEnteringALinkInIt) {
     // Wine cannot make a link. The build puts one beside the test, which leads to "..\target".
     ASSERT_TRUE(MoveFileW(InModuleFolder(L"linked\\tree").c_str(), firmwareFolder.c_str()));
