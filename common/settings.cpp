@@ -13,6 +13,13 @@ std::string ReadSetting(const Setting& setting) {
     return value ? WideToUtf8(*value) : setting.defaultValue;
 }
 
+std::string ReadLocale() {
+    constexpr size_t kLongestLocale = 511;
+    std::string locale = ReadSetting(settings::kLocale);
+    if (locale.empty() || locale.size() > kLongestLocale) return settings::kLocale.defaultValue;
+    return locale;
+}
+
 Secret<Bytes> ReadKeySetting(const Setting& setting) {
     std::optional<Secret<Bytes>> stored = ReadStoredKeySetting(setting);
     return stored ? std::move(*stored) : Secret<Bytes>(FromHex(setting.defaultValue));

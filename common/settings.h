@@ -26,6 +26,10 @@ Secret<Bytes> ReadKeySetting(const Setting& setting);
 // The same, but only what the registry holds: nothing where the default would be taken.
 std::optional<Secret<Bytes>> ReadStoredKeySetting(const Setting& setting);
 
+// The user interface's language, as both the service and the interface's own utility read it: the default also when
+// the value is empty, or too long for the utility's buffer of old, 512 bytes with the terminator.
+std::string ReadLocale();
+
 // Creates the product's key when it is missing.
 bool WriteSetting(const Setting& setting, const std::string& value);
 // Back to the default.

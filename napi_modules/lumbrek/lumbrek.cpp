@@ -13,7 +13,6 @@
 namespace ostrivan {
 namespace {
 
-constexpr size_t kLongestLocale = 512;
 constexpr uint32_t kFirstWindows11Build = 22000;
 
 // The handle stays open on purpose: the mutex must exist for as long as this process does.
@@ -35,11 +34,7 @@ bool AmIAlreadyRunning(const Napi::CallbackInfo&) {
 constexpr REGSAM kSettingsView = KEY_WOW64_32KEY;
 
 std::string GetOstrivanLocale(const Napi::CallbackInfo&) {
-    const auto key = RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductRegistryKey, KEY_READ | kSettingsView);
-    const std::string locale = WideToUtf8(key.ReadText(settings::kLocale.name).value_or(L""));
-    // What would not fit the caller's buffer of old, with its terminator, counts as unreadable.
-    if (locale.empty() || locale.size() >= kLongestLocale) return settings::kLocale.defaultValue;
-    return locale;
+    return ReadLocale();
 }
 
 // The key is only opened: the installer makes it, and its absence means that the product is not installed.

@@ -141,11 +141,7 @@ Requests::Table Requests::SettingRequests() {
     const auto setNumber = [](const Setting& setting) {
         return [&setting](Request request) { Store(setting, std::to_string(DecimalText(request["param"]))); };
     };
-    // An empty locale is no language: the user interface reads it as the default too.
-    const auto getLocale = [](Request) {
-        const std::string locale = ReadSetting(settings::kLocale);
-        return Object("value", locale.empty() ? settings::kLocale.defaultValue : locale);
-    };
+    const auto getLocale = [](Request) { return Object("value", ReadLocale()); };
     return {
         {"getLocale_Req", getLocale},
         {"setLocale_Req", Acknowledged(setLocale)},

@@ -49,9 +49,11 @@ test('a locale that one side stores reads the same on the other', () => {
         assert.ok(scene.writeSetting('Locale', `${text}!`));
         assert.equal(lumbrek.getOstrivanLocale(), `${text}!`);
     }
-    // What the old narrow reading took as too long.
+    // What the old narrow reading took as too long, and the longest that it took: 512 and 511 bytes of UTF-8.
     assert.ok(scene.writeSetting('Locale', 'ü'.repeat(256)));
     assert.equal(lumbrek.getOstrivanLocale(), 'Eng');
+    assert.ok(scene.writeSetting('Locale', `${'ü'.repeat(255)}x`));
+    assert.equal(lumbrek.getOstrivanLocale(), `${'ü'.repeat(255)}x`);
 });
 
 test('the version checks draw their lines at Windows 8 and at build 22000', () => {

@@ -44,6 +44,19 @@ TEST_F(Requests, SettingsAreKeptUnderTheProductsKey) {
     EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":"한국어"})"), "");
     EXPECT_EQ(ReadSetting(settings::kLocale), "한국어");
     EXPECT_EQ(ui.Query("getLocale_Req")["value"], "한국어");
+    // The interface's utility reads the locale into 512 bytes with its terminator; what does not fit is English to
+    // both. The lengths are in UTF-8 bytes.
+    std::string umlauts;
+    for (int i = 0; i < 255; ++i) umlauts += "ü";
+    const std::pair<std::string, std::string> lengths[] = {{std::string(511, 'x'), std::string(511, 'x')},
+                                                           {std::string(512, 'x'), "Eng"},
+                                                           {umlauts + "x", umlauts + "x"},
+                                                           {umlauts + "ü", "Eng"},
+                                                           {std::string(4000, 'x'), "Eng"}};
+    for (const auto& [stored, read] : lengths) {
+        ASSERT_TRUE(WriteSetting(settings::kLocale, stored));
+        EXPECT_EQ(ui.Query("getLocale_Req")["value"], read) << stored.size();
+    }
     RemoveSetting(settings::kLocale);
 
     ui.Call("setUIBlocking");
