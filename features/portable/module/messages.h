@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/guard.h"
@@ -122,7 +123,8 @@ protected:
 
 class PSSDPresMsg final : public PSSDCommon {
 public:
-    bool Parse(const std::string& text);
+    // Read in place: the request may carry passwords.
+    bool Parse(std::string_view text);
     uint32_t CommandType() const { return commandType_; }
 
     // A missing key reads as false, 0 or the empty text. False when a value cannot be converted.

@@ -29,7 +29,7 @@ int Ombrel::ProcessCmd(const char* json) {
 
 int Ombrel::ProcessCmdImp(const char* json) {
     PSSDPresMsg request;
-    if (!request.Parse(TextOrEmpty(json))) {
+    if (!request.Parse(json ? json : "")) {
         LOG_ERROR(L"Failed to parse the message");
         return kRefused;
     }

@@ -3,7 +3,7 @@
 namespace ostrivan {
 
 // The reader's own complaint is not logged: it would quote the text, and with it a password.
-bool PSSDPresMsg::Parse(const std::string& text) {
+bool PSSDPresMsg::Parse(std::string_view text) {
     const auto parse = [&] {
         std::optional<Json::Value> root = ParseJson(text);
         if (!root) {

@@ -16,7 +16,7 @@ std::wstring PathIfText(const Json::Value& value) {
 
 }  // namespace
 
-bool PRPresMsg::Parse(const std::string& text) {
+bool PRPresMsg::Parse(std::string_view text) {
     const auto read = [&](const Json::Value& root) {
         command = ReadCommandType(root["PR_CMD_TYPE"]);
         diskIndex = RequireDiskIndex(root["PR_DISK_INDEX"]);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/secret.h"
 
@@ -11,7 +12,8 @@ namespace ostrivan {
 struct PRPresMsg {
     enum Command : uint32_t { kCheckSupport = 1, kRevert = 2, kRevertWithImage = 3 };
 
-    bool Parse(const std::string& text);
+    // Read in place: the request carries a PSID.
+    bool Parse(std::string_view text);
 
     uint32_t command = 0;
     uint8_t diskIndex = 0;

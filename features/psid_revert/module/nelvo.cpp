@@ -29,7 +29,7 @@ int Nelvo::ProcessCmd(const char* json) {
 
 int Nelvo::ProcessPRCmd(const char* json) {
     PRPresMsg request;
-    if (!request.Parse(TextOrEmpty(json))) {
+    if (!request.Parse(json ? json : "")) {
         LOG_ERROR(L"Failed to parse the message");
         return kFailure;
     }
@@ -63,6 +63,8 @@ std::optional<Reply> Nelvo::_PerformPSIDRevert(const PRPresMsg& request) {
     if (!disk || disk->IsSystemDisk() || !manager_) return Reply{Reply::kNotCarriedOut};
 
     SelectDisk(request.diskIndex);
+    // The manager would keep the PSID for as long as the service runs.
+    const ScopeExit forget([&] { manager_->SetPSID(""); });
     if (manager_->SetPSID(request.psid.c_str()) != kSuccess) return failed(Reply::kBadCharacter);
     if (disk->IsPortable()) {
         if (!DoPSIDRevertForPSSD(request)) return failed(Reply::kStepFailed);
