@@ -2,6 +2,22 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Every failure says what failed and where, even one that `set -e` ends the script for: without this, a script that
+# stops in its first lines on a new machine would stop without a word. So this comes before anything that can fail.
+on_error() {
+    local statuses=$2 command=$3 file=${4#"$root/"} line=$5 outcome="status $1"
+    # Of a pipeline, the shell names only the last command, which need not be the one that failed.
+    [[ $statuses != *' '* ]] || command="the pipeline ending in $command" outcome="statuses $statuses"
+    if [[ " $statuses " == *' 127 '* ]]; then
+        printf 'error: %s: a command is missing (%s, line %s); scripts/setup.sh installs what the build needs\n' \
+            "$command" "$file" "$line" >&2
+    else
+        printf 'error: %s failed with %s (%s, line %s)\n' "$command" "$outcome" "$file" "$line" >&2
+    fi
+}
+set -o errtrace
+trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$LINENO"' ERR
+
 # Dependencies and the Wine prefixes live outside the work tree, so that every checkout shares them.
 # cmake/dependencies.cmake finds the cache by the same rule.
 cache=${OSTRIVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}
@@ -65,20 +81,6 @@ unset DISPLAY WAYLAND_DISPLAY WINEARCH
 export LC_ALL=C.UTF-8 DBUS_SYSTEM_BUS_ADDRESS=disabled:
 
 say() { printf '==> %s\n' "$*" >&2; }
-
-# Every failure says what failed and where, even one that `set -e` ends the script for: without this, a script that
-# stops in its first lines on a new machine would stop without a word.
-on_error() {
-    local status=$1 command=$2 file=${3#"$root/"} line=$4
-    if ((status == 127)); then
-        printf 'error: %s: a command is missing (%s, line %s); scripts/setup.sh installs what the build needs\n' \
-            "$command" "$file" "$line" >&2
-    else
-        printf 'error: %s failed with status %s (%s, line %s)\n' "$command" "$status" "$file" "$line" >&2
-    fi
-}
-set -o errtrace
-trap 'on_error $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" "$LINENO"' ERR
 
 die() {
     printf 'error: %s\n' "$*" >&2
