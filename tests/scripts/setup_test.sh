@@ -18,6 +18,11 @@ check() { # check DESCRIPTION COMMAND...
     fi
 }
 
+# A Windows program's headers, enough for the width to be read off: MZ, the PE header's place, PE, the machine.
+windows_program() { # windows_program FILE MACHINE_BYTES
+    { printf 'MZ' && head -c 58 /dev/zero && printf '\100\0\0\0PE\0\0' && printf "$2"; } >"$1"
+}
+
 # new_machine: a fresh fake machine in $machine, with the scripts' environment pointing at it.
 new_machine() {
     machine=$(mktemp -d)
@@ -99,22 +104,27 @@ winecfg) ;;
 esac
 FAKE
     printf '#!/bin/sh\n' >"$machine/bin/wineserver"
+    # Wine as a new machine has it: none. These stand in for a Wine of the host, which the set-up must never start.
+    printf '#!/bin/sh\necho "$0: not installed" >&2\nexit 127\n' | tee "$machine/bin/wine" >"$machine/bin/wine64"
+    printf '#!/bin/sh\necho "npm: no network here" >&2\nexit 1\n' >"$machine/bin/npm"
     printf '#!/bin/sh\n[ "$1" != -n ] || shift\nexec "$@"\n' >"$machine/bin/sudo"
     chmod +x "$machine"/bin/*
-}
 
-# A Windows program's headers, enough for the width to be read off: MZ, the PE header's place, PE, the machine.
-windows_program() { # windows_program FILE MACHINE_BYTES
-    { printf 'MZ' && head -c 58 /dev/zero && printf '\100\0\0\0PE\0\0' && printf "$2"; } >"$1"
+    mkdir "$machine/programs"
+    windows_program "$machine/programs/x64.exe" '\144\206'
+    windows_program "$machine/programs/x86.exe" '\114\001'
 }
 
 ran() { # ran PROGRAM: what the fake loader said, through scripts/wine-run.sh
     "$root/scripts/wine-run.sh" "$machine/programs" "$machine/programs/$1" 2>"$machine/stderr"
 }
 
-# A new machine: sourcing the scripts' common part works before any Wine is there, and says nothing.
+templates_made() { cat "$machine/state/wineboots" 2>/dev/null | wc -l; }
+
+# A new machine: sourcing the scripts' common part works before any Wine is there, and says nothing. The scripts source
+# it under `set -e`, which the shell would ignore in the sourced file if `&&` followed.
 new_machine
-output=$(bash -c "source '$root/scripts/common.sh' && echo sourced" 2>&1)
+output=$(bash -c "set -euo pipefail; source '$root/scripts/common.sh'; echo sourced" 2>&1)
 check "common.sh can be sourced where dpkg-query finds no package (it said: $output)" [ "$output" = sourced ]
 
 # What .ci/run does first: the packages, the whole Wine among them, in one run.
@@ -122,28 +132,41 @@ setup_output=$("$root/scripts/setup.sh" 2>&1)
 check "the set-up of a new machine passes (it said: $setup_output)" [ $? -eq 0 ]
 check "the set-up installs the build's packages" grep -q '^install .*build-essential' "$machine/state/apt.log"
 runs_i386=$(bash -c "source '$root/scripts/common.sh' && kernel_runs_i386 && echo yes")
+templates=1 # one for each width that runs here
+[[ $runs_i386 != yes ]] || templates=2
 if [[ $runs_i386 == yes ]]; then
     check "the set-up installs the 32-bit Wine in the same run" grep -qx 'install wine32:i386' "$machine/state/apt.log"
     check "the set-up enables the i386 architecture" grep -qx i386 "$machine/state/architectures"
 fi
 
 # Programs then find templates of the installed Wine, each made once, of the width that its name says.
-mkdir "$machine/programs"
-windows_program "$machine/programs/x64.exe" '\144\206'
-windows_program "$machine/programs/x86.exe" '\114\001'
 check "a 64-bit program runs in a 64-bit prefix" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
 check "a second 64-bit program runs without a new template" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
 if [[ $runs_i386 == yes ]]; then
     check "a 32-bit program runs in a 32-bit prefix" [ "$(ran x86.exe)" = 'ran C:\Ostrivan\x86.exe in a win32 prefix' ]
     check "a 32-bit program runs in a 64-bit prefix when asked to" \
         [ "$(OSTRIVAN_WOW64=1 ran x86.exe)" = 'ran C:\Ostrivan\x86.exe in a win64 prefix' ]
-    check "each template is made once" [ "$(wc -l <"$machine/state/wineboots")" -eq 2 ]
 fi
+check "each template is made once" [ "$(templates_made)" -eq $templates ]
 check "no template can reach the host's root" [ -z "$(find "$OSTRIVAN_CACHE/wine" -name 'z:')" ]
 
 # An upgrade of Wine after set-up: the next program gets a template of the new Wine, not an error.
 sed -i 's/^wine64 1$/wine64 2/' "$machine/state/installed"
 check "a program after a Wine upgrade runs" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+
+# What `make demo` does first on a new machine: one run of the 64-bit preset installs Wine, then makes the templates
+# that its programs use, named after Wine as installed. Its libraries and Node.js packages, which need the network,
+# stand in as made already.
+new_machine
+lock_digest=$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12)
+mkdir -p "$OSTRIVAN_CACHE"/{node/"$lock_digest",sources/{libjsoncpp,sqlite3,openssl,zlib}}
+mkdir -p "$OSTRIVAN_CACHE"/win64/{jsoncpp,sqlite,crypto,minizip,gtest}
+setup_output=$("$root/scripts/setup.sh" win64 2>&1)
+check "the 64-bit preset is set up on a new machine (it said: $setup_output)" [ $? -eq 0 ]
+check "the set-up makes a template for each width" [ "$(templates_made)" -eq $templates ]
+check "a 64-bit program runs after it" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+[[ $runs_i386 != yes ]] || ran x86.exe >/dev/null
+check "programs use the templates that the set-up made" [ "$(templates_made)" -eq $templates ]
 
 # A failure anywhere says what failed and where, even one that only `set -e` notices.
 new_machine
