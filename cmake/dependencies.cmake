@@ -8,20 +8,26 @@ else()
     set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)
 endif()
 
-# The folders of scripts/setup.sh's library_folder, where they differ from the library's name.
-set(library_folder_win32_crypto crypto-asm)
-set(library_folder_win32_jsoncpp jsoncpp-relative)
-set(library_folder_linux32_tinyxml tinyxml-relative)
+# A library whose recipe changed lies in a folder of a new name, so that checkouts from before keep the old one: one row
+# PRESET/LIBRARY FOLDER of library_folders.txt, by which scripts/setup.sh builds it.
+set(renamed_libraries ${CMAKE_CURRENT_LIST_DIR}/library_folders.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${renamed_libraries})
+file(STRINGS ${renamed_libraries} rows)
+foreach(row ${rows})
+    string(REPLACE " " ";" row ${row})
+    list(GET row 0 library)
+    list(GET row 1 folder)
+    set(library_folder_${library} ${folder})
+endforeach()
 foreach(name jsoncpp sqlite crypto tinyxml minizip gtest)
     # The tested 32-bit build links the shipped build's libraries.
     set(preset ${OSTRIVAN_PRESET})
     if(preset STREQUAL "win32test" AND name MATCHES "^(jsoncpp|sqlite|crypto)$")
         set(preset win32)
     endif()
-    # A library whose recipe changed lies in a folder of a new name, that of library_folder in scripts/setup.sh.
     set(folder ${OSTRIVAN_CACHE}/${preset}/${name})
-    if(DEFINED library_folder_${preset}_${name})
-        set(folder ${OSTRIVAN_CACHE}/${preset}/${library_folder_${preset}_${name}})
+    if(DEFINED library_folder_${preset}/${name})
+        set(folder ${OSTRIVAN_CACHE}/${preset}/${library_folder_${preset}/${name}})
     endif()
     add_library(deps::${name} STATIC IMPORTED)
     set_target_properties(deps::${name} PROPERTIES

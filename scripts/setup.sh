@@ -233,9 +233,9 @@ make_wine_template() {
 }
 
 # A library whose recipe changed is built into a folder of a new name, since checkouts from before still use the old
-# one; cmake/dependencies.cmake knows the same names.
-declare -A library_folder=([win32/crypto]=crypto-asm [win32/jsoncpp]=jsoncpp-relative
-    [linux32/tinyxml]=tinyxml-relative)
+# one. The names are those of cmake/library_folders.txt, where the build looks for the libraries: PRESET/LIBRARY FOLDER.
+declare -A library_folder=()
+while read -r library folder; do library_folder[$library]=$folder; done <"$root/cmake/library_folders.txt"
 declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
 set_up_preset() {
