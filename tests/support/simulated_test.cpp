@@ -4,6 +4,7 @@
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "common/files.h"
 #include "common/folders.h"
@@ -77,6 +78,20 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::seconds lim
         Sleep(2);
     }
     return true;
+}
+
+bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release) {
+    std::atomic<bool> back = false;
+    const std::jthread thread([&] {
+        call();
+        back = true;
+    });
+    const bool soon = Eventually([&] { return back.load(); }, std::chrono::seconds(10));
+    while (!back) {
+        release();
+        Sleep(50);
+    }
+    return soon;
 }
 
 Bytes RandomBytes(size_t count, uint32_t seed) {

@@ -7,8 +7,6 @@
 namespace ostrivan::over_provisioning {
 namespace {
 
-// Alignment and the tables themselves leave gaps of up to this size, which are no usable space.
-constexpr int64_t kLargestIgnoredGap = 8 * kMiB;
 constexpr int64_t kMbrLimit = int64_t{1} << 41;
 
 int64_t EndOf(const PartitionRecord& record) {

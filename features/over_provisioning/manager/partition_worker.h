@@ -14,6 +14,8 @@
 namespace ostrivan::over_provisioning {
 
 inline constexpr int64_t kMiB = 1 << 20;
+// Alignment and the tables themselves leave gaps of up to this size, which an analysis does not count as free space.
+inline constexpr int64_t kLargestIgnoredGap = 8 * kMiB;
 
 class BasePartitionWorker {
 public:

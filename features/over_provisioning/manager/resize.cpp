@@ -46,8 +46,9 @@ bool ReportsSuccess(const DiskpartRun& run, Verdict (*judge)(std::string_view ou
 int BasePartitionWorker::SetOPSize(int64_t requestedBytes) {
     if (!Target()) return kNoTarget;
     const auto size = static_cast<int64_t>(std::min<uint64_t>(requestedBytes, LargestReserve()));
-    // Diskpart reads a shrink of 0 MiB as one of all it can take.
-    if (size < kMiB) {
+    // Diskpart shrinks by whole MiB, and reads 0 as all it can take. A reserve no larger than a gap that the analysis
+    // passes over would be seen by none: the next set would shrink on top of it, and a clear would not give it back.
+    if (size / kMiB * kMiB <= kLargestIgnoredGap) {
         LOG_ERROR(L"Shrink:  Not enough space.");
         return kNotEnoughSpace;
     }

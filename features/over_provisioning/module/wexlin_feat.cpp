@@ -1,9 +1,11 @@
-// The over-provisioning feature. Each request runs on a thread of its own, one at a time for each disk, and each disk
-// keeps its manager, which remembers the layout that the user was last shown.
+// The over-provisioning feature. Each request runs on a thread of its own, and each disk keeps its manager, which
+// remembers the layout that the user was last shown. A disk takes one request at a time: one that comes while another
+// runs is refused, since it was meant for a layout that is about to change, and waiting would hold up every other disk.
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "common/factory.h"
@@ -63,19 +65,21 @@ public:
 
 private:
     int _ProcessCmdImp(const std::string& request);
-    void StartWorker(const Job& job);
+    bool StartWorker(const Job& job);
+    void Free(uint8_t diskIndex);
     void ReleaseManagers();
 
     void _ExecuteOVGThread(const Job& job);
-    void _ExecuteOVGThreadImp(const Job& job);
+    bool _ExecuteOVGThreadImp(const Job& job, WexlinFeatMsg& message, WexlinFeatMsgResult& result);
     IIstrel* ManagerOf(uint8_t diskIndex);
     static void _FillOVGSizes(IIstrel& manager, WexlinFeatMsgResult& result);
 
     void Reply(WexlinFeatMsg message = {}, const WexlinFeatMsgResult& result = {});
 
     Library library_{kIstrelLibrary};
-    std::mutex mutex_;  // for managers_
+    std::mutex mutex_;  // for managers_ and busyDisks_
     std::map<uint8_t, Owned<IIstrel>> managers_;
+    std::set<uint8_t> busyDisks_;  // whose worker has yet to reply
     // Only the command thread touches this. It stands last, so that the workers end before anything that they use.
     std::map<uint8_t, std::jthread> workers_;
 };
@@ -94,17 +98,28 @@ int WexlinFeat::_ProcessCmdImp(const std::string& request) {
         return kFailure;
     }
 
-    if (job) StartWorker(*job);
+    const bool started = job && StartWorker(*job);
     if (message.id == MessageId::kReleaseManagers) ReleaseManagers();
     if (RequestToCompleteJobToVintrel() == kSuccess) SendResponseToPentrak();
-    if (!job) Reply();
+    if (!started) Reply();
     return kSuccess;
 }
 
-void WexlinFeat::StartWorker(const Job& job) {
+// False, with nothing started, while the disk's previous request runs.
+bool WexlinFeat::StartWorker(const Job& job) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!busyDisks_.insert(job.diskIndex).second) {
+            LOG_ERROR(L"Refused a request for disk " << job.diskIndex << L", whose last one still runs");
+            return false;
+        }
+    }
     std::jthread& worker = workers_[job.diskIndex];
-    if (worker.joinable()) worker.join();
+    if (worker.joinable()) worker.join();  // it has replied, and is ending
+    ScopeExit notStarted([&] { Free(job.diskIndex); });
     worker = std::jthread([this, job] { _ExecuteOVGThread(job); });
+    notStarted.Dismiss();
+    return true;
 }
 
 void WexlinFeat::ReleaseManagers() {
@@ -114,16 +129,26 @@ void WexlinFeat::ReleaseManagers() {
 }
 
 void WexlinFeat::_ExecuteOVGThread(const Job& job) {
-    const auto execute = [&] { _ExecuteOVGThreadImp(job); };
-    Guard(LOG_SITE, execute, kUnexpectedJson);
-}
-
-void WexlinFeat::_ExecuteOVGThreadImp(const Job& job) {
     WexlinFeatMsg message{.deviceIndex = job.diskIndex};
     WexlinFeatMsgResult result{.mode = job.operation};
+    bool replies = false;
+    const auto execute = [&] { replies = _ExecuteOVGThreadImp(job, message, result); };
+    const bool done = Guard(LOG_SITE, execute, kUnexpectedJson);
+    Free(job.diskIndex);  // before the reply, which the next request may follow at once
+    if (done && replies)
+        Guard(
+            LOG_SITE, [&] { Reply(message, result); }, kUnexpectedJson);
+}
 
+void WexlinFeat::Free(uint8_t diskIndex) {
+    const std::lock_guard lock(mutex_);
+    busyDisks_.erase(diskIndex);
+}
+
+// False when there is to be no reply.
+bool WexlinFeat::_ExecuteOVGThreadImp(const Job& job, WexlinFeatMsg& message, WexlinFeatMsgResult& result) {
     IIstrel* manager = nullptr;
-    if (!Guard(LOG_SITE, [&] { manager = ManagerOf(job.diskIndex); })) return;
+    if (!Guard(LOG_SITE, [&] { manager = ManagerOf(job.diskIndex); })) return false;
 
     if (!manager) {
         LOG_ERROR(L"Failed to load Istrel.");
@@ -142,7 +167,7 @@ void WexlinFeat::_ExecuteOVGThreadImp(const Job& job) {
         }
         _FillOVGSizes(*manager, result);
     }
-    Reply(message, result);
+    return true;
 }
 
 // Null when the library is missing.

@@ -2,6 +2,7 @@
 #include "tests/support/feature_test.h"
 
 #include "common/json.h"
+#include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 #include "sim/diskpart.h"
 #include "tests/features/over_provisioning/data_disk.h"
@@ -121,14 +122,52 @@ TEST_F(OverProvisioning, AnswersAtOnceWhenThereIsNothingToRun) {
 }
 
 TEST_F(OverProvisioning, ReleasingTheManagersWaitsForRunningWorkAndForgetsTheAnalysis) {
+    Ask(kAnalyze);
     disk.drive.SetSpeed(std::chrono::milliseconds(5));
-    for (const std::string& request : {kAnalyze, kSet10GiB, Request(4), kClear}) EXPECT_EQ(Send(request), 1);
+    for (const std::string& request : {kSet10GiB, Request(4), kClear}) EXPECT_EQ(Send(request), 1);
 
-    for (const auto& [mode, result] : {std::pair{50, 1}, {100, 1}, {0, 0}, {150, -17}}) {
+    for (const auto& [mode, result] : {std::pair{100, 1}, {0, 0}, {150, -17}}) {
         const Json::Value body = BodyOf(replies.Next());
         EXPECT_EQ(body["MODE"], mode);
         EXPECT_EQ(body["RESULT"], result);
     }
+}
+
+TEST_F(OverProvisioning, RefusesAnyRequestForADiskWhileItsLastOneRuns) {
+    Ask(kAnalyze);
+    disk.drive.SetSpeed(std::chrono::milliseconds(20));
+    for (const std::string& request :
+         {kSet10GiB, Request(2, R"({"DISKINDEX":0,"OVG_SIZE":5368709120})"), kClear, kAnalyze})
+        EXPECT_EQ(Send(request), 1);
+
+    for (int refusal = 0; refusal < 3; ++refusal) EXPECT_EQ(replies.Next()["WEXLIN_DEVICE_INDEX"], 255);
+    const Json::Value set = BodyOf(replies.Next());
+    EXPECT_EQ(set["RESULT"], 1);
+    EXPECT_EQ(set["CUR_OVG_SIZE"].asInt64(), 10 * sim::kGiB + sim::kMiB);
+    EXPECT_THAT(diskpart.Resizes(), ElementsAre("shrink desired=10240"));
+    EXPECT_EQ(BodyOf(Ask(kClear))["RESULT"], 1) << "the disk is free again";
+}
+
+// An analysis passes over gaps of up to 8 MiB, so a smaller reserve would lie hidden under the next one.
+TEST_F(OverProvisioning, RefusesAReserveThatTheNextAnalysisCouldNotSee) {
+    Ask(kAnalyze);
+    for (const int64_t size : {sim::kMiB, 8 * sim::kMiB, 9 * sim::kMiB - 1}) {
+        const Json::Value body = BodyOf(Ask(Request(2, Format(R"({"DISKINDEX":0,"OVG_SIZE":%lld})", size))));
+        EXPECT_EQ(body["RESULT"], -15) << size;
+        EXPECT_EQ(body["CUR_OVG_SIZE"], 0) << size;
+    }
+    EXPECT_EQ(BodyOf(Ask(kSet10GiB))["CUR_OVG_SIZE"].asInt64(), 10 * sim::kGiB + sim::kMiB);
+    EXPECT_EQ(BodyOf(Ask(kClear))["RESULT"], 1);
+    EXPECT_EQ(disk.Length(), DataDisk::kLength);
+
+    EXPECT_EQ(BodyOf(Ask(Request(2, R"({"DISKINDEX":0,"OVG_SIZE":9437184})")))["CUR_OVG_SIZE"].asInt64(),
+              10 * sim::kMiB);
+    EXPECT_EQ(BodyOf(Ask(kSet10GiB))["CUR_OVG_SIZE"].asInt64(), 10 * sim::kGiB + sim::kMiB);
+    EXPECT_EQ(BodyOf(Ask(kClear))["RESULT"], 1);
+    EXPECT_EQ(disk.Length(), DataDisk::kLength);
+    EXPECT_THAT(diskpart.Resizes(),
+                ElementsAre("shrink desired=10240", "extend disk=1 size=10240", "shrink desired=9",
+                            "extend disk=1 size=9", "shrink desired=10240", "extend disk=1 size=10240"));
 }
 
 TEST_F(OverProvisioning, AnswersResult0WithoutTheDiskOrTheLibrary) {
