@@ -3,6 +3,7 @@
 
 #include "common/callback_receiver.h"
 #include "common/factory.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -17,6 +18,22 @@ BENCHMARK_OPTION OptionOf(const PERF_BENCH_OPTIONS& options, const PERF_BENCH_IO
             .chunkSize = setting.blockSize,
             .threadCount = setting.threadCount,
             .queueDepth = setting.queueDepth};
+}
+
+// Far beyond what an interface offers, so that no request can start a run that lasts for days. The test file's size
+// has the manager's bound: below 4 GiB.
+constexpr uint64_t kMostRuns = 100;
+constexpr uint64_t kLargestBlock = 64 * kMiB;
+constexpr uint64_t kDeepestQueue = 1024;
+constexpr uint64_t kMostThreads = 64;
+
+bool IsWithinBounds(const PERF_BENCH_OPTIONS& options) {
+    const auto fits = [](const PERF_BENCH_IO_SETTING& setting) {
+        return setting.blockSize <= kLargestBlock && setting.queueDepth <= kDeepestQueue &&
+               setting.threadCount <= kMostThreads;
+    };
+    return options.runs <= kMostRuns && fits(options.seqRead) && fits(options.seqWrite) && fits(options.randRead) &&
+           fits(options.randWrite);
 }
 
 std::string ErrorReply(PBError error) {
@@ -42,8 +59,12 @@ Quenlo::Quenlo() : IQuenlo(features::kBenchmark.guid) {
     });
 }
 
+// A run is stopped, not waited for: it may have hours to go. Its last callbacks still need the whole object.
 Quenlo::~Quenlo() {
-    if (manager_) manager_->Reset();  // the run's last callbacks need the whole object
+    if (manager_) {
+        manager_->RequestStop(true);
+        manager_->Reset();
+    }
     receiver.Detach(this);
 }
 
@@ -92,6 +113,11 @@ std::string Quenlo::Stop(PBResponse acknowledgement) {
 
 std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     if (!manager_) return QuenloFeatMsg().ToStr();
+    // Waiting for a run would hold up the request that stops it; one that has been asked to stop ends within a tick.
+    if (runGoesOn_ && manager_->GetState() != PBM_STOP) {
+        LOG_ERROR(L"Refused to start a run while one goes on");
+        return QuenloFeatMsg().ToStr();
+    }
     manager_->Reset();
 
     const Owned<IDIComm> disk = NewDiskRecord(request.diskIndex);
@@ -101,6 +127,10 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     }
     if (disk->GetVolumeCount() == 0) return ErrorReply(PBError::kNoVolume);
     if (request.options.runs == 0) return QuenloFeatMsg().ToStr();
+    if (!IsWithinBounds(request.options)) {
+        LOG_ERROR(L"Refused options beyond their bounds");
+        return QuenloFeatMsg().ToStr();
+    }
 
     // A request without a volume means that of the last run, which may have been on another disk.
     const std::string lastVolume(benchmarkInput_.volumeLetters.begin(), benchmarkInput_.volumeLetters.end());
@@ -110,6 +140,7 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     _FillBMInputForDisk(*disk, volume.front(), request);
     manager_->SetBenchmarkInput(benchmarkInput_);
     events_.Close();
+    runGoesOn_ = true;
     manager_->StartBenchmark();
     return QuenloFeatMsg{.respType = PBResponse::kStarted, .diskIndex = static_cast<uint8_t>(request.diskIndex)}
         .ToStr();

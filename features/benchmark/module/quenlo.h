@@ -2,6 +2,7 @@
 // threads and become events.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "common/event_gate.h"
@@ -77,7 +78,8 @@ private:
     std::string response_;
     BENCHMARK_INPUT benchmarkInput_;  // changes only between runs
     EventGate events_;
-    std::mutex logFileMutex_;  // an open file cannot be replaced
+    std::atomic<bool> runGoesOn_ = false;  // from a start until the event that ends the run
+    std::mutex logFileMutex_;              // an open file cannot be replaced
 
     Library managerModule_{L"Holdane.dll"};
     Owned<IPBM> manager_;

@@ -49,6 +49,7 @@ void Quenlo::UpdatePBResult(const BENCHMARK_PROGRESS& results) {
         event = {.respType = PBResponse::kStopped};
     }
     manager_->RequestStop(false);
+    runGoesOn_ = false;  // before the event, which the next start may follow at once
     SendEvent(event);
 }
 

@@ -45,19 +45,27 @@ std::string StartRequest(const Options& options = {}) {
                   options.disk, options.volume, options.runs, options.range);
 }
 
+std::string Replaced(std::string text, const std::string& part, const std::string& by) {
+    return text.replace(text.find(part), part.size(), by);
+}
+
 std::vector<double> Speeds(const Json::Value& event) {
     const Json::Value& run = event["PB_RESULT"]["PB_LATEST"];
     return {run["SEQ_READ"].asDouble(), run["RAND_READ"].asDouble(), run["SEQ_WRITE"].asDouble(),
             run["RAND_WRITE"].asDouble()};
 }
 
-bool IsDiskSpdRunning() {
+// Ends them too, when told to.
+bool IsDiskSpdRunning(bool end = false) {
+    bool running = false;
     const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{.dwSize = sizeof entry};
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-        if (ToLower(entry.szExeFile) == L"diskspd.exe") return true;
+        if (ToLower(entry.szExeFile) != L"diskspd.exe") continue;
+        running = true;
+        if (end) TerminateProcess(Handle(OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)).get(), 1);
     }
-    return false;
+    return running;
 }
 
 class Benchmark : public FeatureTest {
@@ -304,6 +312,22 @@ TEST_F(Benchmark, StopsAHangingProgramAndCanStartAgainAtOnce) {
     EXPECT_TRUE(end["PB_RESULT"]["PB_RECORD"].isNull()) << "a stopped run is not stored";
 }
 
+// Waiting for the run would keep the stop behind the start, and a run can last for days.
+TEST_F(Benchmark, RefusesAStartDuringARunAndStopsTheRunWhenUnloaded) {
+    Start(L"Quenlo.dll");
+    diskSpd.Set("hang");
+    EXPECT_EQ(Ask(StartRequest())["RESP_TYPE"], 8);
+    ASSERT_TRUE(Eventually([&] { return diskSpd.Runs().size() == 1; }));
+
+    const auto stop = [&] { Send(R"({"PB_CMD_TYPE":5})"); };
+    EXPECT_TRUE(ComesBackSoon([&] { Send(StartRequest()); }, stop)) << "the start waited for the run";
+    EXPECT_EQ(replies.Await("RESP_TYPE", 11), Parsed(kRefused));
+    EXPECT_TRUE(ComesBackSoon([&] { Unload(); }, [] { IsDiskSpdRunning(/*end=*/true); })) << "unloading waited";
+    EXPECT_EQ(EventsOfRun().back(), Parsed(R"({"RESP_TYPE":7})"));
+    EXPECT_EQ(diskSpd.Runs().size(), 1u);
+    Load(L"Quenlo.dll");
+}
+
 TEST_F(Benchmark, LeavesNothingBehindWheneverTheStopComes) {
     Start(L"Quenlo.dll");
     diskSpd.Set("hang");
@@ -333,6 +357,11 @@ TEST_F(Benchmark, RefusesABadRequestWithoutStartingAnything) {
         {R"({"PB_CMD_TYPE":2,"PB_DEV_INFO":[1]})", kRefused},
         {StartRequest({.disk = 3}), kRefused},
         {StartRequest({.runs = "0"}), kRefused},
+        {StartRequest({.runs = "101"}), kRefused},
+        {StartRequest({.runs = "1000000"}), kRefused},
+        {Replaced(StartRequest(), "\"bs\":131072", "\"bs\":67108865"), kRefused},
+        {Replaced(StartRequest(), "\"qd\":8", "\"qd\":1025"), kRefused},
+        {Replaced(StartRequest(), "\"th\":3", "\"th\":65"), kRefused},
         {StartRequest({.runs = "\"1\""}), kRefused},
         {StartRequest({.disk = service.IndexOf(empty)}), Error(0)},
         {StartRequest({.volume = "E"}), Error(3)},
