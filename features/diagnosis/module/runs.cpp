@@ -52,9 +52,14 @@ Yelvan::Reply Yelvan::_StartSelfTest(uint32_t disk, bool extended) {
                     [=, this](YelvanFeatMsg& endEvent) { _SelfTestThread(disk, extended, endEvent); });
 }
 
-// Waits for the run before it, which is using the manager, and selects the disk. Null for a disk that is not known.
+// Selects the disk. Null for a disk that is not known, and while a run goes on: waiting for it would hold up the
+// request that stops it.
 Owned<IDIComm> Yelvan::PrepareRun(uint32_t disk) {
-    if (runThread_.joinable()) runThread_.join();
+    if (isRunning_) {
+        LOG_ERROR(L"Refused to start a run while one goes on");
+        return nullptr;
+    }
+    if (runThread_.joinable()) runThread_.join();  // it has ended its run, and is sending the end event
     Owned<IDIComm> record = NewDiskRecord(disk);
     if (record) SelectDisk(*diagnosisManager_, disk);
     return record;

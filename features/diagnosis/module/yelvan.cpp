@@ -33,7 +33,12 @@ Yelvan::Yelvan() : FeatCommonBaseObj(features::kDiagnosis.guid) {
     });
 }
 
+// A run is stopped, not waited for: a self-test may have hours to go.
 Yelvan::~Yelvan() {
+    if (isRunning_) {
+        interruption_ = Interruption::kStop;
+        PassOn(Interruption::kStop);
+    }
     if (runThread_.joinable()) runThread_.join();
     if (diagnosisManager_) diagnosisManager_->ClearResults();
     receiver.Detach(this);

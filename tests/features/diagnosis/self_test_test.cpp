@@ -66,6 +66,29 @@ TEST_F(SelfTest, AbortsTheTestOfTheDiskThatRunsIt) {
     EXPECT_EQ(History(), "missing");
 }
 
+// Waiting for the test would keep the stop behind the start, for as long as the test takes.
+TEST_F(SelfTest, RefusesAStartDuringATestAndAbortsTheTestWhenUnloaded) {
+    sata.smart.extendedTestMinutes = 10;
+    computer.clock.Stop();
+    EXPECT_EQ(Ask(Request(7))["RESP_TYPE"], 8);
+    ASSERT_TRUE(computer.clock.Step(2s));
+
+    EXPECT_TRUE(ComesBackSoon([&] { EXPECT_EQ(Send(Request(8)), 2); }, [&] { LetTimeRun(); }))
+        << "the start waited for the test";
+    EXPECT_EQ(replies.Await("RESP_TYPE", 10),
+              Parsed(R"({"DISK_INDEX":255,"ERR_TYPE":5,"RESP_TYPE":10,"SCAN_TYPE":4})"));
+    EXPECT_EQ(Send(Request(5)), 2);
+    EXPECT_EQ(Send(Request(1)), 2);
+
+    LetTimeRun();
+    Unload();
+    const Json::Value end = replies.Await("RESP_TYPE", 5);
+    EXPECT_EQ(end["SCAN_TYPE"], 3);
+    EXPECT_EQ(end["ERR_TYPE"], 3) << "the test went on to its end";
+    EXPECT_EQ(History(), "missing");
+    Load(L"Yelvan.dll");
+}
+
 TEST_F(SelfTest, HeedsAStopThatCameBeforeTheDriveHadBegun) {
     computer.clock.Stop();
     Send(Request(7, 1));
