@@ -80,13 +80,14 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     return true;
 }
 
-bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release) {
+bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release,
+                   std::chrono::seconds limit) {
     std::atomic<bool> back = false;
     const std::jthread thread([&] {
         call();
         back = true;
     });
-    const bool soon = Eventually([&] { return back.load(); }, std::chrono::seconds(10));
+    const bool soon = Eventually([&] { return back.load(); }, limit);
     while (!back) {
         release();
         Sleep(50);

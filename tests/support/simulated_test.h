@@ -56,9 +56,10 @@ private:
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition,
                               std::chrono::seconds limit = std::chrono::seconds(60));
 
-// Makes the call on a thread of its own, and tells whether it came back within seconds. A call that did not is one
+// Makes the call on a thread of its own, and tells whether it came back within the limit. A call that did not is one
 // that waits for what the test holds up: `release` is then made, again and again, until it comes back.
-[[nodiscard]] bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release);
+[[nodiscard]] bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release,
+                                 std::chrono::seconds limit = std::chrono::seconds(10));
 
 // The same bytes for the same seed.
 Bytes RandomBytes(size_t count, uint32_t seed = 1);

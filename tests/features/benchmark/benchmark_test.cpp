@@ -319,10 +319,10 @@ TEST_F(Benchmark, RefusesAStartDuringARunAndStopsTheRunWhenUnloaded) {
     EXPECT_EQ(Ask(StartRequest())["RESP_TYPE"], 8);
     ASSERT_TRUE(Eventually([&] { return diskSpd.Runs().size() == 1; }));
 
-    const auto stop = [&] { Send(R"({"PB_CMD_TYPE":5})"); };
-    EXPECT_TRUE(ComesBackSoon([&] { Send(StartRequest()); }, stop)) << "the start waited for the run";
+    const auto endTheProgram = [] { IsDiskSpdRunning(/*end=*/true); };
+    EXPECT_TRUE(ComesBackSoon([&] { Send(StartRequest()); }, endTheProgram)) << "the start waited for the run";
     EXPECT_EQ(replies.Await("RESP_TYPE", 11), Parsed(kRefused));
-    EXPECT_TRUE(ComesBackSoon([&] { Unload(); }, [] { IsDiskSpdRunning(/*end=*/true); })) << "unloading waited";
+    EXPECT_TRUE(ComesBackSoon([&] { Unload(); }, endTheProgram)) << "unloading waited";
     EXPECT_EQ(EventsOfRun().back(), Parsed(R"({"RESP_TYPE":7})"));
     EXPECT_EQ(diskSpd.Runs().size(), 1u);
     Load(L"Quenlo.dll");

@@ -262,6 +262,21 @@ const batches = {
         assert.deepEqual(names.map(register), ['', '', '', '', refusal('busy')]);
         for (const name of names) call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
     },
+
+    // Runs that would take months, and a second start of each: the stops that the service sends when it ends must not
+    // queue behind them. hostile_client_test.cpp ends the service after this batch.
+    runs() {
+        const [, , benchmark, diagnosis] = features;
+        const setting = { bs: 4096, qd: 1, th: 1 };
+        const start = (runs) => JSON.stringify({ PB_CMD_TYPE: 2, PB_DEV_INFO: { DEVINDEX: 0,
+            options: { vol: 'C', runs, range: 1048576, sr: setting, sw: setting, rr: setting, rw: setting } } });
+        for (const text of [start(1000000), start(100), start(100), start(1000000)]) {
+            assert.equal(push(benchmark.guid, text), '');
+        }
+        for (const command of [7, 7, 8, 1, 5]) {
+            assert.equal(push(diagnosis.guid, JSON.stringify({ CMD_TYPE: command, DISK_INDEX: 1 })), '');
+        }
+    },
 };
 
 if (!isMainThread) {

@@ -105,7 +105,8 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     ui.Register();
     const std::vector<DriveState> drives = Drives();
     const std::set<std::wstring> files = Files();
-    for (const char* batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names"}) {
+    for (const char* batch :
+         {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names", "runs"}) {
         SCOPED_TRACE(batch);
         const auto [exitCode, output] = Run(batch);
         EXPECT_EQ(exitCode, 0u) << output;
@@ -121,6 +122,8 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     EXPECT_EQ(ui.NextEvent("refreshDone")["success"], true);
     EXPECT_FALSE(PathExists(InModuleFolder(L"OstCrashdump.mdmp")));
     EXPECT_TRUE(portableDrive.opal.IsLocked());
+    // The service ends the runs that the client left going, rather than waiting for them.
+    EXPECT_TRUE(ComesBackSoon([&] { host.reset(); }, [] {}, std::chrono::seconds(60)));
 }
 
 }  // namespace
