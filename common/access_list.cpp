@@ -21,10 +21,9 @@ bool IsPipeServed(const std::string& path) {
     return WaitNamedPipeA(path.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-std::wstring CurrentUserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    const Handle owned(token);
+namespace {
+
+std::wstring TokenUserSid(HANDLE token) {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> user(size);
@@ -35,6 +34,24 @@ std::wstring CurrentUserSid() {
     std::wstring sid = text;
     LocalFree(text);
     return sid;
+}
+
+std::wstring ProcessTokenUserSid(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!process || !OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+    const Handle owned(token);
+    return TokenUserSid(token);
+}
+
+}  // namespace
+
+std::wstring CurrentUserSid() {
+    return ProcessTokenUserSid(GetCurrentProcess());
+}
+
+std::wstring ProcessUserSid(DWORD process) {
+    const Handle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, process));
+    return ProcessTokenUserSid(opened.get());
 }
 
 }  // namespace ostrivan

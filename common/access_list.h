@@ -26,7 +26,8 @@ private:
 // Windows emulation enforces.
 bool IsPipeServed(const std::string& path);
 
-// The SID of the user whom this process runs as, as text (S-1-5-...), or empty.
+// The SID of the user whom this process, or that one, runs as, as text (S-1-5-...), or empty when it cannot be asked.
 std::wstring CurrentUserSid();
+std::wstring ProcessUserSid(DWORD process);
 
 }  // namespace ostrivan

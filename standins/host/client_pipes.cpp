@@ -16,7 +16,10 @@ constexpr size_t kLongestName = 200;
 constexpr size_t kMostGuids = 256;
 constexpr ULONGLONG kConnectLimitMs = 5000;
 constexpr DWORD kProbeLimitMs = 1000;
+constexpr DWORD kWatchMs = 100;
 constexpr int kQuickTries = 20;
+// Connections that land on an instance of another process's before one lands on the owner's.
+constexpr int kForeignTries = 16;
 
 // Anonymous, so that whoever serves that pipe cannot act as the service.
 Handle OpenClientEnd(const std::string& name, DWORD access, DWORD flags = 0) {
@@ -25,7 +28,8 @@ Handle OpenClientEnd(const std::string& name, DWORD access, DWORD flags = 0) {
                               flags | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr));
 }
 
-// The process that serves the pipe of that name, or 0. It costs the server a connection without a message.
+// The process that serves the pipe of that name, or 0. It costs the server a connection without a message, so it is
+// asked only about a name that is no live client's with a pipe of its own.
 DWORD ServerOf(const std::string& name) {
     Handle pipe = OpenClientEnd(name, FILE_READ_ATTRIBUTES);
     if (!pipe && GetLastError() == ERROR_PIPE_BUSY && WaitNamedPipeA((kPipePrefix + name).c_str(), kProbeLimitMs))
@@ -56,14 +60,21 @@ bool ClientPipes::MayUse(const std::string& name, DWORD process) {
         const std::lock_guard lock(mutex_);
         const auto client = std::ranges::find(clients_, name, &Client::name);
         if (client == clients_.end() || client->owner == process || client->HasEnded()) return true;
+        // Its pipe is left alone: whoever else answers there cannot be the owner.
+        if (client->Serves()) {
+            LOG_ERROR(L"Process " << process << L" used a name that another process has");
+            return false;
+        }
     }
-    // Outside the lock, since the probe may wait.
+    // The owner has not shown yet that it serves the pipe: the process that does may take the name. Outside the lock,
+    // since the probe may wait.
     const bool serves = ServerOf(name) == process;
     if (!serves) LOG_ERROR(L"Process " << process << L" used a name that another process has");
     return serves;
 }
 
 bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids) {
+    const std::wstring user = userOf_(process);
     std::list<Client> dropped;  // dies after the lock is released
     const std::lock_guard lock(mutex_);
     auto client = std::ranges::find(clients_, name, &Client::name);
@@ -74,23 +85,33 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::s
     }
     if (client == clients_.end()) {
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
-        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !MakeRoom(dropped)) {
+        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !MakeRoom(name, dropped)) {
             LOG_ERROR(L"Refused another client of process " << process);
             return false;
         }
-        client = clients_.emplace(clients_.end(), name, process);
+        client = clients_.emplace(clients_.end(), name, process, user);
+    } else {
+        client->Recheck();
     }
     if (client->guids.size() < kMostGuids) client->guids.insert(guids.begin(), guids.end());
     return true;
 }
 
-bool ClientPipes::MakeRoom(std::list<Client>& dropped) {
-    for (auto client = clients_.begin(); clients_.size() >= kMostClients && client != clients_.end();) {
+bool ClientPipes::MakeRoom(const std::string& name, std::list<Client>& dropped) {
+    if (name == kInterfaceName) return true;
+    const auto others = [&] {
+        return clients_.size() - std::ranges::count(clients_, std::string_view(kInterfaceName), &Client::name);
+    };
+    if (others() >= kMostClients - 1) DropEnded(dropped);
+    return others() < kMostClients - 1;
+}
+
+void ClientPipes::DropEnded(std::list<Client>& dropped) {
+    for (auto client = clients_.begin(); client != clients_.end();) {
         const auto next = std::next(client);
         if (client->HasEnded()) dropped.splice(dropped.end(), clients_, client);
         client = next;
     }
-    return clients_.size() < kMostClients;
 }
 
 void ClientPipes::Forget(const std::string& name) {
@@ -102,18 +123,37 @@ void ClientPipes::Forget(const std::string& name) {
 
 void ClientPipes::ReplyTo(const std::string& guid, const std::string& name) {
     const std::lock_guard lock(mutex_);
+    const auto client = std::ranges::find(clients_, name, &Client::name);
+    if (client == clients_.end()) return;
     // Any text may be a GUID, so the oldest is forgotten to make room.
-    if (!lastSenders_.contains(guid) && lastSenders_.size() == kMostGuids) lastSenders_.erase(lastSenders_.begin());
-    lastSenders_[guid] = name;
+    if (!askers_.contains(guid) && askers_.size() == kMostGuids) askers_.erase(askers_.begin());
+    Askers& asked = askers_[guid];
+    if (asked.user != client->user) asked.askers.clear();
+    asked.user = client->user;
+    asked.askers.remove_if([&](const Asker& asker) { return asker.name == name; });
+    asked.askers.push_back({name, GetTickCount64()});
+    if (asked.askers.size() > kMostClients) asked.askers.pop_front();
 }
 
 void ClientPipes::Broadcast(const std::string& guid, const std::string& text) {
     const std::string message = Envelope(guid, text);
+    std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
-    const auto sender = lastSenders_.find(guid);
+    DropEnded(dropped);
+    const auto asked = askers_.find(guid);
+    const ULONGLONG now = GetTickCount64();
+    const auto hasAsked = [&](const Client& client) {
+        const std::list<Asker>& askers = asked->second.askers;
+        return std::ranges::any_of(askers, [&](const Asker& asker) {
+            return asker.name == client.name && (&asker == &askers.back() || now - asker.when < kAskerMs);
+        });
+    };
     for (Client& client : clients_) {
-        const bool asked = sender != lastSenders_.end() && sender->second == client.name;
-        if (guid == kServiceSenderId || client.guids.contains(guid) || asked) client.Send(message);
+        bool receives = guid == kServiceSenderId || client.guids.contains(guid);
+        if (guid != kServiceSenderId && asked != askers_.end()) {
+            receives = client.user == asked->second.user && (receives || hasAsked(client));
+        }
+        if (receives) client.Send(message);
     }
 }
 
@@ -123,13 +163,16 @@ void ClientPipes::SendTo(const std::string& name, const std::string& guid, const
     if (client != clients_.end()) client->Send(Envelope(guid, text));
 }
 
-ClientPipes::Client::Client(std::string name, DWORD owner)
+ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
     : name(std::move(name)),
       owner(owner),
-      ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)) {}
+      user(std::move(user)),
+      ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)) {
+    sender_.Post([this] { AwaitServer(); });
+}
 
 bool ClientPipes::Client::HasEnded() const {
-    return ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0;
+    return serving_ == kUnserved || (ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0);
 }
 
 bool ClientPipes::Client::IsTaking() const {
@@ -137,20 +180,49 @@ bool ClientPipes::Client::IsTaking() const {
     return taken != 0 && GetTickCount64() - taken < kTakingMs;
 }
 
+void ClientPipes::Client::AwaitServer() {
+    const ULONGLONG end = GetTickCount64() + kUnservedMs;
+    for (;;) {
+        const DWORD server = ServerOf(name);
+        checked_ = GetTickCount64();
+        if (server == owner) {
+            serving_ = kServes;
+            return;
+        }
+        if (server != 0 || checked_ >= end) {
+            serving_ = kUnserved;
+            LOG_ERROR(L"Dropping the client " << name << L", whose pipe its process does not serve");
+            return;
+        }
+        if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
+    }
+}
+
+// Once in a while only: the probe costs whoever serves the pipe.
+void ClientPipes::Client::Recheck() {
+    if (serving_ != kUnserved || GetTickCount64() - checked_ < kUnservedMs) return;
+    checked_ = GetTickCount64();
+    sender_.Post([this] {
+        if (ServerOf(name) == owner) serving_ = kServes;
+    });
+}
+
 void ClientPipes::Client::Send(std::string message) {
-    if (waiting_ >= kMostWaiting && !IsTaking()) {
-        if (!overflowing_.exchange(true)) LOG_ERROR(L"Dropping messages for " << name << L", which takes none");
+    if (HasEnded()) return;
+    const size_t size = message.size();
+    if (waitingBytes_ + size > kMostWaitingBytes || (waiting_ >= kMostWaiting && !IsTaking())) {
+        if (!overflowing_.exchange(true)) LOG_ERROR(L"Dropping messages for " << name << L", which takes too few");
         return;
     }
     ++waiting_;
+    waitingBytes_ += size;
     sender_.Post([this, message = std::move(message)] {
-        const ScopeExit taken([this] { --waiting_; });
+        const ScopeExit taken([&] {
+            --waiting_;
+            waitingBytes_ -= message.size();
+        });
+        if (HasEnded()) return;
         const Handle pipe = Connect();
-        ULONG server = 0;
-        if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != owner)) {
-            LOG_ERROR(L"Not sending to " << name << L": another process serves its pipe");
-            return;
-        }
         const bool sent = pipe && io_.Write(pipe.get(), message);
         if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << GetLastError());
         gone_ = !sent;
@@ -162,13 +234,22 @@ void ClientPipes::Client::Send(std::string message) {
 }
 
 // The client takes one connection at a time, and its pipe is briefly absent between two. One that has gone gets a
-// single try for each message, until it is back.
+// single try for each message, until it is back. A connection that lands on an instance that another process serves
+// is closed unused, and the next may land on the owner's.
 Handle ClientPipes::Client::Connect() const {
     const ULONGLONG end = GetTickCount64() + kConnectLimitMs;
-    for (int tries = 0;; ++tries) {
+    for (int tries = 0, foreign = 0;; ++tries) {
         Handle pipe = OpenClientEnd(name, GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+        if (pipe) {
+            ULONG server = 0;
+            if (GetNamedPipeServerProcessId(pipe.get(), &server) && server == owner) return pipe;
+            if (++foreign < kForeignTries) continue;
+            LOG_ERROR(L"Not sending to " << name << L": another process serves its pipe");
+            SetLastError(ERROR_ACCESS_DENIED);
+            return {};
+        }
         const bool mayCome = GetLastError() == ERROR_PIPE_BUSY || GetLastError() == ERROR_FILE_NOT_FOUND;
-        if (pipe || !mayCome || gone_ || GetTickCount64() > end) return pipe;
+        if (!mayCome || gone_ || GetTickCount64() > end) return pipe;
         if (WaitForSingleObject(stop_.get(), tries < kQuickTries ? 0 : 2) != WAIT_TIMEOUT) return {};
     }
 }

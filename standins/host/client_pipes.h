@@ -10,28 +10,41 @@
 #include "common/handle.h"
 #include "common/work_queue.h"
 #include "standins/host/pipe_io.h"
+#include "standins/host/process_user.h"
 
 namespace ostrivan::standins {
 
 // The user interfaces that are known, and the way to their pipes. Each has a sending thread of its own, so one that
 // has gone or does not read holds up nothing. Any thread may call.
 //
-// A name belongs to the process that made it known, for as long as that process lives. Messages for it go only to a
-// pipe that this process serves, and no other process may speak under it, unless it serves that pipe itself.
+// A name belongs to the process that made it known, for as long as that process lives and serves the pipe of that
+// name. Messages for it go only to a pipe that this process serves, and no other process may speak under it. A name
+// whose pipe its process does not serve is dropped after kUnservedMs, or at once when another process serves it; until
+// then, the process that does serve the pipe may take the name.
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
     static constexpr size_t kMostNamesPerProcess = 4;
-    // Messages that wait for one client before more are dropped, while it takes none. One that has taken a message
-    // within kTakingMs is only slow, as on a busy computer, and gets all of them.
+    // The name of the service's own interface, which always finds a place.
+    static constexpr char kInterfaceName[] = "OstUI";
+    // What waits for one client before more is dropped, whatever it does: so many bytes, and so many messages while it
+    // takes none. One that has taken a message within kTakingMs is only slow, as on a busy computer, and gets all
+    // messages that fit in the bytes.
+    static constexpr size_t kMostWaitingBytes = 4 * 1024 * 1024;
     static constexpr size_t kMostWaiting = 1000;
     static constexpr ULONGLONG kTakingMs = 10'000;
+    static constexpr ULONGLONG kUnservedMs = 5000;
+    // A client that asked a feature keeps getting the feature's messages for so long after it asked, beside the one
+    // that asked last, if both are of the same user.
+    static constexpr ULONGLONG kAskerMs = 120'000;
+
+    explicit ClientPipes(UserOf userOf) : userOf_(std::move(userOf)) {}
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
 
-    // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended,
-    // or the process serves the pipe of that name.
+    // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended or
+    // does not serve its pipe while the process does.
     bool MayUse(const std::string& name, DWORD process);
 
     // Makes the client known as the process's, if it is not, and has it get the messages of those GUIDs and the
@@ -39,34 +52,47 @@ public:
     // that process.
     bool Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids);
     void Forget(const std::string& name);
-    // The feature's next messages also go to that client, until another asks the feature.
+    // The feature's next messages also go to that client: until a client of another user asks the feature, or, once
+    // another of its user has asked, for kAskerMs.
     void ReplyTo(const std::string& guid, const std::string& name);
 
-    // As {"GUID": guid, "msg": text}: to every client that subscribed to the GUID and to its last sender, or, for the
-    // service's own GUID, to every client. Or to one client.
+    // As {"GUID": guid, "msg": text}: for the service's own GUID to every client; otherwise to the clients that asked
+    // the feature and those that subscribed to it, of the user that asked it last. Or to one client.
     void Broadcast(const std::string& guid, const std::string& text);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
 
 private:
     class Client {
     public:
-        Client(std::string name, DWORD owner);
+        Client(std::string name, DWORD owner, std::wstring user);
         ~Client() { stop_.Set(); }
 
         void Send(std::string message);
+        // Whether the name can go: its owner has ended, or does not serve the pipe.
         bool HasEnded() const;
+        bool Serves() const { return serving_ == kServes; }
+        // A client whose pipe was not served is looked at again, now and then, when its owner registers it anew.
+        void Recheck();
         bool IsTaking() const;
 
         const std::string name;
         const DWORD owner;
+        const std::wstring user;
         std::set<std::string> guids;
 
     private:
+        enum Serving { kUnknown, kServes, kUnserved };
+
+        // Watches for the owner to serve the pipe, for kUnservedMs at most.
+        void AwaitServer();
         Handle Connect() const;
 
         Handle ownerProcess_;  // keeps the owner's id from being given to another process
+        std::atomic<int> serving_ = kUnknown;
+        std::atomic<ULONGLONG> checked_ = 0;  // when serving_ was last decided
         std::atomic<bool> gone_ = false;
         std::atomic<size_t> waiting_ = 0;
+        std::atomic<size_t> waitingBytes_ = 0;
         std::atomic<bool> overflowing_ = false;
         std::atomic<ULONGLONG> lastTaken_ = 0;  // when it last took a message; never at first
         Event stop_;
@@ -74,12 +100,25 @@ private:
         WorkQueue sender_;
     };
 
-    // Makes room by dropping the clients whose owners have ended; false when there is none.
-    bool MakeRoom(std::list<Client>& dropped);
+    struct Asker {
+        std::string name;
+        ULONGLONG when;
+    };
+    struct Askers {
+        std::wstring user;  // of the one that asked last, which is the list's last
+        std::list<Asker> askers;
+    };
 
+    // Makes room by dropping the clients whose names can go; false when there is none. The interface's own name has a
+    // place beside the others.
+    bool MakeRoom(const std::string& name, std::list<Client>& dropped);
+    // Moves the clients whose owners have ended to `dropped`.
+    void DropEnded(std::list<Client>& dropped);
+
+    UserOf userOf_;
     std::mutex mutex_;
     std::list<Client> clients_;
-    std::map<std::string, std::string> lastSenders_;  // by GUID
+    std::map<std::string, Askers> askers_;  // by GUID
 };
 
 }  // namespace ostrivan::standins

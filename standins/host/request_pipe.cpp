@@ -16,6 +16,7 @@ namespace {
 constexpr wchar_t kAccess[] = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x12018b;;;IU)";
 constexpr DWORD kBufferSize = 4096;
 constexpr size_t kSpareInstances = 4;
+constexpr size_t kMostRemembered = 1024;
 
 Handle CreateInstance(bool first) {
     const std::string path = std::string(kPipePrefix) + kServicePipeName;
@@ -32,7 +33,7 @@ Handle CreateInstance(bool first) {
 
 }  // namespace
 
-RequestPipe::RequestPipe(Handler handler) : handler_(std::move(handler)) {
+RequestPipe::RequestPipe(Handler handler, UserOf userOf) : handler_(std::move(handler)), userOf_(std::move(userOf)) {
     const std::lock_guard lock(mutex_);
     if (!AddInstance())
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "service pipe");
@@ -85,8 +86,10 @@ void RequestPipe::Serve(Handle& pipe) {
 
 bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
     ULONG process = 0;
-    if (!GetNamedPipeClientProcessId(pipe, &process) || !Admit(process)) return false;
-    const ScopeExit leave([&] { Leave(process); });
+    if (!GetNamedPipeClientProcessId(pipe, &process)) return false;
+    Held held{.pipe = pipe, .process = process, .user = userOf_(process)};
+    if (!Admit(held)) return false;
+    const ScopeExit leave([&] { Leave(held); });
     const auto request = io.Read(pipe, kLongestRequest);
     if (!request || !io.Write(pipe, handler_(*request, process))) return false;
     // The client closes its end once it has the reply; until then the connection counts as the process's.
@@ -94,20 +97,56 @@ bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
     return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
 }
 
-bool RequestPipe::Admit(DWORD process) {
+bool RequestPipe::Admit(Held& held) {
     const std::lock_guard lock(mutex_);
-    size_t& held = connections_[process];
-    if (held == kMostPerProcess) {
-        LOG_ERROR(L"Closed a connection of process " << process << L", which holds " << held);
+    size_t& holds = connections_[held.process];
+    const bool full = holds == kMostPerProcess || (users_[held.user] >= kMostPerUser && !Shed(held.user, holds));
+    if (full) {
+        // Once for each process while it holds any, or as long as it holds none: one that makes connections as fast as
+        // it can would fill the log.
+        if (refused_.size() == kMostRemembered) refused_.clear();
+        if (refused_.insert(held.process).second)
+            LOG_ERROR(L"Closing the connections of process " << held.process << L", which holds " << holds);
+        if (holds == 0) connections_.erase(held.process);
+        if (users_[held.user] == 0) users_.erase(held.user);
         return false;
     }
-    ++held;
+    ++holds;
+    ++users_[held.user];
+    held_.push_back(&held);
     return true;
 }
 
-void RequestPipe::Leave(DWORD process) {
+bool RequestPipe::Shed(const std::wstring& user, size_t holds) {
+    Held* oldest = nullptr;
+    size_t most = holds + 1;
+    for (Held* other : held_) {
+        const size_t count = connections_[other->process];
+        if (other->user == user && count > most) {
+            oldest = other;
+            most = count;
+        }
+    }
+    if (!oldest) return false;
+    oldest->shed = true;
+    Uncount(*oldest);
+    held_.remove(oldest);
+    // Its waiting read or write ends at once; one that is past them finishes as it would have.
+    CancelIoEx(oldest->pipe, nullptr);
+    return true;
+}
+
+void RequestPipe::Leave(Held& held) {
     const std::lock_guard lock(mutex_);
-    if (--connections_[process] == 0) connections_.erase(process);
+    if (held.shed) return;
+    Uncount(held);
+    held_.remove(&held);
+}
+
+void RequestPipe::Uncount(const Held& held) {
+    if (--connections_[held.process] == 0) connections_.erase(held.process);
+    if (--users_[held.user] == 0) users_.erase(held.user);
+    if (!connections_.contains(held.process)) refused_.erase(held.process);
 }
 
 }  // namespace ostrivan::standins

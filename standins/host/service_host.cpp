@@ -32,13 +32,13 @@ bool IsText(const Json::Value& value) {
 
 }  // namespace
 
-ServiceHost::ServiceHost() {
+ServiceHost::ServiceHost(UserOf userOf) : userOf_(std::move(userOf)) {
     manager_ = CreateFrom<decltype(CreateNew_UI_Manager)>(library_, "CreateNew_UI_Manager");
     if (!manager_) throw std::runtime_error("cannot load the UI manager, error " + std::to_string(GetLastError()));
     manager_->SetCallbacks(this);
     handlers_ = manager_->GetRequestHandlers();
 
-    requests_.emplace([this](const std::string& text, DWORD process) { return Answer(text, process); });
+    requests_.emplace([this](const std::string& text, DWORD process) { return Answer(text, process); }, userOf_);
     devices_.emplace(
         [this](const std::string& path, bool arrived) { manager_->NotifyDeviceChange(path.c_str(), arrived); });
     if (manager_->Initialize(/*commOption=*/0) != kSuccess) throw std::runtime_error("cannot start the UI manager");

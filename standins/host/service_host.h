@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 
+#include "common/access_list.h"
 #include "common/json.h"
 #include "common/library.h"
 #include "common/owned.h"
@@ -18,7 +19,7 @@ class ServiceHost final : private IUIHost {
 public:
     // The pipe is served on return, while the start-up goes on. Throws when the UI manager or the pipe is not to be
     // had.
-    ServiceHost();
+    explicit ServiceHost(UserOf userOf = ProcessUserSid);
     ~ServiceHost() { Stop(); }
 
     // Waits for the start-up; true when it succeeded.
@@ -45,7 +46,8 @@ private:
 
     Event startedUp_;
     std::atomic<int> startUpResult_ = 0;
-    ClientPipes clients_;
+    UserOf userOf_;
+    ClientPipes clients_{userOf_};
     Library library_{kUiManagerLibrary};
     Owned<IUIManager> manager_;
     std::map<std::string, IUIManager::RequestHandler> handlers_;
