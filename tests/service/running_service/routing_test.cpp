@@ -104,14 +104,41 @@ TEST_F(Routing, OnlyRegisteredClientsGetMessagesAndOneThatHasGoneBlocksNothing) 
     EXPECT_EQ(listener.Waiting(), 0u);
 }
 
-TEST_F(Routing, AFeaturesRepliesGoToTheClientThatAskedIt) {
+TEST_F(Routing, AFeaturesRepliesGoToTheClientsOfTheUserThatAskedIt) {
     Start();
     test::UiClient other("Other");
-    EXPECT_EQ(Ask(kDashboard, "for the interface"), "for the interface");
+    test::UiClient stranger("Stranger");
+    EXPECT_EQ(Ask(kDashboard, "block"), "blocking");
+    // Asked while the interface's own reply is still to come, which it must get all the same.
     other.Push(kDashboard.guid, "for the other");
+    ReleaseProbes();
+    EXPECT_EQ(ui.Next(kDashboard.guid), "block");
+    EXPECT_EQ(ui.Next(kDashboard.guid), "for the other");
+    EXPECT_EQ(other.Next(kDashboard.guid), "block");
     EXPECT_EQ(other.Next(kDashboard.guid), "for the other");
+    // One that never asked the feature hears nothing of it.
+    stranger.Register();
     EXPECT_EQ(Ask(kDashboard, "again"), "again");
-    EXPECT_EQ(other.Waiting(), 0u);
+    EXPECT_EQ(other.Next(kDashboard.guid), "again");
+    EXPECT_EQ(stranger.Waiting(), 0u);
+}
+
+// Sixty-kB messages for an interface that has just taken one, and so counts as taking them: still only so many wait.
+TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
+    Start();
+    ASSERT_EQ(Ask(kDashboard, "taken"), "taken");
+    constexpr size_t kSize = 60 * 1024;
+    constexpr size_t kFits = standins::ClientPipes::kMostWaitingBytes / kSize;
+    ui.Pause();
+    ui.Push(kDashboard.guid, Format("flood %zu %zu", 3 * kFits, kSize));
+    // Not for long: a client that takes no connection for some seconds counts as gone.
+    ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Dropping messages for OstUI"); }));
+    ui.Resume();
+    // Small enough to find room beside the flood's messages that fill the rest.
+    ui.Push(kDashboard.guid, "last");
+    size_t taken = 0;
+    while (ui.Next(kDashboard.guid) != "last") ++taken;
+    EXPECT_LT(taken, 3 * kFits);
 }
 
 TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {

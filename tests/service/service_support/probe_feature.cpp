@@ -11,6 +11,7 @@
 //     list         gives the address of the device list
 //     send TEXT    sends TEXT under the sender id
 //     flood N      sends "1" to "N" at once, as fast as it can
+//     flood N SIZE the same, each number followed by SIZE "x"
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -55,8 +56,10 @@ public:
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
         if (request.starts_with("flood ")) {
-            const int count = std::stoi(request.substr(6));
-            for (int i = 1; i <= count; ++i) SendToUi(std::to_string(i));
+            size_t end = 0;
+            const int count = std::stoi(request.substr(6), &end);
+            const std::string padding(end + 6 < request.size() ? std::stoul(request.substr(end + 6)) : 0, 'x');
+            for (int i = 1; i <= count; ++i) SendToUi(std::to_string(i) + padding);
             return kSuccess;
         }
         return SendToUi(request);

@@ -28,8 +28,11 @@ std::optional<std::string> CallPipe(const std::string& path, const std::string& 
 UiClient::UiClient(std::string name)
     : name_(std::move(name)),
       pipe_(CreateNamedPipeA((kPipePrefix + name_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr)),
-      server_([this] { Serve(); }) {}
+                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
+                             nullptr)),
+      server_([this] { Serve(); }) {
+    resumed_.Set();
+}
 
 UiClient::~UiClient() {
     stop_.Set();
@@ -69,6 +72,14 @@ Json::Value UiClient::NextEvent(const std::string& event) {
     return ParseJson(Take(isEvent)).value();
 }
 
+void UiClient::Pause() {
+    resumed_.Reset();
+}
+
+void UiClient::Resume() {
+    resumed_.Set();
+}
+
 size_t UiClient::Waiting() const {
     const std::lock_guard lock(mutex_);
     return messages_.size();
@@ -77,9 +88,14 @@ size_t UiClient::Waiting() const {
 void UiClient::Serve() {
     for (standins::PipeIo io(stop_); !stop_.IsSet(); DisconnectNamedPipe(pipe_.get())) {
         // A writer that has closed already leaves its message behind, so the reading decides, not the connecting.
+        const HANDLE running[] = {resumed_.get(), stop_.get()};
+        WaitForMultipleObjects(2, running, /*all*/ FALSE, INFINITE);
         io.AwaitClient(pipe_.get());
         const auto text = io.Read(pipe_.get(), SIZE_MAX);
-        if (!text) continue;
+        if (!text || text->empty()) {
+            ++probes_;
+            continue;
+        }
         const Json::Value envelope = ParseJson(*text).value();
         const std::lock_guard lock(mutex_);
         messages_.push_back({envelope["GUID"].asString(), envelope["msg"].asString()});

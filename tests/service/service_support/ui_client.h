@@ -1,6 +1,7 @@
 // A user interface as the service sees one: it calls the service's pipe and serves a pipe of its own.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,11 @@ public:
     Json::Value NextEvent(const std::string& event);
 
     size_t Waiting() const;
+    // Connections that brought no message, as a probe of the pipe's server.
+    size_t Probes() const { return probes_; }
+    // While paused, the client takes no connection.
+    void Pause();
+    void Resume();
 
 private:
     struct Message {
@@ -48,6 +54,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Message> messages_;
+    std::atomic<size_t> probes_ = 0;
+    Event resumed_;
     Event stop_;
     Handle pipe_;
     std::jthread server_;

@@ -7,7 +7,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const path = require('node:path');
 const { Worker, isMainThread, workerData, parentPort } = require('node:worker_threads');
 
@@ -39,6 +39,30 @@ function call(bytes, how) {
     const reply = pipes.call(bytes, how);
     if (how === undefined) assert.ok(reply !== null && allowed(reply), `${String(bytes).slice(0, 200)} -> ${reply}`);
     return reply;
+}
+
+// Requests under the name of the interface, which the test's own client holds and serves.
+const interfaceName = 'OstUI';
+const asInterface = [
+    ['unregisterName', { params: { uiMsgServerName: interfaceName } }],
+    ['registerName', { params: { uiMsgServerName: interfaceName } }],
+    ['registerFeatCB', { params: { uiMsgServerName: interfaceName, featMsgCallbacks: ['{76EDAF71-4B68-4E5E-8021-3B196FD1E6B5}'] } }],
+    ['featCMD', { params: { GUID: '{76EDAF71-4B68-4E5E-8021-3B196FD1E6B5}', msg: '{"HOME_CMD_TYPE":1}' } }],
+    ['queryState', {}],
+];
+const serviceSender = '{0A761AD8-D914-49BE-B937-06688ACA8FA3}';
+
+// Further processes of this script, in one of the helper batches below.
+const helpers = (batch, count) => Array.from({ length: count }, () => spawn(process.execPath, [__filename, batch], {
+    cwd: path.dirname(__dirname), stdio: 'inherit',
+}));
+const bridgeScript = (script, ...args) => spawnSync(process.execPath, [path.join(__dirname, script), ...args], {
+    cwd: path.dirname(__dirname), stdio: 'inherit', timeout: 200000,
+});
+
+// Waits up to two minutes for the condition.
+function until(condition) {
+    for (const end = Date.now() + 120000; !condition(); pause(50)) assert.ok(Date.now() < end, `never: ${condition}`);
 }
 
 // A request refused with exactly that reason.
@@ -276,6 +300,83 @@ const batches = {
         for (const command of [7, 7, 8, 1, 5]) {
             assert.equal(push(diagnosis.guid, JSON.stringify({ CMD_TYPE: command, DISK_INDEX: 1 })), '');
         }
+    },
+
+    // Four processes that hold as many connections as they may, again and again, all at once; meanwhile the
+    // interface's bridge asks 26 times, and is answered every time.
+    instances() {
+        const holders = helpers('holder', 4);
+        pause(6000);
+        const bridge = bridgeScript('hostile_bridge.js', '26', '300');
+        holders.forEach((holder) => holder.kill());
+        assert.equal(bridge.status, 0);
+    },
+    holder() {
+        pipes.hold(64, 240000);
+    },
+
+    // Eight processes that register four names each and serve none of their pipes; a client that serves its own
+    // still gets a place soon.
+    squat() {
+        const squatters = helpers('squatter', 8);
+        pause(3000);
+        const name = `${self}Late`;
+        const listener = new pipes.Listener(name);
+        let reply;
+        for (const end = Date.now() + 30000; Date.now() < end; pause(100)) {
+            reply = call(request('registerName', { params: { uiMsgServerName: name } }, name));
+            if (reply === '') break;
+        }
+        squatters.forEach((squatter) => squatter.kill());
+        call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
+        listener.close();
+        assert.equal(reply, '');
+    },
+    squatter() {
+        for (let i = 0; i < 4; ++i) {
+            const name = `${self}s${i}`;
+            call(request('registerName', { params: { uiMsgServerName: name } }, name));
+        }
+        pause(120000);
+    },
+
+    // Requests under the interface's name, which cost the interface nothing (the test counts what reaches its pipe).
+    forged() {
+        for (let i = 0; i < 100; ++i) {
+            for (const [cmd, members] of asInterface) refused(request(cmd, members, interfaceName), 'bad client name');
+        }
+    },
+
+    // A second instance of the interface's pipe, served here: it neither lets this process speak as the interface nor
+    // takes the interface's messages (the test sees that they all reached the interface).
+    twin() {
+        const twin = new pipes.Listener(interfaceName);
+        for (let i = 0; i < 40; ++i) {
+            for (const [cmd, members] of asInterface) refused(request(cmd, members, interfaceName), 'bad client name');
+        }
+        const own = new pipes.Listener(self);
+        assert.equal(call(request('registerName', { params: { uiMsgServerName: self } })), '');
+        const refreshed = () => own.messages().filter((message) => message.includes('refreshDone')).length;
+        for (let i = 1; i <= 4; ++i) {
+            assert.equal(call(request('refresh')), '');
+            until(() => refreshed() >= i);
+        }
+        call(request('unregisterName', { params: { uiMsgServerName: self } }));
+        own.close();
+        twin.close();
+        assert.deepEqual(twin.messages(), []);
+    },
+
+    // Registered for every feature's messages, as the test's other user: another user's interface asks the dashboard
+    // for the drives, and nothing of its reply comes here.
+    users() {
+        const own = new pipes.Listener(self);
+        const subscription = { params: { uiMsgServerName: self, featMsgCallbacks: features.map(({ guid }) => guid) } };
+        assert.equal(call(request('registerFeatCB', subscription)), '');
+        assert.equal(bridgeScript('hostile_asker.js').status, 0);
+        call(request('unregisterName', { params: { uiMsgServerName: self } }));
+        own.close();
+        assert.deepEqual(own.messages().filter((message) => JSON.parse(message).GUID !== serviceSender), []);
     },
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/access_list.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
@@ -80,11 +81,13 @@ protected:
                              .hStdError = file.get()};
         std::wstring commandLine = L"node hostile\\hostile_client.js " + Utf8ToWide(batch);
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(InModuleFolder(L"node.exe").c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                            GetModuleFolder(), &startup, &started))
+        if (!CreateProcessW(InModuleFolder(L"node.exe").c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                            CREATE_SUSPENDED, nullptr, GetModuleFolder(), &startup, &started))
             return {GetLastError(), "cannot start Node.js"};
         const Handle process(started.hProcess);
         const Handle thread(started.hThread);
+        hostile = started.dwProcessId;
+        ResumeThread(thread.get());
         file.reset();
         if (WaitForSingleObject(process.get(), kBatchLimitMs) != WAIT_OBJECT_0) TerminateProcess(process.get(), 2);
         DWORD exitCode = 0;
@@ -97,19 +100,35 @@ protected:
     sim::NvmeDrive& nvmeDrive = computer.Add<sim::NvmeDrive>(sim::DriveSetup{.serial = "HOSTNVM02"});
     sim::TcgPortableDrive& portableDrive = computer.Add<sim::TcgPortableDrive>(sim::DriveSetup{.serial = "HOSTPRT03"});
     UiClient ui;
+    // The client is another user than the interfaces; the processes that it starts are not.
+    std::atomic<DWORD> hostile = 0;
     std::optional<standins::ServiceHost> host;
+
+    void StartService() {
+        ASSERT_TRUE(
+            host.emplace([this](DWORD process) { return process == hostile ? L"hostile" : ProcessUserSid(process); })
+                .AwaitStartUp());
+    }
 };
 
 TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
-    ASSERT_TRUE(host.emplace().AwaitStartUp());
+    StartService();
     ui.Register();
     const std::vector<DriveState> drives = Drives();
     const std::set<std::wstring> files = Files();
-    for (const char* batch :
-         {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names", "runs"}) {
+    for (const std::string batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names",
+                                    "instances", "squat", "forged", "twin", "users", "runs"}) {
         SCOPED_TRACE(batch);
+        const size_t probes = ui.Probes();
         const auto [exitCode, output] = Run(batch);
         EXPECT_EQ(exitCode, 0u) << output;
+        if (batch == "forged" || batch == "twin") {
+            EXPECT_EQ(ui.Probes(), probes);
+        }
+        // Every event of the client's refreshes reached the interface, though the client served its pipe too.
+        if (batch == "twin") {
+            for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(ui.NextEvent("refreshDone"));
+        }
         EXPECT_THAT(ui.Query("queryState")["state"].asString(), AnyOf("ready", "scanning"));
         EXPECT_EQ(Drives(), drives);
         std::vector<std::wstring> added;

@@ -1,10 +1,13 @@
 // The hostile client's hands on the pipes, in message mode, which Node.js itself does not speak. Every call blocks its
 // thread; a client that wants company runs in worker threads.
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <napi.h>
 
 #include "common/handle.h"
+#include "standins/host/pipe_io.h"
 
 namespace ostrivan::test {
 namespace {
@@ -97,10 +100,100 @@ private:
     Handle pipe_;
 };
 
+// hold(count, milliseconds): `count` connections to the service's pipe for that long. Each is made again once the
+// service has closed it, in the first moments after the next tick of a clock that all holders share, so that they come
+// back all at once and leave the pipe no free instance for most of the time between two ticks. Blocks until then.
+Napi::Value Hold(Info info) {
+    constexpr ULONGLONG kTickMs = 2500;
+    constexpr ULONGLONG kRushMs = 400;
+    const uint32_t count = info[0].As<Napi::Number>().Uint32Value();
+    const ULONGLONG end = GetTickCount64() + info[1].As<Napi::Number>().Uint32Value();
+    std::vector<std::thread> holders;
+    for (uint32_t i = 0; i < count; ++i) {
+        holders.emplace_back([end] {
+            while (GetTickCount64() < end) {
+                Sleep(static_cast<DWORD>(kTickMs - GetTickCount64() % kTickMs));
+                Handle pipe;
+                for (const ULONGLONG rush = GetTickCount64() + kRushMs; !pipe && GetTickCount64() < rush;) {
+                    pipe = Handle(
+                        CreateFileA(kServicePipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                    if (!pipe && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeA(kServicePipe, 50);
+                }
+                char byte = 0;
+                DWORD read = 0;
+                if (pipe) ReadFile(pipe.get(), &byte, 1, &read, nullptr);  // until the service closes it
+            }
+        });
+    }
+    for (std::thread& holder : holders) holder.join();
+    return info.Env().Undefined();
+}
+
+// A pipe of that name that this process serves, also as a further instance beside another process's: it takes every
+// connection, and keeps what each brings.
+class Listener : public Napi::ObjectWrap<Listener> {
+public:
+    explicit Listener(Info info)
+        : ObjectWrap(info),
+          pipe_(CreateNamedPipeA(("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()).c_str(),
+                                 PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                 PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr)) {
+        if (!pipe_) {
+            Napi::Error::New(info.Env(), "cannot make the pipe, err " + std::to_string(GetLastError()))
+                .ThrowAsJavaScriptException();
+            return;
+        }
+        server_ = std::thread([this] { Serve(); });
+    }
+
+    ~Listener() override { Stop(); }
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(
+            env, "Listener",
+            {InstanceMethod("messages", &Listener::Messages), InstanceMethod("close", &Listener::Close)});
+    }
+
+private:
+    // What came so far.
+    Napi::Value Messages(Info info) {
+        const std::lock_guard lock(mutex_);
+        Napi::Array list = Napi::Array::New(info.Env(), messages_.size());
+        for (uint32_t i = 0; i < messages_.size(); ++i) list.Set(i, Napi::String::New(info.Env(), messages_[i]));
+        return list;
+    }
+
+    void Close(Info) { Stop(); }
+
+    void Stop() {
+        stop_.Set();
+        if (server_.joinable()) server_.join();
+        pipe_.reset();
+    }
+
+    void Serve() {
+        for (standins::PipeIo io(stop_); !stop_.IsSet(); DisconnectNamedPipe(pipe_.get())) {
+            io.AwaitClient(pipe_.get());
+            const auto message = io.Read(pipe_.get(), SIZE_MAX);
+            if (!message || message->empty()) continue;
+            const std::lock_guard lock(mutex_);
+            messages_.push_back(*message);
+        }
+    }
+
+    Handle pipe_;
+    Event stop_;
+    std::mutex mutex_;
+    std::vector<std::string> messages_;
+    std::thread server_;
+};
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("call", Napi::Function::New(env, Call));
+    exports.Set("hold", Napi::Function::New(env, Hold));
     exports.Set("Silent", Silent::Define(env));
     exports.Set("Unread", Unread::Define(env));
+    exports.Set("Listener", Listener::Define(env));
     return exports;
 }
 
