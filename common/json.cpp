@@ -1,5 +1,6 @@
 #include "common/json.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <json/reader.h>
@@ -9,6 +10,94 @@
 #include "common/text.h"
 
 namespace ostrivan {
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// What may follow a number or a literal: without this, 01 would be the two numbers 0 and 1.
+bool EndsAToken(std::string_view text, size_t at) {
+    return at == text.size() || std::string_view(" \t\n\r,:]}").find(text[at]) != std::string_view::npos;
+}
+
+// Each Skip starts on the token's first character and moves `at` past the token; false where the token breaks the
+// grammar.
+bool SkipNumber(std::string_view text, size_t& at) {
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < text.size() && IsDigit(text[at])) ++at;
+        return at > start;
+    };
+    if (text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0') {
+        ++at;
+    } else if (!digits()) {
+        return false;
+    }
+    if (at < text.size() && text[at] == '.' && !(++at, digits())) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!digits()) return false;
+    }
+    return EndsAToken(text, at);
+}
+
+bool SkipString(std::string_view text, size_t& at) {
+    for (++at; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '"') {
+            ++at;
+            return true;
+        }
+        if (c < 0x20) return false;
+        if (c != '\\') continue;
+        if (++at == text.size()) return false;
+        if (text[at] == 'u') {
+            const std::string_view code = text.substr(at + 1, 4);
+            if (code.size() < 4 || !std::ranges::all_of(code, IsHexDigit)) return false;
+            at += 4;
+        } else if (std::string_view("\"\\/bfnrt").find(text[at]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool SkipLiteral(std::string_view text, size_t& at) {
+    for (const std::string_view literal : {"true", "false", "null"}) {
+        if (text.substr(at).starts_with(literal)) {
+            at += literal.size();
+            return EndsAToken(text, at);
+        }
+    }
+    return false;
+}
+
+// jsoncpp takes "-", "01", "5.", "+1" and a byte-order mark, which no JSON text has. So each token must be one of RFC
+// 8259's; how the tokens fit together is for jsoncpp's strict mode to judge.
+bool SkipToken(std::string_view text, size_t& at) {
+    const char c = text[at];
+    if (c == '"') return SkipString(text, at);
+    if (c == '-' || IsDigit(c)) return SkipNumber(text, at);
+    if (std::string_view(" \t\n\r{}[]:,").find(c) == std::string_view::npos) return SkipLiteral(text, at);
+    ++at;  // white space or structure
+    return true;
+}
+
+bool HasOnlyJsonTokens(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        if (!SkipToken(text, at)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<Json::Value> ParseJson(std::string_view text, std::string* error) {
     Json::Reader reader;
@@ -23,7 +112,7 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error) 
 }
 
 std::optional<Json::Value> ParseStrictJson(std::string_view text) {
-    if (!IsUtf8(text)) return std::nullopt;
+    if (!IsUtf8(text) || !HasOnlyJsonTokens(text)) return std::nullopt;
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     builder.settings_["strictRoot"] = false;  // the caller judges the kind of value

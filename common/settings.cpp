@@ -14,10 +14,8 @@ std::string ReadSetting(const Setting& setting) {
 }
 
 std::string ReadLocale() {
-    constexpr size_t kLongestLocale = 511;
     std::string locale = ReadSetting(settings::kLocale);
-    if (locale.empty() || locale.size() > kLongestLocale) return settings::kLocale.defaultValue;
-    return locale;
+    return settings::IsReadableLocale(locale) ? locale : settings::kLocale.defaultValue;
 }
 
 Secret<Bytes> ReadKeySetting(const Setting& setting) {

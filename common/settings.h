@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/bytes.h"
 #include "common/secret.h"
@@ -38,6 +39,12 @@ bool RemoveSetting(const Setting& setting);
 namespace settings {
 
 inline constexpr Setting kLocale{L"Locale", "Eng"};
+// The interface's utility reads a locale into a buffer of old of 512 bytes with the terminator, and takes an empty or a
+// longer one for the default (ReadLocale).
+inline constexpr size_t kLongestLocale = 511;
+inline bool IsReadableLocale(std::string_view locale) {
+    return !locale.empty() && locale.size() <= kLongestLocale;
+}
 inline constexpr Setting kDashHistOn{L"DashHistOn", "off"};
 inline constexpr Setting kTemperatureUnit{L"TemperatureUnit", "C"};
 inline constexpr Setting kAppScale{L"AppScale", "100"};

@@ -23,7 +23,7 @@ bool TakesDisk(HomeCommand command) {
 bool HOMEPresMsg::Parse(const std::string& text) {
     constexpr uint32_t kTemperatureType = 1;
 
-    const auto parsed = ParseJson(text);
+    const auto parsed = ParseStrictJson(text);
     if (!parsed) return false;
     const Json::Value& request = *parsed;
     const auto read = [&] {

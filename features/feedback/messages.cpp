@@ -12,7 +12,7 @@ constexpr const wchar_t* kLogTag = L"FBC";
 
 bool FBPresMsg::Parse(std::string_view text) {
     const auto read = [&] {
-        const std::optional<Json::Value> root = ParseJson(text);
+        const std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
             LOG_ERROR(L"Failed to parse the data");
             return false;

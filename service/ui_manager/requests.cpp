@@ -19,6 +19,7 @@ struct Refusal {
     const char* reason;
 };
 
+constexpr Refusal kNotARequest{"not a request"};
 constexpr Refusal kBadParameter{"bad parameter"};
 constexpr Refusal kNotOffered{"not offered"};
 constexpr Refusal kFailed{"failed"};
@@ -102,8 +103,8 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
         return WriteJson(Object("error", refusal.reason));
     };
     try {
-        const auto request = ParseJson(text);
-        if (!request || !request->isObject()) throw kBadParameter;
+        const auto request = ParseStrictJson(text);
+        if (!request || !request->isObject()) throw kNotARequest;
         const Json::Value reply = handler(*request);
         return reply.isNull() ? "" : WriteJson(reply);
     } catch (const Refusal& refusal) {
@@ -127,8 +128,11 @@ std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
 }
 
 Requests::Table Requests::SettingRequests() {
+    // A locale that reads as the default would be acknowledged and lost.
     const auto setLocale = [this](Request request) {
-        Store(settings::kLocale, Text(request["param"]));
+        const std::string locale = Text(request["param"]);
+        if (!settings::IsReadableLocale(locale)) throw kBadParameter;
+        Store(settings::kLocale, locale);
         jobs_.ChangeLanguage();
     };
     const auto setHistory = [this](Request request) {

@@ -29,7 +29,7 @@ bool TakesDisk(Command command) {
 }  // namespace
 
 bool DDPresMsg::Parse(const std::string& text) {
-    auto root = ParseJson(text);
+    auto root = ParseStrictJson(text);
     if (!root) {
         LOG_ERROR(L"Failed to parse the message");
         return false;

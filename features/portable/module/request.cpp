@@ -5,7 +5,7 @@ namespace ostrivan {
 // The reader's own complaint is not logged: it would quote the text, and with it a password.
 bool PSSDPresMsg::Parse(std::string_view text) {
     const auto parse = [&] {
-        std::optional<Json::Value> root = ParseJson(text);
+        std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
             LOG_ERROR(L"Failed to parse");
             return false;

@@ -13,6 +13,7 @@ namespace {
 
 using features::kDashboard;
 using Requests = test::RunningService;
+using settings::kLongestLocale;
 
 std::string Refusal(const std::string& reason) {
     return R"({"error":")" + reason + "\"}\n";
@@ -80,6 +81,15 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
         {R"({"cmd":"refresh","cmd":"SECRET","from":"OstUI"})", "not a request"},
         {"{\"cmd\":\"refresh\",\"from\":\"OstUI\",\"x\":\"SECRET\xC3(\"}", "not a request"},
         {std::string(30'000, '[') + std::string(30'000, ']'), "not a request"},
+        {"\xEF\xBB\xBF{\"cmd\":\"refresh\",\"from\":\"OstUI\"}", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":-})", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":01})", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":5.})", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":+1})", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":.5})", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":1e})", "not a request"},
+        {"{\"cmd\":\"refresh\",\"from\":\"OstUI\",\"x\":\"a\tb\"}", "not a request"},
+        {R"({"cmd":"refresh","from":"OstUI","x":"\q"})", "not a request"},
         {R"({"cmd":"refresh","from":".OstUI"})", "bad client name"},
         {R"({"cmd":"refresh","from":"OstUI\u0000SECRET"})", "bad client name"},
     };
@@ -92,6 +102,7 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
         {"featCMD", R"({"params":{"GUID":"x","msg":"a\u0000SECRET"}})", "bad parameter"},
         {"registerName", R"({"params":{"uiMsgServerName":"Other"}})", "bad client name"},
         {"setLocale_Req", R"({"param":5})", "bad parameter"},
+        {"setLocale_Req", R"({"param":""})", "bad parameter"},
         {"setTemperatureUnit_Req", R"({"param":"K"})", "bad parameter"},
         {"setAppScale_Req", R"({"param":"4294967296"})", "bad parameter"},
         {"setAppScale_Req", R"({"param":"12x"})", "bad parameter"},
@@ -108,6 +119,9 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
     };
     for (const auto& [command, members, reason] : requests)
         EXPECT_EQ(ui.Call(command, members), Refusal(reason)) << command << members;
+    // A locale that the user interface could not read back.
+    EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":")" + std::string(kLongestLocale + 1, 'x') + "\"}"),
+              Refusal("bad parameter"));
 
     EXPECT_EQ(ui.Query("getLocale_Req")["value"], "Eng");
     EXPECT_EQ(ui.Query("getAppScale_Req")["value"], "100");

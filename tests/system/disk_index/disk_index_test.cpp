@@ -1,5 +1,7 @@
 // Requests with a disk index that names no disk, or with another number that is not exact: each is refused before
 // anything reaches a drive.
+#include <span>
+
 #include "common/files.h"
 #include "common/json.h"
 #include "common/text.h"
@@ -17,6 +19,8 @@ namespace {
 // Each would once have named a disk of the three below, or disk 0 when read loosely.
 constexpr const char* kNoIndexes[] = {"-1",  "256",  "257",   "4294967296", "4294967297", "1.5",
                                       "4.9", "true", "\"1\"", "1e2",        "null",       "[1]"};
+// No JSON number at all, so the request is no JSON text, though a loose reading takes each for a number.
+constexpr const char* kNoNumbers[] = {"-", "01", "00", "+1", "1.", ".1", "1e", "-01", "010737418240"};
 // Fits, but names no disk of the list.
 constexpr char kAbsentIndex[] = "255";
 
@@ -224,6 +228,32 @@ TEST_F(DiskIndexes, OtherNumbersThatPickAnActionAreExactOrTheRequestIsRefused) {
             EXPECT_EQ(RequestCount(), 0) << request;
         }
         serviceMessages.TakeAll();
+    }
+    EXPECT_THAT(diskpart.Scripts(), testing::IsEmpty());
+    EXPECT_THAT(standins::ReadSkorvaJournal(), testing::IsEmpty());
+}
+
+// The feature answers it as it answers any text that is not JSON, and no drive hears of it.
+TEST_F(DiskIndexes, ThatAreNoJsonNumbersMakeTheRequestNoJsonText) {
+    RemoveFile(standins::SkorvaJournalPath());
+    std::wstring loaded;
+    std::vector<std::string> notJson;
+    for (const std::span<const Row> rows : {std::span<const Row>(kRows), std::span<const Row>(kNumberRows)}) {
+        for (const Row& row : rows) {
+            if (loaded != row.library) {
+                Load(loaded = row.library);
+                Send("not json");
+                notJson = replies.TakeAll();
+            }
+            for (const char* number : kNoNumbers) {
+                const std::string request = Format(row.request, number);
+                ForgetReceived();
+                Send(request);
+                EXPECT_EQ(replies.TakeAll(), notJson) << request;
+                EXPECT_EQ(RequestCount(), 0) << request;
+            }
+            serviceMessages.TakeAll();
+        }
     }
     EXPECT_THAT(diskpart.Scripts(), testing::IsEmpty());
     EXPECT_THAT(standins::ReadSkorvaJournal(), testing::IsEmpty());

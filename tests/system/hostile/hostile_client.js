@@ -120,6 +120,11 @@ const batches = {
         for (const [bytes, reason] of [
             ['SECRET', 'not a request'],
             [Buffer.from([0xff, 0xfe, 0x00, 0x41]), 'not a request'],
+            [Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(plain)]), 'not a request'],
+            ...['-', '01', '00', '+1', '5.', '.5', '1e', '0x1'].map((number) =>
+                [plain.replace('{', `{"x":${number},`), 'not a request']),
+            [plain.replace('{', '{"x":"\t",'), 'not a request'],
+            [plain.replace('{', '{"x":"\\x",'), 'not a request'],
             ['[]', 'not a request'], ['1', 'not a request'], ['"queryState"', 'not a request'], ['null', 'not a request'],
             ['', 'not a request'],
             [`${plain.trim()} x`, 'not a request'],
@@ -179,6 +184,8 @@ const batches = {
                 }
             }
         }
+        // A locale that the user interface would read as the default is not stored and acknowledged.
+        refused(request('setLocale_Req', { param: '' }), 'bad parameter');
         for (const unknown of ['doFormat', 'DOREBOOT', 'queryState ', '', 'registername', '__proto__', 'constructor']) {
             refused(request(unknown), 'unknown command');
         }
@@ -192,6 +199,13 @@ const batches = {
             for (const text of garbage) {
                 const reply = push(feature.guid, text);
                 assert.ok(reply === '' || (text.includes('\u0000') && reply === refusal('bad parameter')), reply);
+            }
+            // Numbers that JSON has not, in place of the command type and of the disk index.
+            for (const number of ['-', '01', '00', '+1', '5.', '010737418240']) {
+                for (const [type, diskIndex] of [[77777, 0], [1, 77777]]) {
+                    const text = featureRequest(feature, type, diskIndex).replace('77777', number);
+                    assert.equal(push(feature.guid, text), '', `${feature.guid} ${text}`);
+                }
             }
             for (const type of badTypes) {
                 for (const diskIndex of badIndexes) {
