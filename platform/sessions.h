@@ -35,6 +35,9 @@ struct ISessions {
                               DWORD flags) = 0;
     virtual bool DeleteFileAs(HANDLE token, const wchar_t* path) = 0;
 
+    // The session in which a process runs, and so whose user it acts for.
+    virtual std::optional<DWORD> SessionOfProcess(DWORD process) = 0;
+
 protected:
     ~ISessions() = default;
 };

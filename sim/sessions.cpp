@@ -136,6 +136,11 @@ bool Sessions::DeleteFileAs(HANDLE token, const wchar_t* path) {
     return DeleteFileW(path);
 }
 
+std::optional<DWORD> Sessions::SessionOfProcess(DWORD process) {
+    const auto found = processSessions.find(process);
+    return found == processSessions.end() ? sessionOfOtherProcesses : found->second;
+}
+
 HANDLE Sessions::Issue(Token token) {
     computer_.HandleOpened();
     return new Token(std::move(token));

@@ -47,6 +47,9 @@ public:
     // Folders in which no user may create, change or delete a file, as C:\Windows, as FullLowerPath gives them. Wine
     // lets everyone.
     std::vector<std::wstring> foldersUsersMayNotWrite;
+    // The session of each process, by its id; other processes run in sessionOfOtherProcesses.
+    std::map<DWORD, DWORD> processSessions;
+    DWORD sessionOfOtherProcesses = 1;
 
     // The user of a token that this class issued.
     static std::wstring UserOf(HANDLE token);
@@ -68,6 +71,7 @@ public:
     HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) override;
     bool DeleteFileAs(HANDLE token, const wchar_t* path) override;
+    std::optional<DWORD> SessionOfProcess(DWORD process) override;
 
 private:
     struct Token {

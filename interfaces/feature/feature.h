@@ -5,6 +5,8 @@
 // objects stay valid until Release returns, and a feature may use them from any of its threads.
 #pragma once
 
+#include <cstdint>
+
 #include "interfaces/abi.h"
 
 namespace ostrivan {
@@ -30,6 +32,10 @@ struct IFeatCommonObjs {
     virtual ISysInfoManager* GetSIM() = 0;  // may be null
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
+    // The Windows session of the client that asked for the request that the calling thread is running, for a feature
+    // that acts for that client's user. False while no such request runs on the thread, and where the host did not say
+    // which client asked.
+    virtual bool GetRequestSession(uint32_t* session) = 0;
 
 protected:
     ~IFeatCommonObjs() = default;

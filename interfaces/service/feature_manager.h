@@ -19,6 +19,9 @@ inline constexpr int kOutsideManagerMissing = 3;
 // How many requests from the user interfaces a feature may have waiting before it refuses more.
 inline constexpr size_t kMostWaitingRequests = 64;
 
+// The session of a request whose client is not known.
+inline constexpr uint32_t kUnknownSession = 0xFFFFFFFF;
+
 struct IFeatureManager {
     // Takes what the features send, on their threads. It must only queue: both texts live just for the call.
     using ResponseSink = std::function<void(const char* featureGuid, const char* text)>;
@@ -47,8 +50,9 @@ struct IFeatureManager {
     // request for a GUID that no loaded feature has is answered with an empty text.
     virtual void PostRequest(const char* featureGuid, const char* json) = 0;
     // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
-    // of them that its feature has not begun.
-    virtual bool PostUserRequest(const char* featureGuid, const char* json) = 0;
+    // of them that its feature has not begun. While the feature runs it, IFeatCommonObjs::GetRequestSession gives
+    // `clientSession`, unless that is kUnknownSession.
+    virtual bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession) = 0;
 
 protected:
     ~IFeatureManager() = default;

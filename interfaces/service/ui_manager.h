@@ -4,6 +4,7 @@
 // also before the start-up is done; and when it has stopped making those, PrepareExit and Release.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,11 @@ struct IUIManager {
 
     // Waits for a scan or an update under way, drops those not begun, and unloads the features.
     virtual void PrepareExit(bool uninstall) = 0;
+
+    // PushMessage for a request that the host read from a client process, whose Windows session is then the feature's
+    // to know: a feature that acts for the user, as by writing a file that the user named, acts as that session's user.
+    // Through PushMessage, the service cannot tell who asked.
+    virtual bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) = 0;
 
 protected:
     ~IUIManager() = default;

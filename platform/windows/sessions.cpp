@@ -97,6 +97,12 @@ public:
         return deleted;
     }
 
+    std::optional<DWORD> SessionOfProcess(DWORD process) override {
+        DWORD session = 0;
+        if (!ProcessIdToSessionId(process, &session)) return std::nullopt;
+        return session;
+    }
+
 private:
     // The thread's last error stays that of `action`.
     template <class Action>

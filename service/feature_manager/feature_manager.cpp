@@ -65,17 +65,16 @@ public:
     void PostRequest(const char* featureGuid, const char* json) override {
         Guard(LOG_SITE, [&] {
             router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
-                _Route(guid, request, /*counted=*/false);
+                _Route(guid, request, /*counted=*/false, kUnknownSession);
             });
         });
     }
 
-    bool PostUserRequest(const char* featureGuid, const char* json) override {
+    bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession) override {
         return Guard(LOG_SITE, false, [&] {
             if (!_CountIn(featureGuid)) return false;
-            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
-                _Route(guid, request, /*counted=*/true);
-            });
+            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
+                                       clientSession] { _Route(guid, request, /*counted=*/true, clientSession); });
             return true;
         });
     }
@@ -115,16 +114,16 @@ private:
         return feature;
     }
 
-    void _Route(const std::string& guid, const std::string& request, bool counted) {
+    void _Route(const std::string& guid, const std::string& request, bool counted, uint32_t clientSession) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
             if (counted) _CountOut(guid);
             Respond(guid.c_str(), "");
         } else if (counted) {
-            (*feature)->Post(request, [this, guid] { _CountOut(guid); });
+            (*feature)->Post(request, clientSession, [this, guid] { _CountOut(guid); });
         } else {
-            (*feature)->Post(request);
+            (*feature)->Post(request, clientSession);
         }
     }
 

@@ -9,7 +9,7 @@
 namespace ostrivan {
 
 std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, FeatureCallback callback,
-                                                   IFeatCommonObjs* objects) {
+                                                   SharedObjects* objects) {
     const std::wstring fileName = Utf8ToWide(name) + L".dll";
     if (!IsPlainFileName(fileName)) {
         LOG_ERROR(L"Not a feature's name: " << name);
@@ -36,17 +36,19 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
         return nullptr;
     }
     loaded->callback_ = callback;
+    loaded->objects_ = objects;
     loaded->feature_->SetCallback(callback);
     loaded->feature_->SetFeatCommonObjs(objects);
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request, std::function<void()> begun) {
-    commands_.Post([this, request = Secret<std::string>(std::move(request)), begun = std::move(begun)] {
+void LoadedFeature::Post(std::string request, uint32_t clientSession, std::function<void()> begun) {
+    commands_.Post([this, request = Secret<std::string>(std::move(request)), clientSession, begun = std::move(begun)] {
         if (begun) begun();
         if (closed_) {
             callback_(guid_.c_str(), "");
         } else {
+            const SharedObjects::RequestOnThread asked(*objects_, clientSession);
             feature_->ProcessCmd(request.c_str());
         }
     });

@@ -9,6 +9,7 @@
 #include "common/owned.h"
 #include "common/work_queue.h"
 #include "interfaces/feature/feature.h"
+#include "service/feature_manager/shared_objects.h"
 
 namespace ostrivan {
 
@@ -17,13 +18,14 @@ class LoadedFeature {
 public:
     // Null, with the reason in the log, when the library yields no enabled feature.
     static std::unique_ptr<LoadedFeature> Load(const std::string& name, FeatureCallback callback,
-                                               IFeatCommonObjs* objects);
+                                               SharedObjects* objects);
 
     const std::string& Name() const { return name_; }
     const std::string& Guid() const { return guid_; }
 
-    // `begun`, unless empty, is called when the feature's turn for the request has come.
-    void Post(std::string request, std::function<void()> begun = {});
+    // `begun`, unless empty, is called when the feature's turn for the request has come. `clientSession` is that of the
+    // client that asked, or kUnknownSession.
+    void Post(std::string request, uint32_t clientSession, std::function<void()> begun = {});
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
 
@@ -33,6 +35,7 @@ private:
     std::string name_;
     std::string guid_;
     FeatureCallback callback_ = nullptr;
+    SharedObjects* objects_ = nullptr;
     std::atomic<bool> closed_ = false;
     Library library_;
     Owned<IFeatCommonObj> feature_;

@@ -23,6 +23,24 @@ auto Contents(const IKivDevIndexList& list) {
 
 }  // namespace
 
+bool SharedObjects::GetRequestSession(uint32_t* session) {
+    const std::lock_guard lock(requestSessionsMutex_);
+    const auto found = requestSessions_.find(GetCurrentThreadId());
+    if (found == requestSessions_.end() || found->second == kUnknownSession) return false;
+    *session = found->second;
+    return true;
+}
+
+SharedObjects::RequestOnThread::RequestOnThread(SharedObjects& objects, uint32_t clientSession) : objects_(objects) {
+    const std::lock_guard lock(objects_.requestSessionsMutex_);
+    objects_.requestSessions_[GetCurrentThreadId()] = clientSession;
+}
+
+SharedObjects::RequestOnThread::~RequestOnThread() {
+    const std::lock_guard lock(objects_.requestSessionsMutex_);
+    objects_.requestSessions_.erase(GetCurrentThreadId());
+}
+
 SharedObjects::~SharedObjects() {
     // Whatever came from the storage libraries goes before their code does.
     diskInfo_.reset();

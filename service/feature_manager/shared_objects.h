@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "common/library.h"
@@ -27,6 +29,18 @@ public:
     ISysInfoManager* GetSIM() override { return systemInfo_.get(); }
     IKivManager* GetKivManager() override { return storage_.get(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
+    bool GetRequestSession(uint32_t* session) override;
+
+    // While it lives, GetRequestSession gives that session on the thread that made it.
+    class RequestOnThread {
+    public:
+        RequestOnThread(SharedObjects& objects, uint32_t clientSession);
+        RequestOnThread(const RequestOnThread&) = delete;
+        ~RequestOnThread();
+
+    private:
+        SharedObjects& objects_;
+    };
 
 private:
     void LoadStorageManager();
@@ -43,6 +57,9 @@ private:
     std::atomic<IKivDevIndexList*> devices_ = nullptr;
     Library diskInfoLibrary_;
     Owned<IDIM> diskInfo_;
+    // The client's session of the request that each feature's command thread runs, by thread id.
+    std::mutex requestSessionsMutex_;
+    std::map<DWORD, uint32_t> requestSessions_;
 };
 
 }  // namespace ostrivan

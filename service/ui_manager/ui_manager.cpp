@@ -10,6 +10,7 @@
 #include "common/owned.h"
 #include "common/secret.h"
 #include "interfaces/feature/feature_ids.h"
+#include "platform/sessions.h"
 #include "service/ui_manager/crash_dump.h"
 #include "service/ui_manager/feature_set.h"
 #include "service/ui_manager/requests.h"
@@ -57,7 +58,15 @@ public:
     }
 
     bool PushMessage(const char* featureGuid, const char* json) override {
-        return Guard(LOG_SITE, false, [&] { return _Post(featureGuid, json, /*fromOutside=*/true); });
+        return Guard(LOG_SITE, false, [&] { return _Post(featureGuid, json, /*fromOutside=*/true, kUnknownSession); });
+    }
+
+    // Which user asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
+    bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) override {
+        return Guard(LOG_SITE, false, [&] {
+            const uint32_t session = platform::Sessions().SessionOfProcess(clientProcess).value_or(kUnknownSession);
+            return _Post(featureGuid, json, /*fromOutside=*/true, session);
+        });
     }
 
     void NotifyDeviceChange(const char* devicePath, bool arrived) override {
@@ -65,7 +74,7 @@ public:
             Json::Value notice;
             notice["CMD_TYPE"] = arrived ? kDeviceArrived : kDeviceLeft;
             notice["devpath"] = devicePath;
-            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false);
+            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false, kUnknownSession);
         });
     }
 
@@ -91,24 +100,24 @@ public:
 
 private:
     // What comes from outside is bounded, so that no client can fill the memory or hold up the others' requests.
-    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside) {
+    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside, uint32_t session) {
         const std::lock_guard lock(earlyRequestsMutex_);
         if (!earlyRequests_) {
-            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json);
+            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json, session);
             featureManager_->PostRequest(featureGuid.c_str(), json);
             return true;
         }
         // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
         const bool known = IsFeatureGuid(featureGuid);
-        const auto sameQueue = [&](const auto& early) {
-            return known ? early.first == featureGuid : !IsFeatureGuid(early.first);
+        const auto sameQueue = [&](const EarlyRequest& early) {
+            return known ? early.guid == featureGuid : !IsFeatureGuid(early.guid);
         };
         if (fromOutside &&
             std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameQueue), kMostWaitingRequests)) {
             LOG_ERROR(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
             return false;
         }
-        earlyRequests_->emplace_back(featureGuid, json);
+        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), session});
         return true;
     }
 
@@ -120,7 +129,14 @@ private:
         }
         {
             const std::lock_guard lock(earlyRequestsMutex_);
-            for (const auto& [guid, json] : *earlyRequests_) featureManager_->PostRequest(guid.c_str(), json.c_str());
+            // No more than may wait for a feature waited for the start-up, so none is refused here.
+            for (const auto& [guid, json, session] : *earlyRequests_) {
+                if (session == kUnknownSession) {
+                    featureManager_->PostRequest(guid.c_str(), json.c_str());
+                } else {
+                    featureManager_->PostUserRequest(guid.c_str(), json.c_str(), session);
+                }
+            }
             earlyRequests_.reset();
         }
         if (host_) host_->OnInitDone(result);
@@ -164,7 +180,12 @@ private:
 
     // Requests for features wait here until the features are loaded.
     std::mutex earlyRequestsMutex_;
-    std::optional<std::vector<std::pair<std::string, Secret<std::string>>>> earlyRequests_{std::in_place};
+    struct EarlyRequest {
+        std::string guid;
+        Secret<std::string> json;
+        uint32_t session;
+    };
+    std::optional<std::vector<EarlyRequest>> earlyRequests_{std::in_place};
 };
 
 }  // namespace

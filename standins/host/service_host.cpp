@@ -103,7 +103,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
     const std::string guid = parameters["GUID"].asString();
     if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
     clients_.ReplyTo(guid, client.name);
-    if (!manager_->PushMessage(guid.c_str(), parameters["msg"].asCString())) return Refuse("busy");
+    if (!manager_->PushMessageFrom(guid.c_str(), parameters["msg"].asCString(), client.process)) return Refuse("busy");
     return kAcknowledged;
 }
 

@@ -43,6 +43,13 @@ public:
     ISysInfoManager* GetSIM() override { return offersSystemInfo ? systemInfo_.get() : nullptr; }
     IKivManager* GetKivManager() override { return &storage_.Manager(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
+    // Every request comes from a client in requestSession, unless it is negative: then from no known client.
+    bool GetRequestSession(uint32_t* session) override {
+        const int64_t given = requestSession;
+        if (given >= 0) *session = static_cast<uint32_t>(given);
+        return given >= 0;
+    }
+    std::atomic<int64_t> requestSession = -1;
 
 private:
     Library arbiterLibrary_{L"Vintrel.dll"};

@@ -160,6 +160,7 @@ TEST_F(Monitor, ReleasesItsClaimAndGoesOnAfterAnException) {
         ISysInfoManager* GetSIM() override { return nullptr; }
         IKivManager* GetKivManager() override { return nullptr; }
         IKivDevIndexList* GetDevIndexList() override { return nullptr; }
+        bool GetRequestSession(uint32_t*) override { return false; }
 
         IFeatCommonObjs& real;
         std::atomic<int> callsLeft = 0;

@@ -29,7 +29,7 @@ struct Surroundings final : Implements<IFeatureManager, INotifyUIM> {
         EXPECT_STREQ(featureGuid, kGuid);
         posted.emplace_back(json);
     }
-    bool PostUserRequest(const char*, const char*) override { return false; }
+    bool PostUserRequest(const char*, const char*, uint32_t) override { return false; }
     void SendUninstallComplete() override { notified.emplace_back("uninstalled"); }
     void GetFeatureUsageComplete(const std::string& usage) override { notified.push_back("usage " + usage); }
 

@@ -57,6 +57,7 @@ struct SharedObjects final : IFeatCommonObjs {
     void* GetSIM() override { return nullptr; }
     IKivManager* GetKivManager() override { return nullptr; }
     IKivDevIndexList* GetDevIndexList() override { return nullptr; }
+    bool GetRequestSession(unsigned*) override { return false; }
 
     Arbiter* arbiter = nullptr;
 };

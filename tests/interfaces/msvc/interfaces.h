@@ -51,6 +51,7 @@ struct IFeatCommonObjs {
     virtual void* GetSIM() = 0;
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
+    virtual bool GetRequestSession(unsigned* session) = 0;
 };
 
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);

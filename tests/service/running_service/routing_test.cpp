@@ -9,6 +9,7 @@
 #include "interfaces/feature/feature.h"
 #include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
+#include "sim/sessions.h"
 #include "tests/service/running_service/running_service.h"
 
 namespace ostrivan {
@@ -139,6 +140,15 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     size_t taken = 0;
     while (ui.Next(kDashboard.guid) != "last") ++taken;
     EXPECT_LT(taken, 3 * kFits);
+}
+
+TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    sessions.processSessions[GetCurrentProcessId()] = 2;
+    Start();
+    EXPECT_EQ(Ask(kDashboard, "session"), "2");
+    sessions.processSessions[GetCurrentProcessId()] = 3;
+    EXPECT_EQ(Ask(kBenchmark, "session"), "3");
 }
 
 TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {

@@ -55,6 +55,9 @@ public:
         if (request == "unclaim") CommonObjs()->GetDIM()->ReleaseDisk(0);
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
+        if (uint32_t session = 0; request == "session") {
+            return SendToUi(CommonObjs()->GetRequestSession(&session) ? std::to_string(session) : "unknown");
+        }
         if (request.starts_with("flood ")) {
             size_t end = 0;
             const int count = std::stoi(request.substr(6), &end);
