@@ -5,30 +5,57 @@
 namespace ostrivan {
 namespace {
 
-platform::Token PrimaryTokenOfFirstActiveUser(const std::vector<DWORD>& sessionIds) {
+// The elevated one where the user has two.
+platform::Token PrimaryTokenOfSessionUser(DWORD sessionId) {
     platform::ISessions& sessions = platform::Sessions();
-    for (const DWORD id : sessionIds) {
-        if (!sessions.IsActive(id)) continue;
-        const platform::Token user(sessions.OpenUserToken(id));
-        if (!user) continue;
-        const platform::Token linked(sessions.OpenLinkedToken(user.get()));
-        platform::Token primary(sessions.DuplicateAsPrimary(linked ? linked.get() : user.get()));
-        if (primary) return primary;
+    if (!sessions.IsActive(sessionId)) return {};
+    const platform::Token user(sessions.OpenUserToken(sessionId));
+    if (!user) return {};
+    const platform::Token linked(sessions.OpenLinkedToken(user.get()));
+    return platform::Token(sessions.DuplicateAsPrimary(linked ? linked.get() : user.get()));
+}
+
+// The primary tokens of the active sessions' users, in the sessions' order, up to `most` of them.
+std::optional<std::vector<platform::Token>> ActiveUsersTokens(size_t most, const LogSite& site) {
+    const auto sessionIds = platform::Sessions().Enumerate();
+    if (!sessionIds) {
+        LOG_AT(site, kLogError, L"Failed to enum the sessions, ret: " << GetLastError());
+        return std::nullopt;
     }
-    return {};
+    std::vector<platform::Token> tokens;
+    for (const DWORD id : *sessionIds) {
+        if (tokens.size() == most) break;
+        if (platform::Token primary = PrimaryTokenOfSessionUser(id)) tokens.push_back(std::move(primary));
+    }
+    return tokens;
 }
 
 }  // namespace
 
 std::optional<ActiveUser> ActiveUser::Find(const LogSite& site) {
-    platform::ISessions& sessions = platform::Sessions();
-    const auto sessionIds = sessions.Enumerate();
-    if (!sessionIds) {
-        LOG_AT(site, kLogError, L"Failed to enum the sessions, ret: " << GetLastError());
+    auto tokens = ActiveUsersTokens(1, site);
+    if (!tokens) return std::nullopt;
+    return WithToken(tokens->empty() ? platform::Token() : std::move(tokens->front()), site);
+}
+
+std::optional<ActiveUser> ActiveUser::InSession(DWORD sessionId, const LogSite& site) {
+    return WithToken(PrimaryTokenOfSessionUser(sessionId), site);
+}
+
+std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
+    auto tokens = ActiveUsersTokens(2, site);
+    if (!tokens) return std::nullopt;
+    if (tokens->size() > 1) {
+        LOG_AT(site, kLogError, L"Several users are signed in, and which of them asked is not known");
         return std::nullopt;
     }
+    return WithToken(tokens->empty() ? platform::Token() : std::move(tokens->front()), site);
+}
+
+std::optional<ActiveUser> ActiveUser::WithToken(platform::Token token, const LogSite& site) {
+    platform::ISessions& sessions = platform::Sessions();
     ActiveUser user;
-    user.token_ = PrimaryTokenOfFirstActiveUser(*sessionIds);
+    user.token_ = std::move(token);
     if (!user.token_) {
         LOG_AT(site, kLogError, L"Failed to get user token");
         return std::nullopt;
@@ -49,10 +76,6 @@ Handle ActiveUser::StartProcess(const wchar_t* application, wchar_t* commandLine
 
 Handle ActiveUser::OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const {
     return Handle(platform::Sessions().OpenFileAs(token_.get(), path.c_str(), access, share, disposition, flags));
-}
-
-bool ActiveUser::Delete(const std::wstring& path) const {
-    return platform::Sessions().DeleteFileAs(token_.get(), path.c_str());
 }
 
 bool ActiveUser::LetWrite(const Handle& file) const {

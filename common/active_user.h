@@ -13,6 +13,11 @@ class ActiveUser {
 public:
     // The first active session's user, elevated where that user can be. A failure is logged in the name of `site`.
     static std::optional<ActiveUser> Find(const LogSite& site);
+    // The same for the user of that session.
+    static std::optional<ActiveUser> InSession(DWORD sessionId, const LogSite& site);
+    // The user of the one active session that has one; nothing, with a log line, while there are several, since a
+    // request that came without its session could be any of theirs.
+    static std::optional<ActiveUser> OnlyOne(const LogSite& site);
 
     // Without a console window. A null `folder` means the caller's current one. Windows may write into `commandLine`,
     // which may be null. After a failure the thread's last error says why.
@@ -21,11 +26,13 @@ public:
     // With the user's rights, so that they succeed exactly where the user may write. After a failure the thread's last
     // error says why.
     Handle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const;
-    bool Delete(const std::wstring& path) const;
     // Lets the user write a file of the service's, which must be open with READ_CONTROL and WRITE_DAC.
     bool LetWrite(const Handle& file) const;
 
 private:
+    // Nothing, with the reason in the log, without a token or the user's environment.
+    static std::optional<ActiveUser> WithToken(platform::Token token, const LogSite& site);
+
     platform::Token token_;
     platform::Environment environment_;
 };

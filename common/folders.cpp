@@ -30,12 +30,14 @@ bool EndsInDotOrBlank(std::wstring_view name) {
     return name.ends_with(L'.') || name.ends_with(L' ');
 }
 
-// These lead to a device in whatever folder they stand, and whatever their extension.
+// These lead to a device in whatever folder they stand, and whatever their extension. Windows counts the superscript
+// digits one to three as port numbers too.
 bool IsDeviceName(std::wstring_view name) {
     const std::wstring stem = ToUpper(Trim(name.substr(0, name.find(L'.'))));
     const bool isPort = stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
-                        stem.back() >= L'1' && stem.back() <= L'9';
-    return isPort || stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL";
+                        std::wstring_view(L"0123456789\u00B9\u00B2\u00B3").find(stem.back()) != std::wstring_view::npos;
+    return isPort || stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
+           stem == L"CONOUT$";
 }
 
 }  // namespace
@@ -184,6 +186,37 @@ std::optional<std::wstring> PlainFilePath(const std::wstring& path) {
         start = end + 1;
     }
     return full;
+}
+
+namespace {
+
+// Where a handle leads, in the form that GetFullPathNameW gives; empty when Windows cannot say.
+std::wstring FinalPathOf(HANDLE file) {
+    constexpr DWORD kLongestPath = 32'768;
+    std::wstring path(kLongestPath, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), kLongestPath, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= kLongestPath) return {};
+    path.resize(length);
+    constexpr std::wstring_view kShare = L"\\\\?\\UNC\\", kLocal = L"\\\\?\\";
+    if (path.starts_with(kShare)) return L"\\\\" + path.substr(kShare.size());
+    if (path.starts_with(kLocal)) return path.substr(kLocal.size());
+    return path;
+}
+
+}  // namespace
+
+bool IsPlainFileIn(HANDLE file, HANDLE folder, std::wstring_view name) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return false;
+    constexpr DWORD kNoPlainFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    if ((information.dwFileAttributes & kNoPlainFile) || information.nNumberOfLinks != 1) return false;
+    std::wstring expected = FinalPathOf(folder);
+    if (expected.empty()) return false;
+    if (!expected.ends_with(L'\\')) expected += L'\\';
+    expected += name;
+    const std::wstring reached = FinalPathOf(file);
+    return CompareStringOrdinal(reached.c_str(), static_cast<int>(reached.size()), expected.c_str(),
+                                static_cast<int>(expected.size()), /*ignoreCase=*/TRUE) == CSTR_EQUAL;
 }
 
 std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern) {

@@ -57,6 +57,11 @@ bool IsPlainFileName(std::wstring_view name);
 // levels is a plain name and none that exists is a link or another reparse point. Nothing for a relative path, a device
 // or a stream.
 std::optional<std::wstring> PlainFilePath(const std::wstring& path);
+// Whether an open file is the plain file `name` in an open folder: no link or other reparse point, the file's only
+// name, and that very entry of the folder rather than what a link there leads to. What a path showed before the file
+// was opened need not hold for what was opened, since Windows and Wine follow links as they open. The file's handle
+// needs FILE_READ_ATTRIBUTES.
+bool IsPlainFileIn(HANDLE file, HANDLE folder, std::wstring_view name);
 
 // The entries that match a path with wildcards, such as L"C:\\Log\\*.log", without "." and "..".
 std::vector<WIN32_FIND_DATAW> FindFiles(const std::wstring& pattern);

@@ -1,5 +1,5 @@
 // Delvor.dll: describes the computer and its disks to the user interface, and exports that as a text file, which it
-// writes as the logged-on user.
+// writes as the user who asked for it.
 #pragma once
 
 #include <string>
@@ -40,13 +40,16 @@ private:
     ReplyText _ReqSimpleDiskList() const;
 
     ReplyText _ExportReport(const std::string& path);
-    bool _ExportSMARTReport() const;
+    bool _ExportSMARTReport();
     bool _ExportSystemInformation() const;
 
     std::string response_;
     std::wstring exportPath_;
-    // The user who asked for the report, whose rights it is written with; only while it is written.
+    // The user who asked for the report, whose rights it is written with, its folder, and the file that both steps
+    // write; only while it is written.
     std::optional<ActiveUser> exportUser_;
+    Handle exportFolder_;
+    Handle exportFile_;
 };
 
 }  // namespace ostrivan::compatibility

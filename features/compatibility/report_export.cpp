@@ -13,13 +13,52 @@ namespace {
 constexpr wchar_t kByteOrderMark[] = L"\xFEFF";
 constexpr wchar_t kSmartNotCreated[] = L"ExportSMARTReport : Fail to create SMART report file";
 constexpr wchar_t kSmartNotWritten[] = L"ExportSMARTReport : Fail to write SMART report file";
+constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 
-bool RemoveOldReport(const ActiveUser& user, const std::wstring& path) {
-    return user.Delete(path) || IsNotFound(GetLastError());
+// The user of the client's session, where the service was told which client asked; otherwise the one user signed in.
+std::optional<ActiveUser> AskingUser(IFeatCommonObjs* objects, const LogSite& site) {
+    uint32_t session = 0;
+    if (objects && objects->GetRequestSession(&session)) return ActiveUser::InSession(session, site);
+    return ActiveUser::OnlyOne(site);
 }
 
-Handle OpenForAppending(const ActiveUser& user, const std::wstring& path) {
-    return user.OpenFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+bool DeleteThrough(const Handle& file) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// PlainFilePath's form: a drive's root keeps its backslash.
+std::wstring FolderPart(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'\\') + 1);
+}
+std::wstring_view NamePart(const std::wstring& path) {
+    return std::wstring_view(path).substr(path.rfind(L'\\') + 1);
+}
+
+// As the user, who may see drive letters that the service does not.
+Handle OpenFolder(const ActiveUser& user, const std::wstring& path) {
+    return user.OpenFile(FolderPart(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+enum class Removal { kDone, kRefused, kFailed };
+
+// Wine deletes what a link leads to, so the old file is opened as itself and deleted through that handle only when it
+// is the plain file that the path names. No file there is no failure.
+Removal RemoveOldReport(const ActiveUser& user, const Handle& folder, const std::wstring& path) {
+    const Handle old =
+        user.OpenFile(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!old) return IsNotFound(GetLastError()) ? Removal::kDone : Removal::kFailed;
+    if (!IsPlainFileIn(old.get(), folder.get(), NamePart(path))) return Removal::kRefused;
+    return DeleteThrough(old) ? Removal::kDone : Removal::kFailed;
+}
+
+// Made anew, since a file that is made follows no link at its own name; kept open for both steps, so that what they
+// write is what was made and checked.
+Handle CreateReport(const ActiveUser& user, const std::wstring& path) {
+    return user.OpenFile(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE, FILE_SHARE_READ, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool Write(const Handle& file, std::wstring_view text) {
@@ -28,36 +67,53 @@ bool Write(const Handle& file, std::wstring_view text) {
 
 }  // namespace
 
-// The service may write anywhere, so the report is written with the rights of the user who named the file, and never
-// to a device, a stream or through a link.
+// The service may write anywhere, so the report is written with the rights of the user who asked for it, and never to
+// a device, a stream or through a link.
 Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     exportPath_ = Utf8ToWide(path);
     const auto fail = [&] { return DelvorFeatMsg(Reply::ExportFailed).ToStr(); };
     const std::optional<std::wstring> plainPath = PlainFilePath(exportPath_);
     if (!plainPath) {
-        LOG_ERROR(L"The report path is refused, path: " << exportPath_);
+        LOG_ERROR(kPathRefused << exportPath_);
         return fail();
     }
     exportPath_ = *plainPath;
-    exportUser_ = ActiveUser::Find(LOG_SITE);
-    const ScopeExit forgetUser([&] { exportUser_.reset(); });
+    exportUser_ = AskingUser(CommonObjs(), LOG_SITE);
+    const ScopeExit forget([&] {
+        exportFile_.reset();
+        exportFolder_.reset();
+        exportUser_.reset();
+    });
     if (!exportUser_) return fail();
+    exportFolder_ = OpenFolder(*exportUser_, exportPath_);
+    if (!exportFolder_) {
+        LOG_ERROR(kSmartNotCreated);
+        return fail();
+    }
 
     // Both steps append, which would spoil a file that is still there.
-    const bool cleared = RemoveOldReport(*exportUser_, exportPath_);
-    if (!cleared) LOG_ERROR(kSmartNotCreated);
-
-    const bool exported = cleared && _ExportSMARTReport() && _ExportSystemInformation();
+    switch (RemoveOldReport(*exportUser_, exportFolder_, exportPath_)) {
+        case Removal::kDone: break;
+        case Removal::kRefused: LOG_ERROR(kPathRefused << exportPath_); return fail();
+        case Removal::kFailed: LOG_ERROR(kSmartNotCreated); return fail();
+    }
+    const bool exported = _ExportSMARTReport() && _ExportSystemInformation();
     return DelvorFeatMsg(exported ? Reply::Exported : Reply::ExportFailed).ToStr();
 }
 
-bool Delvor::_ExportSMARTReport() const {
-    const Handle file = OpenForAppending(*exportUser_, exportPath_);
-    if (!file) {
+bool Delvor::_ExportSMARTReport() {
+    exportFile_ = CreateReport(*exportUser_, exportPath_);
+    if (!exportFile_) {
         LOG_ERROR(kSmartNotCreated);
         return false;
     }
-    if (!Write(file, kByteOrderMark)) {
+    if (!IsPlainFileIn(exportFile_.get(), exportFolder_.get(), NamePart(exportPath_))) {
+        LOG_ERROR(kPathRefused << exportPath_);
+        DeleteThrough(exportFile_);
+        exportFile_.reset();
+        return false;
+    }
+    if (!Write(exportFile_, kByteOrderMark)) {
         LOG_ERROR(kSmartNotWritten);
         return false;
     }
@@ -72,7 +128,7 @@ bool Delvor::_ExportSMARTReport() const {
         const Owned<IDIComm> disk(manager->GetNewDiskInfo_Common(index));
         if (!table || !disk) {
             LOG_ERROR(L"Disk common information not available");
-        } else if (!Write(file, SmartBlock(*disk, *table))) {
+        } else if (!Write(exportFile_, SmartBlock(*disk, *table))) {
             LOG_ERROR(kSmartNotWritten);
             return false;
         }
@@ -82,15 +138,10 @@ bool Delvor::_ExportSMARTReport() const {
 
 bool Delvor::_ExportSystemInformation() const {
     std::vector<std::wstring> sections = SystemSections(CopySystemInfo());
-    const Handle file = OpenForAppending(*exportUser_, exportPath_);
-    if (!file) {
-        LOG_ERROR(L"ExportSystemInformation : Fail to Create Export file");
-        return false;
-    }
     sections.push_back(DiskSection(SurveyDisks(Disks(), LOG_SITE, kLogTag)));
 
     for (const std::wstring& section : sections) {
-        if (!Write(file, section)) {
+        if (!Write(exportFile_, section)) {
             LOG_ERROR(L"ExportSystemInformation : Fail to Write Export file");
             return false;
         }

@@ -153,11 +153,13 @@ TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
     Start(L"Delvor.dll");
     Exported();
     const auto accesses = sessions.FileAccesses();
-    ASSERT_EQ(accesses.size(), 3u) << "the old report's deletion and the two steps";
-    EXPECT_EQ(accesses[0].kind, sim::Sessions::FileAccess::kDelete);
-    for (const auto& access : accesses) {
-        EXPECT_EQ(std::tie(access.user, access.path, access.refused), std::tuple(std::wstring(L"user"), path, false));
-    }
+    ASSERT_EQ(accesses.size(), 3u) << "the folder, the old report's deletion, and the file that both steps write";
+    EXPECT_EQ(accesses[0].path, folder.Path() + L"\\");
+    EXPECT_TRUE(accesses[1].access & DELETE);
+    EXPECT_EQ(accesses[2].disposition, static_cast<DWORD>(CREATE_NEW));
+    for (const auto& access : accesses) EXPECT_EQ(std::tie(access.user, access.refused), std::tuple(L"user", false));
+    EXPECT_EQ(accesses[1].path, path);
+    EXPECT_EQ(accesses[2].path, path);
 
     // Where the user may not write, neither does the service.
     sessions.foldersUsersMayNotWrite = {ToLower(folder.Path())};
@@ -166,26 +168,79 @@ TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
     sessions.foldersUsersMayNotWrite.clear();
 
     sessions.sessions[1].user.clear();  // nobody is logged on
+    const size_t before = sessions.FileAccesses().size();
     EXPECT_EQ(Export(), Reply(5));
-    EXPECT_EQ(sessions.FileAccesses().size(), 4u);
+    EXPECT_EQ(sessions.FileAccesses().size(), before);
     EXPECT_THAT(Logged(), HasSubstr("Failed to get user token"));
+}
+
+TEST_F(Report, IsWrittenAsTheUserWhoAskedAndOnlyAsThatUser) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    sessions.sessions.push_back({.user = L"other"});
+    Start(L"Delvor.dll");
+
+    service.requestSession = 2;
+    Exported();
+    service.requestSession = 1;
+    Exported();
+    const auto accesses = sessions.FileAccesses();
+    ASSERT_EQ(accesses.size(), 6u) << "the folder, the old report's deletion and the file's creation, twice";
+    for (size_t i = 0; i < accesses.size(); ++i) EXPECT_EQ(accesses[i].user, i < 3 ? L"other" : L"user") << i;
+
+    // Two users, and a request that does not say whose it is: neither user's.
+    service.requestSession = -1;
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(sessions.FileAccesses().size(), 6u);
+    EXPECT_THAT(Logged(), HasSubstr("which of them asked is not known"));
+    // A session in which nobody is signed in.
+    service.requestSession = 0;
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(sessions.FileAccesses().size(), 6u);
 }
 
 TEST_F(Report, NeverGoesToADeviceAStreamOrThroughALink) {
     auto& sessions = computer.Component<sim::Sessions>();
     Start(L"Delvor.dll");
-    const std::wstring refused[] = {path + L":hidden",     folder / L"NUL",
-                                    folder / L"com1.txt",  L"\\\\.\\PhysicalDrive0",
-                                    L"\\\\?\\" + path,     L"//./C:",
-                                    L"report.txt",         L"C:report.txt",
-                                    folder.Path() + L"\\", InModuleFolder(L"report_link\\report.txt")};
+    const std::wstring refused[] = {path + L":hidden",
+                                    folder / L"NUL",
+                                    folder / L"com1.txt",
+                                    folder / L"COM0",
+                                    folder / L"com\u00B9",
+                                    folder / L"LPT\u00B2.txt",
+                                    folder / L"lpt\u00B3 .log",
+                                    folder / L"CONOUT$",
+                                    L"\\\\.\\PhysicalDrive0",
+                                    L"\\\\?\\" + path,
+                                    L"//./C:",
+                                    L"report.txt",
+                                    L"C:report.txt",
+                                    folder.Path() + L"\\",
+                                    InModuleFolder(L"report_link\\report.txt")};
     for (const std::wstring& unusable : refused) {
         EXPECT_EQ(AskText(ExportRequest(WideToUtf8(unusable))), Reply(5)) << WideToUtf8(unusable);
     }
     EXPECT_THAT(sessions.FileAccesses(), IsEmpty()) << "nothing was opened or deleted";
-    EXPECT_THAT(FindFiles(InModuleFolder(L"report_target\\*")), IsEmpty());
+    EXPECT_FALSE(PathExists(InModuleFolder(L"report_target\\report.txt")));
     EXPECT_EQ(ReadTextFile(path), "old");
     EXPECT_THAT(Logged(), HasSubstr("The report path is refused, path: "));
+
+    // A file that is a link of either kind, which the old report's deletion would once have gone through.
+    const std::wstring outside = InModuleFolder(L"report_target\\outside.txt");
+    const std::wstring other = folder / L"other.txt";
+    PutFile(other, "other");
+    ASSERT_TRUE(CreateHardLinkW((folder / L"hard.txt").c_str(), other.c_str(), nullptr));
+    for (const std::wstring& link : {InModuleFolder(L"report_file_link"), folder / L"hard.txt"}) {
+        EXPECT_EQ(AskText(ExportRequest(WideToUtf8(link))), Reply(5)) << WideToUtf8(link);
+    }
+    EXPECT_EQ(ReadTextFile(outside), "outside");
+    EXPECT_EQ(ReadTextFile(other), "other");
+    EXPECT_EQ(ReadTextFile(folder / L"hard.txt"), "other");
+
+    // A drive letter that stands for a folder elsewhere, as a mapped or substituted one does.
+    AddSataDrive();
+    service.Scan();
+    EXPECT_EQ(AskText(ExportRequest("D:\\report.txt")), Reply(4));
+    EXPECT_EQ(sessions.FileAccesses().back().path, L"D:\\report.txt");
 
     // A path that goes up and down again is written under its plain name.
     EXPECT_EQ(AskText(ExportRequest(WideToUtf8(folder / L"sub\\..\\r\xE9port.txt"))), Reply(4));
