@@ -94,6 +94,31 @@ static_assert(std::is_same_v<decltype(&Probe::Operation), int (__attribute__((th
 }  // namespace abi_check
 #endif
 
+// A class that a slot returns by value, to or from a library of the other compiler. The Windows C++ ABI passes a member
+// function the room for such a result after `this` (ecx and then the first stack word at 32 bits, rcx and then rdx at
+// 64 bits); the callee builds the result there and returns the room's address. MinGW's g++ puts the room before `this`.
+// So such a slot is declared to take the room and return the address, which g++ passes in the same places:
+//
+//     virtual List* GetList(ResultRoom<List>* room) = 0;          // builds with `new (room) List(...)`
+//     List GetList() { return TakeResult<List>([&](auto* room) { return GetList(room); }); }
+//
+// and the class itself must be laid out alike by both compilers. A slot whose class cannot be shared with the other
+// compiler (a standard string) keeps g++'s order: its callee must be built with this system's compiler and runtime.
+template <class Class>
+struct ResultRoom {
+    alignas(Class) unsigned char bytes[sizeof(Class)];
+};
+
+// Calls `slot` with the room, takes the result that it built there, and ends that.
+template <class Class, class Slot>
+Class TakeResult(Slot slot) {
+    ResultRoom<Class> room;
+    Class* built = slot(&room);
+    Class result = static_cast<Class&&>(*built);
+    built->~Class();
+    return result;
+}
+
 // Ends an object that has a destructor slot and no Release, as a caller built with the Windows C++ ABI would.
 struct CallDeletingDestructor {
     template <class Interface>

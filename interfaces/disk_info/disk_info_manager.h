@@ -94,7 +94,13 @@ struct IDIM {
     // The disks that the user is shown. The manager only keeps the list; the UI manager fills it after each scan.
     virtual void PushDiskIndex(uint32_t value) = 0;
     virtual void ClearDiskIndexList() = 0;
-    virtual std::vector<uint32_t> GetDiskIndexList() = 0;
+    // A copy of the list, returned by value in the Windows C++ ABI's order, since a feature module from an update may
+    // be built by the other compiler: both lay out a vector of integers as three pointers. Its memory comes from this
+    // system's C runtime (msvcrt's malloc), which must free it.
+    virtual std::vector<uint32_t>* GetDiskIndexList(ResultRoom<std::vector<uint32_t>>* room) = 0;
+    std::vector<uint32_t> GetDiskIndexList() {
+        return TakeResult<std::vector<uint32_t>>([&](auto* room) { return GetDiskIndexList(room); });
+    }
 
     // Sets IDIComm::tempThresholds.
     virtual void SetValuePair(int disk, int32_t highTemperature, int32_t tooHighTemperature) = 0;

@@ -36,6 +36,8 @@ protected:
 struct IFITUsage {
     virtual void UpdateSmartData() = 0;
     virtual void SetDIMHolder(IDIMHolder* holder) = 0;
+    // Returned in g++'s order, the room for the string before `this`, not in the Windows C++ ABI's: a string cannot be
+    // shared with the other compiler's library at all, which is why this library must be built with ours.
     virtual std::string GetFeatureUsage() = 0;
     // May change the text.
     virtual void SetFeatureUsage(std::string& usage) = 0;

@@ -32,7 +32,8 @@ struct IUIManager {
     virtual void Release() = 0;
 
     virtual void SetCallbacks(IUIHost* host) = 0;
-    // By the requests' "cmd". They are valid until Release.
+    // By the requests' "cmd". They are valid until Release. The map cannot be shared with the other compiler: this slot
+    // keeps g++'s order, and the host must be built with this system's compiler and runtime.
     virtual std::map<std::string, RequestHandler> GetRequestHandlers() = 0;
     // Starts the start-up and returns. `commOption` is for the transport to the update server.
     virtual int Initialize(int commOption) = 0;

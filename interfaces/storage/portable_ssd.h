@@ -119,6 +119,8 @@ struct IKiv_PortableSSD : ICommandObject {
     // Null from the NVMe bridge-command object, which has no fingerprints.
     virtual const char* GetFingerprintName(int index) = 0;
     virtual bool IsImageValid() = 0;
+    // Strings cannot be shared with the other compiler's libraries: these keep g++'s order, and their caller must be
+    // built with this system's compiler and runtime.
     virtual std::string GetModelName() = 0;
     virtual std::string GetFirmwareVersion() = 0;
     virtual std::string GetSerialNumber() = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interfaces/abi.h"
 #include "interfaces/storage/command_object.h"
 
 namespace ostrivan {
@@ -68,8 +69,12 @@ struct IKivTcgPSIDRevertReceive : ICommandObject {
 
     virtual int Execute(int protocol) = 0;
     virtual void SetComID(std::uint16_t comId) = 0;
-    // The 512 bytes of the last successful Execute; empty before it.
-    virtual std::vector<std::uint8_t> GetPayload() const = 0;
+    // The 512 bytes of the last successful Execute; empty before it. Returned by value in the Windows C++ ABI's order,
+    // for a caller of the other compiler that was lent the storage manager (interfaces/abi.h).
+    virtual std::vector<std::uint8_t>* GetPayload(ResultRoom<std::vector<std::uint8_t>>* room) const = 0;
+    std::vector<std::uint8_t> GetPayload() const {
+        return TakeResult<std::vector<std::uint8_t>>([&](auto* room) { return GetPayload(room); });
+    }
 
 protected:
     ~IKivTcgPSIDRevertReceive() = default;

@@ -1,5 +1,7 @@
 #include "service/disk_info/manager/disk_info_manager.h"
 
+#include <new>
+
 #include "common/guard.h"
 #include "platform/clock.h"
 
@@ -136,8 +138,8 @@ void DiskInfoManager::ClearDiskIndexList() {
     diskIndexList_.Lock()->clear();
 }
 
-std::vector<uint32_t> DiskInfoManager::GetDiskIndexList() {
-    return Guard(LOG_SITE, {}, [&] { return diskIndexList_.Copy(); });
+std::vector<uint32_t>* DiskInfoManager::GetDiskIndexList(ResultRoom<std::vector<uint32_t>>* room) {
+    return new (room) std::vector<uint32_t>(Guard(LOG_SITE, {}, [&] { return diskIndexList_.Copy(); }));
 }
 
 void DiskInfoManager::SetValuePair(int disk, int32_t highTemperature, int32_t tooHighTemperature) {

@@ -65,7 +65,8 @@ public:
     void SetMarked(int disk, uint8_t flag) override;
     void PushDiskIndex(uint32_t value) override;
     void ClearDiskIndexList() override;
-    std::vector<uint32_t> GetDiskIndexList() override;
+    using IDIM::GetDiskIndexList;
+    std::vector<uint32_t>* GetDiskIndexList(ResultRoom<std::vector<uint32_t>>* room) override;
     void SetValuePair(int disk, int32_t highTemperature, int32_t tooHighTemperature) override;
     void SetDiskNote(int disk, int flag, const wchar_t* text) override;
     void SetValueBlock(int disk, int32_t srBlockSize, int32_t srQueueDepth, int32_t srThreads, int32_t swBlockSize,

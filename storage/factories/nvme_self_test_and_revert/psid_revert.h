@@ -2,6 +2,8 @@
 // look into what they carry, but wipe it: it holds the PSID.
 #pragma once
 
+#include <new>
+
 #include "common/secret.h"
 #include "interfaces/storage/nvme_transfer.h"
 #include "interfaces/storage/psid_revert.h"
@@ -33,7 +35,8 @@ protected:
 class TcgReceiveBase : public Implements<IKivTcgPSIDRevertReceive> {
 public:
     void SetComID(uint16_t comId) override { comId_ = comId; }
-    Bytes GetPayload() const override { return payload_; }
+    using IKivTcgPSIDRevertReceive::GetPayload;
+    Bytes* GetPayload(ResultRoom<Bytes>* room) const override { return new (room) Bytes(payload_); }
 
 protected:
     Bytes payload_;

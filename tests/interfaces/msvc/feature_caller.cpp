@@ -1,7 +1,10 @@
 // Drives every feature module as a caller built for the Windows C++ ABI would: each slot in its place, with shared
-// objects and an arbiter of its own, which the module must call by their slots too.
+// objects and an arbiter of its own, which the module must call by their slots too. First it reads the list of the
+// shown disks of the disk-information manager, as a module of that ABI would.
 #include "tests/interfaces/msvc/interfaces.h"
 #include "tests/interfaces/msvc/runtime.h"
+
+extern "C" __declspec(dllimport) void __cdecl free(void* memory);
 
 namespace {
 
@@ -63,6 +66,33 @@ struct SharedObjects final : IFeatCommonObjs {
 };
 
 using CreateFunction = int(IFeatCommonObj** out);
+using CreateDIMFunction = int(IDIM** out);
+
+// The list that a feature module reads of the disk-information manager, returned by value as this ABI returns a class.
+void ReadTheShownDisks() {
+    void* library = LoadLibraryA("Haldrix.dll");
+    auto* create = peer::Export<CreateDIMFunction>(library, "GetNewDIM");
+    IDIM* disks = nullptr;
+    peer::Check(create && create(&disks) == 1 && disks, "GetNewDIM makes the manager", "Haldrix.dll");
+    if (disks) {
+        disks->PushDiskIndex(3);
+        disks->PushDiskIndex(0);
+        disks->PushDiskIndex(7);
+        const IndexList list = disks->GetDiskIndexList();
+        peer::Check(list.last - list.first == 3 && list.first[0] == 3 && list.first[1] == 0 && list.first[2] == 7,
+                    "GetDiskIndexList, slot 26, gives the list in its order", "Haldrix.dll");
+        free(list.first);  // the manager's C runtime allocated it
+        disks->ClearDiskIndexList();
+        const IndexList empty = disks->GetDiskIndexList();
+        peer::Check(empty.first == empty.last, "GetDiskIndexList gives an empty list after ClearDiskIndexList",
+                    "Haldrix.dll");
+        free(empty.first);
+        peer::Check(disks->GetDiskCount() == 0, "the manager still answers on its slots after giving the list",
+                    "Haldrix.dll");
+        disks->Release();
+    }
+    if (library) FreeLibrary(library);
+}
 
 void Drive(const Module& module, SharedObjects& shared) {
     void* library = LoadLibraryA(module.library);
@@ -98,6 +128,7 @@ void Drive(const Module& module, SharedObjects& shared) {
 }  // namespace
 
 extern "C" int PeerMain() {
+    ReadTheShownDisks();
     SharedObjects shared;
     for (const Module& module : kModules) Drive(module, shared);
 

@@ -79,6 +79,45 @@ struct IQuenlo : IFeatCommonBase {
     virtual int ProcessPBCmd(const char* json) = 0;
 };
 
+// A vector of 32-bit integers as both compilers lay it out.
+struct IndexList {
+    unsigned* first;
+    unsigned* last;
+    unsigned* end;
+};
+
+// The disk-information manager, with the list of the disks that the user is shown in its last three slots.
+struct IDIM {
+    virtual ~IDIM() {}
+    virtual void Release() = 0;
+    virtual void SetSources(void* devices, IKivManager* storage) = 0;
+    virtual void SetSysInfoManager(void* systemInfo) = 0;
+    virtual int ClaimDisk(unsigned char disk, void** claim) = 0;
+    virtual int ReleaseDisk(unsigned char disk) = 0;
+    virtual int LockAllDev(void** owner) = 0;
+    virtual int UnlockAllDev() = 0;
+    virtual int UpdateDiskInfo() = 0;
+    virtual int UpdateDiskInfoHome() = 0;
+    virtual int UpdateOneDiskInfo(unsigned char disk) = 0;
+    virtual int UpdateSMARTInfo(unsigned char disk) = 0;
+    virtual int UpdateFreeSpace(unsigned char disk, const void* path, long long bytes) = 0;
+    virtual int GetDiskCount() = 0;
+    virtual void* GetNewDiskInfo_Common(int disk) = 0;
+    virtual void* GetDiskInfo_Common(int disk) = 0;
+    virtual void* GetNewDiskInfo_ExtNVMe(int disk) = 0;
+    virtual void* GetNewDiskInfo_ExtSata(int disk) = 0;
+    virtual void* GetNewDiskInfo_ExtUSB(int disk) = 0;
+    virtual void* GetNewSmartInfo_Common(int disk) = 0;
+    virtual int GetIntfTypeOfDev(int disk) = 0;
+    virtual const char* GetDevPath(int disk) = 0;
+    virtual const char* GetDetail(int disk) = 0;
+    virtual void SetMarked(int disk, unsigned char flag) = 0;
+    virtual void PushDiskIndex(unsigned value) = 0;
+    virtual void ClearDiskIndexList() = 0;
+    // A class returned from a member function: the room for it is passed after `this`.
+    virtual IndexList GetDiskIndexList() = 0;
+};
+
 // The outside libraries whose stand-ins are built for this ABI.
 struct IServerComm {
     virtual ~IServerComm() {}
