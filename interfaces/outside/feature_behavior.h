@@ -1,6 +1,7 @@
 // The job arbiter of the outside library Vintrel.dll: decides when a feature may start a job and deliver its reply.
 //
-// The feature-module manager creates one, lends it to every feature and deletes it. Any thread may call it.
+// The feature-module manager creates one and lends it to every feature. Nothing ends it: this system never calls the
+// destructor slot, which stands only to keep the others in their places. Any thread may call it.
 #pragma once
 
 #include "interfaces/abi.h"

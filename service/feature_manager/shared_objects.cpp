@@ -49,7 +49,7 @@ SharedObjects::~SharedObjects() {
 }
 
 int SharedObjects::Init() {
-    GetFeatBehaviorManager(Out(arbiter_));
+    GetFeatBehaviorManager(&arbiter_);
     if (!arbiter_) {
         LOG_CRITICAL(L"Failed to init Vintrel");
         return kOutsideManagerMissing;

@@ -24,7 +24,7 @@ public:
     int Init();
     int Scan();
 
-    IFeatBehaviorManager* GetVintrel() override { return arbiter_.get(); }
+    IFeatBehaviorManager* GetVintrel() override { return arbiter_; }
     IDIM* GetDIM() override { return diskInfo_.get(); }
     ISysInfoManager* GetSIM() override { return systemInfo_.get(); }
     IKivManager* GetKivManager() override { return storage_.get(); }
@@ -47,7 +47,9 @@ private:
     void LoadDiskInfoManager();
     IKivDevIndexList* Keep(Owned<IKivDevIndexList> list);
 
-    OwnedByDelete<IFeatBehaviorManager> arbiter_;
+    // Never ended: its library's callers ask it their three questions and nothing else. It stays with that library,
+    // which the import table keeps loaded for as long as this one.
+    IFeatBehaviorManager* arbiter_ = nullptr;
     Owned<ISysInfoManager> systemInfo_;
     Library storageLibrary_;
     Owned<IKivManager> storage_;

@@ -25,6 +25,7 @@ namespace ostrivan {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 // A stand-in of the other compiler, and its journal of what it was asked.
 class OutsidePeer {
@@ -85,7 +86,7 @@ TEST_F(FeatureManagerWithPeers, AFeatureAsksTheArbiterOfTheOtherCompilerBeforeAn
     arbiter.Control<void(int)>("PeerRefuseJobs")(0);
 
     manager.reset();
-    EXPECT_THAT(arbiter.Journal(), HasSubstr(";destroyed;")) << "the manager ends the arbiter by its destructor slot";
+    EXPECT_THAT(arbiter.Journal(), Not(HasSubstr("destroyed"))) << "nothing calls the arbiter's destructor slot";
 }
 
 // The optimization feature switches the caching feature of an outside library of the other compiler.
