@@ -82,11 +82,24 @@ inline std::optional<uint8_t> ExactDiskIndex(const Json::Value& value) {
 inline uint8_t RequireDiskIndex(const Json::Value& value) {
     return RequireExact<uint8_t>(value);
 }
-// For a message whose commands do not all take a disk: a member that is there must name one, and a command that
-// `needs` one must have it. Nothing when neither is the case.
-inline std::optional<uint8_t> ReadDiskIndex(const Json::Value& member, bool needs) {
-    if (!needs && member.isNull()) return std::nullopt;
-    return RequireDiskIndex(member);
+// What a command does with the disk that its request names.
+enum class DiskUse {
+    kNone,     // takes no disk
+    kReads,    // only reads: a request that names no disk means disk 0
+    kChanges,  // changes a drive, a setting or a file, and so must name its disk
+};
+
+// The disk of a message whose commands do not all use one alike. A member that is there must name a disk exactly,
+// whatever the command; a missing (or null) one is disk 0 for a command that only reads, refused for one that changes
+// something, and nothing for one that takes no disk.
+inline std::optional<uint8_t> ReadDiskIndex(const Json::Value& member, DiskUse use) {
+    if (!member.isNull()) return RequireDiskIndex(member);
+    switch (use) {
+        case DiskUse::kNone: return std::nullopt;
+        case DiskUse::kReads: return uint8_t{0};
+        case DiskUse::kChanges: break;
+    }
+    Json::throwLogicError("a command that changes something names no disk");
 }
 
 }  // namespace ostrivan

@@ -6,15 +6,22 @@
 namespace ostrivan {
 namespace {
 
-bool TakesDisk(HomeCommand command) {
+// Every command of the dashboard only reads.
+DiskUse DiskUseOf(HomeCommand command) {
     using enum HomeCommand;
     switch (command) {
-        case kBasicInfo:
-        case kStopMonitor:
-        case kRefreshedBasicInfo:
-        case kBasicInfoDuringScan:
-        case kToggleMonitor: return false;
-        default: return true;
+        case kBenchmarkResult:
+        case kHealthTemperature:
+        case kSmartInfo:
+        case kLiveTemperature:
+        case kLivePerformance:
+        case kForwardToOptimization:
+        case kPanel:
+        case kTempHistoryRange:
+        case kTempHistory:
+        case kPerfHistoryRange:
+        case kPerfHistory: return DiskUse::kReads;
+        default: return DiskUse::kNone;
     }
 }
 
@@ -28,7 +35,7 @@ bool HOMEPresMsg::Parse(const std::string& text) {
     const Json::Value& request = *parsed;
     const auto read = [&] {
         command = static_cast<HomeCommand>(ReadCommandType(request["HOME_CMD_TYPE"]));
-        if (const auto index = ReadDiskIndex(request["DISK_INDEX"], TakesDisk(command))) disk = *index;
+        if (const auto index = ReadDiskIndex(request["DISK_INDEX"], DiskUseOf(command))) disk = *index;
         perfMonEnable = request["PERF_MON_ENABLE"].asBool();
         mode = request["mode"].asUInt();
 

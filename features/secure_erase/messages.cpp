@@ -10,7 +10,9 @@ namespace ostrivan {
 bool SEPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = ReadCommandType(root["SE_CMD_TYPE"]);
-        if (const auto disk = ReadDiskIndex(root["SE_DISK_INDEX"], command == kWriteMedium)) diskIndex = *disk;
+        // Writing the medium erases the USB drive that it goes to.
+        const DiskUse use = command == kWriteMedium ? DiskUse::kChanges : DiskUse::kNone;
+        if (const auto disk = ReadDiskIndex(root["SE_DISK_INDEX"], use)) diskIndex = *disk;
         uefi = root["SE_IS_UEFI_SUPPORT"].asBool();
         usbDrive = Utf8ToWide(root["USB_DRV_LETTER"].asString());
         return true;

@@ -37,9 +37,9 @@ void ReadOptions(const Json::Value& object, PERF_BENCH_OPTIONS& options) {
 
 }  // namespace
 
-bool PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object) {
+bool PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object, DiskUse use) {
     const auto read = [&] {
-        diskIndex = RequireDiskIndex(object["DEVINDEX"]);
+        diskIndex = *ReadDiskIndex(object["DEVINDEX"], use);
         model = object["MODEL"].asString();
         serialNo = object["SERIAL_NO"].asString();
         ReadOptions(object["options"], options);
@@ -53,7 +53,9 @@ bool PBPresMsg::Parse(const std::string& text) {
         if (cmdType != PBCommand::kDiskInfo && cmdType != PBCommand::kStart) return true;
 
         const Json::Value& device = root["PB_DEV_INFO"];
-        return !device.empty() && devList.ParseJson(device);
+        // A run writes its test file to a volume of the disk; the disk's description only reads.
+        const DiskUse use = cmdType == PBCommand::kStart ? DiskUse::kChanges : DiskUse::kReads;
+        return !device.empty() && devList.ParseJson(device, use);
     });
 }
 

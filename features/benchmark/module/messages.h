@@ -1,6 +1,7 @@
 // The benchmark's requests, replies and events. docs/features/benchmark.md has their JSON.
 #pragma once
 
+#include "common/json.h"
 #include "features/benchmark/module/records.h"
 
 namespace ostrivan {
@@ -38,7 +39,7 @@ struct PERF_BENCH_DEV_LIST {
     PERF_BENCH_OPTIONS options;
 
     // False at the first value of a wrong type, or at a disk index that is not one; what was read until then stays.
-    bool ParseJson(const Json::Value& object);
+    bool ParseJson(const Json::Value& object, DiskUse use);
 };
 
 struct PBPresMsg {

@@ -11,9 +11,9 @@ constexpr const wchar_t* kLogTag = L"DSC";
 
 }  // namespace
 
-bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info) {
+bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info, DiskUse use) {
     const auto read = [&] {
-        diskIndex = RequireDiskIndex(info["DS_DEVINDEX"]);
+        diskIndex = *ReadDiskIndex(info["DS_DEVINDEX"], use);
         eDriveOn = info["DS_SET_EDRIVE"].asBool();
     };
     return Guard(LOG_SITE, read, kUnexpectedJson);
@@ -25,7 +25,8 @@ bool DSPresMsg::Parse(const std::string& text) {
         if (command != kGetStatus && command != kSetEDrive) return true;
 
         const Json::Value& info = root["DS_DISK_INFO"];
-        return !info.empty() && disk.ParseJson(info);
+        // The status only reads; switching eDrive changes the drive.
+        return !info.empty() && disk.ParseJson(info, command == kSetEDrive ? DiskUse::kChanges : DiskUse::kReads);
     });
 }
 

@@ -14,7 +14,7 @@ enum DataSecurityCommand : uint32_t { kGetStatus = 0, kSetEDrive = 1 };
 
 struct DSPresMsg {
     struct DATA_SECURITY_DEV_INFO {
-        bool ParseJson(const Json::Value& info);
+        bool ParseJson(const Json::Value& info, DiskUse use);
 
         uint8_t diskIndex = 0;
         bool eDriveOn = false;

@@ -17,13 +17,28 @@ Json::Value JsonList(const std::vector<Record>& records) {
     return list;
 }
 
+// A recovery rewrites sectors, and an integrity check writes a file of test data to the drive's volume. A read scan,
+// the disk's facts and the drive's own self-tests change nothing that holds the user's data.
+DiskUse DiskUseOf(DISCommand command) {
+    switch (command) {
+        case DISCommand::kDiskInfo:
+        case DISCommand::kStartReadScan:
+        case DISCommand::kResumeReadScan:
+        case DISCommand::kStartExtendedSelfTest:
+        case DISCommand::kStartShortSelfTest: return DiskUse::kReads;
+        case DISCommand::kRecoverReadScan:
+        case DISCommand::kStartIntegrityCheck:
+        case DISCommand::kRecoverIntegrityCheck: return DiskUse::kChanges;
+        default: return DiskUse::kNone;
+    }
+}
+
 }  // namespace
 
 bool DISPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = static_cast<DISCommand>(ReadCommandType(root["CMD_TYPE"]));
-        const bool takesDisk = command != DISCommand::kPause && command != DISCommand::kStop;
-        if (const auto index = ReadDiskIndex(root["DISK_INDEX"], takesDisk)) disk = *index;
+        if (const auto index = ReadDiskIndex(root["DISK_INDEX"], DiskUseOf(command))) disk = *index;
         return true;
     });
 }

@@ -21,9 +21,14 @@ std::vector<CLEAN_SEL_INFO> ReadSelections(const Json::Value& list) {
     return selections;
 }
 
-bool TakesDisk(Command command) {
-    return command == Command::DiskInfo || command == Command::PurgeCleanHandlers ||
-           command == Command::SetPortableName;
+// A disk's details only read. A clean-up deletes files from its volumes, and a portable drive's name is written to it.
+DiskUse DiskUseOf(Command command) {
+    switch (command) {
+        case Command::DiskInfo: return DiskUse::kReads;
+        case Command::PurgeCleanHandlers:
+        case Command::SetPortableName: return DiskUse::kChanges;
+        default: return DiskUse::kNone;
+    }
 }
 
 }  // namespace
@@ -37,7 +42,7 @@ bool DDPresMsg::Parse(const std::string& text) {
     const ScopeExit wipe([&] { WipeStrings(*root); });  // it may hold a portable drive's password
     const auto read = [&] {
         command = static_cast<Command>(ReadCommandType((*root)["DD_CMD_TYPE"]));
-        if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;
+        if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         ReadArguments(*root);
     };
     return Guard(LOG_SITE, read, kUnexpectedJsonWhat);

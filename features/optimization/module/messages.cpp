@@ -37,17 +37,19 @@ void WriteGeneralMembers(const RudmereFeatMsg& reply, Json::Value& root) {
     for (const std::wstring& letter : reply.nonNtfsVolumes) volumes.append(WideToUtf8(letter));
 }
 
-bool TakesDisk(Command command) {
+// The status, the mode's details and the dashboard's copy of the mode only read. A run trims and rearranges the drive,
+// and the other commands switch one of its settings.
+DiskUse DiskUseOf(Command command) {
     switch (command) {
-        case Command::kRun:
         case Command::kStatus:
+        case Command::kModeInfo:
+        case Command::kModeToDashboard: return DiskUse::kReads;
+        case Command::kRun:
         case Command::kCachingOn:
         case Command::kLowPowerOn:
         case Command::kLowPowerOff:
-        case Command::kModeInfo:
-        case Command::kSetMode:
-        case Command::kModeToDashboard: return true;
-        default: return false;
+        case Command::kSetMode: return DiskUse::kChanges;
+        default: return DiskUse::kNone;
     }
 }
 
@@ -56,7 +58,7 @@ bool TakesDisk(Command command) {
 bool POPresMsg::Parse(const std::string& text) {
     return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = Command{ReadCommandType(root["PO_CMD_TYPE"])};
-        if (const auto disk = ReadDiskIndex(root["PO_DISK_INDEX"], TakesDisk(command))) diskIndex = *disk;
+        if (const auto disk = ReadDiskIndex(root["PO_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         if (command != Command::kSetMode) return true;
 
         mode = Mode{ExactOrZero<uint32_t>(root["MODE"])};

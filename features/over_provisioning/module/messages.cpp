@@ -37,9 +37,11 @@ bool OVGPresMsg::Parse(const std::string& text) {
     });
 }
 
+// An analysis only reads, and so may leave out the disk, which is then disk 0. Setting or clearing the reserve resizes
+// a partition: the request must name its disk.
 bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
     return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
-        diskIndex = RequireDiskIndex(body["DISKINDEX"]);
+        diskIndex = *ReadDiskIndex(body["DISKINDEX"], DiskUse::kReads);
         return true;
     });
 }

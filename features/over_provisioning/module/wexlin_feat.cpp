@@ -95,6 +95,7 @@ int WexlinFeat::_ProcessCmdImp(const std::string& request) {
     const std::optional<Job> job = parsed ? ParseJob(message) : std::nullopt;
     if (!parsed || (NamesJob(message.id) && !job)) {
         LOG_ERROR(L"Failed to parse the message");
+        Reply();  // the interface waits for an answer
         return kFailure;
     }
 

@@ -17,13 +17,25 @@ bool PSSDPresMsg::Parse(std::string_view text) {
     return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
 }
 
+namespace {
+
+// The drive's state and an enrolment's progress only read. Every other command changes the drive: its lock, password,
+// names, fingerprints or contents.
+DiskUse DiskUseOf(uint32_t command) {
+    return command == PSSDCommon::kGetState || command == PSSDCommon::kEnrollState ? DiskUse::kReads
+                                                                                   : DiskUse::kChanges;
+}
+
+}  // namespace
+
 void PSSDPresMsg::Read(ByIndex& param) const {
-    param.diskIndex = RequireDiskIndex(root_["diskIndex"]);
+    param.diskIndex = *ReadDiskIndex(root_["diskIndex"], DiskUseOf(commandType_));
 }
 
 void PSSDPresMsg::Read(ByIndexOrPath& param) const {
     param.useIndex = root_["useIndex"].asBool();
-    if (const auto disk = ReadDiskIndex(root_["diskIndex"], param.useIndex)) param.diskIndex = *disk;
+    const DiskUse use = param.useIndex ? DiskUseOf(commandType_) : DiskUse::kNone;
+    if (const auto disk = ReadDiskIndex(root_["diskIndex"], use)) param.diskIndex = *disk;
     param.devPath = root_["devPath"].asString();
 }
 

@@ -14,12 +14,22 @@ std::wstring PathIfText(const Json::Value& value) {
     return value.isString() ? Utf8ToWide(value.asString()) : L"";
 }
 
+// Only the check reads; both steps of a revert erase the drive.
+DiskUse DiskUseOf(uint32_t command) {
+    switch (command) {
+        case PRPresMsg::kCheckSupport: return DiskUse::kReads;
+        case PRPresMsg::kRevert:
+        case PRPresMsg::kRevertWithImage: return DiskUse::kChanges;
+        default: return DiskUse::kNone;
+    }
+}
+
 }  // namespace
 
 bool PRPresMsg::Parse(std::string_view text) {
     const auto read = [&](const Json::Value& root) {
         command = ReadCommandType(root["PR_CMD_TYPE"]);
-        diskIndex = RequireDiskIndex(root["PR_DISK_INDEX"]);
+        if (const auto disk = ReadDiskIndex(root["PR_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         psid = SecretText(root["PR_PSID"]);
         imagePath = PathIfText(root["IMAGE_PATH"]);
         imageFolder = PathIfText(root["IMAGE_DIR"]);

@@ -18,7 +18,7 @@ namespace {
 
 // Each would once have named a disk of the three below, or disk 0 when read loosely.
 constexpr const char* kNoIndexes[] = {"-1",  "256",  "257",   "4294967296", "4294967297", "1.5",
-                                      "4.9", "true", "\"1\"", "1e2",        "null",       "[1]"};
+                                      "4.9", "true", "\"1\"", "1e2",        "[1]"};
 // No JSON number at all, so the request is no JSON text, though a loose reading takes each for a number.
 constexpr const char* kNoNumbers[] = {"-", "01", "00", "+1", "1.", ".1", "1e", "-01", "010737418240"};
 // Fits, but names no disk of the list.
@@ -41,6 +41,9 @@ constexpr char kRevertNotCarriedOut[] = R"({"RESP_TYPE":3})";
 constexpr char kDataSecurityError[] = R"({"RESP_TYPE":0,"DS_RESULT":{"STATUS":2}})";
 constexpr char kEraseMediaNotCarriedOut[] = R"({"RESP_TYPE":5,"DISK_INDEX":255})";
 constexpr char kDetailsRefused[] = R"({"RESP_TYPE":9})";
+constexpr char kOptimizationFailed[] = R"({"RESP_TYPE":0,"ERR_TYPE":1})";
+constexpr char kOptimizationRunFailed[] = R"({"RESP_TYPE":0,"ERR_TYPE":2})";
+constexpr char kOverProvisioningRefused[] = R"({"WEXLIN_PHYSICAL_NUMBER":-1,"WEXLIN_DEVICE_INDEX":255})";
 
 const Row kRows[] = {
     {L"Pallux.dll", R"({"HOME_CMD_TYPE":3,"DISK_INDEX":%s})", kDashboardRefused,
@@ -71,21 +74,25 @@ const Row kRows[] = {
     {L"Yelvan.dll", R"({"CMD_TYPE":7,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
     {L"Yelvan.dll", R"({"CMD_TYPE":8,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
 
-    {L"Wexlin.dll", R"({"OVGP_MSG_ID":1,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", nullptr,
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":1,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", kOverProvisioningRefused,
      R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
-    {L"Wexlin.dll", R"({"OVGP_MSG_ID":2,"OVGP_BODY":"{\"DISKINDEX\":%s,\"OVG_SIZE\":10737418240}"})", nullptr,
-     R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
-    {L"Wexlin.dll", R"({"OVGP_MSG_ID":3,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", nullptr,
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":2,"OVGP_BODY":"{\"DISKINDEX\":%s,\"OVG_SIZE\":10737418240}"})",
+     kOverProvisioningRefused, R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":3,"OVGP_BODY":"{\"DISKINDEX\":%s}"})", kOverProvisioningRefused,
      R"({"WEXLIN_PHYSICAL_NUMBER":-1})"},
 
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":1,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":0,"ERR_TYPE":2})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":3,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":3})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":8,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":6})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":12,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":8,"ERR_TYPE":8})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":13,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":9,"ERR_TYPE":8})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":14,"PO_DISK_INDEX":%s})", nullptr, R"({"RESP_TYPE":11})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":%s,"MODE":1})", nullptr, R"({"RESP_TYPE":12})"},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":16,"PO_DISK_INDEX":%s})", nullptr, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":1,"PO_DISK_INDEX":%s})", kOptimizationRunFailed,
+     R"({"RESP_TYPE":0,"ERR_TYPE":2})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":3,"PO_DISK_INDEX":%s})", R"({"RESP_TYPE":3,"ERR_TYPE":12})",
+     R"({"RESP_TYPE":3})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":8,"PO_DISK_INDEX":%s})", kOptimizationFailed, R"({"RESP_TYPE":6})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":12,"PO_DISK_INDEX":%s})", kOptimizationFailed,
+     R"({"RESP_TYPE":8,"ERR_TYPE":8})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":13,"PO_DISK_INDEX":%s})", kOptimizationFailed,
+     R"({"RESP_TYPE":9,"ERR_TYPE":8})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":14,"PO_DISK_INDEX":%s})", kOptimizationFailed, R"({"RESP_TYPE":11})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":%s,"MODE":1})", kOptimizationFailed, R"({"RESP_TYPE":12})"},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":16,"PO_DISK_INDEX":%s})", kOptimizationFailed, nullptr},
 
     {L"Ombrel.dll", R"({"CMD_TYPE":2,"useIndex":true,"diskIndex":%s})", kPortableUnreadable, kPortableFailed},
     {L"Ombrel.dll", R"({"CMD_TYPE":4,"useIndex":true,"diskIndex":%s,"d":"word"})", kPortableUnreadable,
@@ -200,14 +207,17 @@ TEST_F(DiskIndexes, NameOneDiskOfTheListOrAreRefusedBeforeAnyDriveHearsOfThem) {
 constexpr const char* kInexactNumbers[] = {"1.5", "0.5", "true", "\"1\"", "-1", "4294967296"};
 
 const Row kNumberRows[] = {
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":%s})", nullptr, nullptr},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_FullPowerMode":%s}})", nullptr,
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":%s})", kOptimizationFailed, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_FullPowerMode":%s}})",
+     kOptimizationFailed, nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_Trim":%s}})", kOptimizationFailed,
      nullptr},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_Trim":%s}})", nullptr, nullptr},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_tarvo":%s}})", nullptr, nullptr},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_OP":%s}})", nullptr, nullptr},
-    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"forceDisableTarvo":%s}})", nullptr,
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_tarvo":%s}})", kOptimizationFailed,
      nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_OP":%s}})", kOptimizationFailed,
+     nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"forceDisableTarvo":%s}})",
+     kOptimizationFailed, nullptr},
     {L"Tolvane.dll", R"({"FB_CMD_TYPE":1,"FB_SCORE":%s,"FB_OPINION":"ok"})", R"({"FB_CMD_TYPE":0,"FB_RESP_TYPE":0})",
      nullptr},
     {L"Nelvo.dll",
@@ -257,6 +267,120 @@ TEST_F(DiskIndexes, ThatAreNoJsonNumbersMakeTheRequestNoJsonText) {
     }
     EXPECT_THAT(diskpart.Scripts(), testing::IsEmpty());
     EXPECT_THAT(standins::ReadSkorvaJournal(), testing::IsEmpty());
+}
+
+// A request that leaves out its disk, or gives null for it. `request` has %s where the index member goes, and `member`
+// is that member with %s for its value.
+struct MissingRow {
+    const wchar_t* library;
+    const char* request;
+    const char* member;
+    const char* refused;   // the reply's members when the command changes something; null when it only reads
+    bool handsOn = false;  // the feature answers nothing itself and hands the request on through the service
+};
+
+constexpr char kIndex[] = R"(,"DISK_INDEX":%s)";
+constexpr char kPortableIndex[] = R"(,"diskIndex":%s)";
+
+const MissingRow kMissingRows[] = {
+    // Only read: the disk is disk 0, as if the request had named it.
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":7%s})", kIndex, nullptr},
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":11%s})", kIndex, nullptr, /*handsOn=*/true},
+    {L"Quenlo.dll", R"({"PB_CMD_TYPE":1,"PB_DEV_INFO":{"MODEL":"m"%s}})", R"(,"DEVINDEX":%s)", nullptr},
+    {L"Yelvan.dll", R"({"CMD_TYPE":0%s})", kIndex, nullptr},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":1,"OVGP_BODY":"{\"X\":1%s}"})", R"(,\"DISKINDEX\":%s)", nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":3%s})", R"(,"PO_DISK_INDEX":%s)", nullptr},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":14%s})", R"(,"PO_DISK_INDEX":%s)", nullptr},
+    {L"Ombrel.dll", R"({"CMD_TYPE":2,"useIndex":true%s})", kPortableIndex, nullptr},
+    {L"Nelvo.dll", R"({"PR_CMD_TYPE":1%s})", R"(,"PR_DISK_INDEX":%s)", nullptr},
+    {L"Ackrel.dll", R"({"DS_CMD_TYPE":0,"DS_DISK_INFO":{"DS_SET_EDRIVE":false%s}})", R"(,"DS_DEVINDEX":%s)", nullptr},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":1%s})", R"(,"DD_DISK_INDEX":%s)", nullptr},
+
+    // Change a drive, a setting or a file: refused before any drive hears of them.
+    {L"Quenlo.dll", R"({"PB_CMD_TYPE":2,"PB_DEV_INFO":{"options":{"vol":"D","runs":1}%s}})", R"(,"DEVINDEX":%s)",
+     kBenchmarkRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":2%s})", kIndex, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":5%s})", kIndex, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":6%s})", kIndex, kDiagnosisRefused},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":2,"OVGP_BODY":"{\"OVG_SIZE\":10737418240%s}"})", R"(,\"DISKINDEX\":%s)",
+     kOverProvisioningRefused},
+    {L"Wexlin.dll", R"({"OVGP_MSG_ID":3,"OVGP_BODY":"{\"X\":1%s}"})", R"(,\"DISKINDEX\":%s)", kOverProvisioningRefused},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":1%s})", R"(,"PO_DISK_INDEX":%s)", kOptimizationRunFailed},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":8%s})", R"(,"PO_DISK_INDEX":%s)", kOptimizationFailed},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":12%s})", R"(,"PO_DISK_INDEX":%s)", kOptimizationFailed},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"MODE":1%s})", R"(,"PO_DISK_INDEX":%s)", kOptimizationFailed},
+    {L"Ombrel.dll", R"({"CMD_TYPE":4,"useIndex":true,"d":"word"%s})", kPortableIndex, kPortableUnreadable},
+    {L"Ombrel.dll", R"({"CMD_TYPE":5,"useIndex":true,"d":"word"%s})", kPortableIndex, kPortableUnreadable},
+    {L"Ombrel.dll", R"({"CMD_TYPE":23,"psid":"0123456789ABCDEF0123456789ABCDEF"%s})", kPortableIndex,
+     kPortableUnreadable},
+    {L"Nelvo.dll", R"({"PR_CMD_TYPE":2,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF"%s})", R"(,"PR_DISK_INDEX":%s)",
+     kRevertNotCarriedOut},
+    {L"Ackrel.dll", R"({"DS_CMD_TYPE":1,"DS_DISK_INFO":{"DS_SET_EDRIVE":true%s}})", R"(,"DS_DEVINDEX":%s)",
+     kDataSecurityError},
+    {L"Uldren.dll", R"({"SE_CMD_TYPE":4,"USB_DRV_LETTER":"E:"%s})", R"(,"SE_DISK_INDEX":%s)", kEraseMediaNotCarriedOut},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsRefused},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"name":"n"%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsRefused},
+};
+
+TEST_F(DiskIndexes, AMissingIndexIsDiskZeroForACommandThatOnlyReadsAndRefusedForOneThatChangesSomething) {
+    // All that the feature said about a request, to the user interface and to the service.
+    const auto answer = [&](const MissingRow& row, const std::string& request) {
+        Send(request);
+        std::string text = row.handsOn ? "" : replies.NextText();
+        for (const std::string& message : serviceMessages.TakeAll()) text += "\nto the service: " + message;
+        return text;
+    };
+    std::wstring loaded;
+    for (const MissingRow& row : kMissingRows) {
+        if (loaded != row.library) Load(loaded = row.library);
+        const std::string leftOut = Format(row.request, "");
+        const std::string null = Format(row.request, Format(row.member, "null").c_str());
+        if (!row.refused) {
+            const std::string disk0 = answer(row, Format(row.request, Format(row.member, "0").c_str()));
+            EXPECT_EQ(answer(row, leftOut), disk0) << leftOut;
+            EXPECT_EQ(answer(row, null), disk0) << null;
+            continue;
+        }
+        for (const std::string& request : {leftOut, null}) {
+            ForgetReceived();
+            Send(request);
+            ExpectReply(request, row.refused);
+            EXPECT_EQ(RequestCount(), 0) << request;
+        }
+        serviceMessages.TakeAll();
+    }
+}
+
+// An unknown command needs no disk: it gets the feature's reply for it, and no line about a message that could not be
+// parsed.
+struct UnknownRow {
+    const wchar_t* library;
+    const char* request;
+    const char* reply;
+};
+
+const UnknownRow kUnknownRows[] = {
+    {L"Pallux.dll", R"({"HOME_CMD_TYPE":5})", kDashboardRefused},
+    {L"Pallux.dll", "{}", kDashboardRefused},
+    {L"Pallux.dll", "null", kDashboardRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":10})", kDiagnosisRefused},
+    {L"Rudmere.dll", R"({"PO_CMD_TYPE":2})", kOptimizationFailed},
+    {L"Nelvo.dll", R"({"PR_CMD_TYPE":9})", kRevertNotCarriedOut},
+    {L"Nelvo.dll", "{}", kRevertNotCarriedOut},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":9})", kDetailsRefused},
+};
+
+TEST_F(DiskIndexes, AnUnknownCommandGetsItsReplyWithoutTheLinesOfAMessageThatCouldNotBeRead) {
+    std::wstring loaded;
+    for (const UnknownRow& row : kUnknownRows) {
+        if (loaded != row.library) Load(loaded = row.library);
+        const std::size_t before = Logged().size();
+        Send(row.request);
+        ExpectReply(row.request, row.reply);
+        const std::string logged = Logged().substr(before);
+        EXPECT_THAT(logged, testing::Not(testing::HasSubstr("JSON exception"))) << row.request;
+        EXPECT_THAT(logged, testing::Not(testing::HasSubstr("parse"))) << row.request;
+    }
 }
 
 }  // namespace
