@@ -22,14 +22,11 @@ int Delvor::ProcessCmd(const char* json) {
     });
 }
 
-// A request that cannot be read gets no reply.
+// A request that cannot be read gets the plain error too: the interface waits for an answer.
 void Delvor::SendErrorReply(const char* json) {
     const LogSite site = LOG_SITE_AS("Delvor::ProcessCmd");
     SCPresMsg request;
-    if (!request.Parse(json)) {
-        LOG_AT(site, kLogError, L"Failed to parse the message");
-        return;
-    }
+    if (!request.Parse(json)) LOG_AT(site, kLogError, L"Failed to parse the message");
     const bool isExport = request.command == Command::Export;
     LOG_AT(site, kLogError, (isExport ? L"Failed to perform EXPORT" : L"Error in process system compatibility"));
     if (const ReplyText text = DelvorFeatMsg(isExport ? Reply::ExportFailed : Reply::Error).ToStr()) SendToUi(*text);

@@ -19,6 +19,7 @@ int Ombrel::ProcessCmd(const char* json) {
         if (AskToVintrel() != kSuccess) return;
         const int outcome = ProcessCmdImp(json);
         if (outcome == kNoReply) SendResponseToPentrak();
+        if (outcome == kUnreadable) SendToUi(replyText_);
         if (outcome == kReply && RequestToCompleteJobToVintrel() == kSuccess) {
             SendResponseToPentrak();
             SendToUi(replyText_);
@@ -31,7 +32,11 @@ int Ombrel::ProcessCmdImp(const char* json) {
     PSSDPresMsg request;
     if (!request.Parse(json ? json : "")) {
         LOG_ERROR(L"Failed to parse the message");
-        return kRefused;
+        // Answered as a request with a parameter that cannot be read, of no command: the interface waits for it.
+        OmbrelFeatMsg reply;
+        reply.error = OmbrelFeatMsg::kInvalidParameter;
+        replyText_ = reply.ToStr();
+        return kUnreadable;
     }
     commandType_ = request.CommandType();
     switch (commandType_) {

@@ -21,8 +21,15 @@ namespace ostrivan {
 
 class IOmbrel : public FeatCommonBaseObj {
 public:
-    // What ProcessCmdImp answers. Only the first two end the feature's job, and only kReply sends the reply text.
-    enum Outcome : int { kReply = 1, kNoReply = 12, kUnknownCommand = 0, kRefused = 2, kUnreadableNotice = 3 };
+    // What ProcessCmdImp answers. Only the first two end the feature's job; kReply and kUnreadable send the reply text.
+    enum Outcome : int {
+        kReply = 1,
+        kNoReply = 12,
+        kUnknownCommand = 0,
+        kRefused = 2,
+        kUnreadableNotice = 3,
+        kUnreadable = 4
+    };
 
     virtual int ProcessCmdImp(const char* json) = 0;
 

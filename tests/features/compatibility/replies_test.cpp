@@ -23,7 +23,7 @@ Json::Value Decoded(Json::Value value) {
     return value;
 }
 
-TEST_F(Compatibility, AnswersOnlyRequestsThatItCanRead) {
+TEST_F(Compatibility, AnswersAnUnknownOrUnreadableRequestWithAnError) {
     Start(L"Delvor.dll");
     EXPECT_STREQ(feature->GetFeatID(), kGuid);
     EXPECT_EQ(Send(R"({"SC_CMD_TYPE":4,"SC_FILE_PATH":[]})"), kSuccess);
@@ -34,11 +34,12 @@ TEST_F(Compatibility, AnswersOnlyRequestsThatItCanRead) {
         EXPECT_EQ(Send(unknown), kFailure);
         EXPECT_EQ(replies.NextText(), Reply(0));
     }
-    for (const char* unreadable :
-         {R"({"SC_CMD_TYPE":-1})", R"({"SC_CMD_TYPE":"1"})", R"({"SC_CMD_TYPE":2,"SC_FILE_PATH":[]})", "[1]", "text"}) {
+    for (const char* unreadable : {R"({"SC_CMD_TYPE":-1})", R"({"SC_CMD_TYPE":"1"})", "[1]", "text"}) {
         EXPECT_EQ(Send(unreadable), kFailure);
+        EXPECT_EQ(replies.NextText(), Reply(0)) << unreadable;
     }
-    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+    EXPECT_EQ(Send(R"({"SC_CMD_TYPE":2,"SC_FILE_PATH":[]})"), kFailure);
+    EXPECT_EQ(replies.NextText(), Reply(5)) << "an export that cannot be read has failed";
     EXPECT_THAT(Logged(), ContainsRegex("SCC SCPresMsg::Parse \\d+ Unexpected JSON exception"));
 
     service.Arbiter().allowsCompletion = false;

@@ -83,8 +83,8 @@ TEST_F(Modes, AreAppliedOnlyToADiskThatIsNamedExactly) {
 
     for (const char* index : {"", R"(,"PO_DISK_INDEX":256)", R"(,"PO_DISK_INDEX":false)"}) {
         EXPECT_EQ(Send(Format(R"({"PO_CMD_TYPE":15,"MODE":3%s})", index)), 2) << index;
+        EXPECT_EQ(replies.Next()["ERR_TYPE"], 1) << index;
     }
-    EXPECT_THAT(replies.TakeAll(), IsEmpty());
     EXPECT_THAT(diskpart.Scripts(), IsEmpty());
 }
 

@@ -6,20 +6,20 @@
 namespace ostrivan::test {
 namespace {
 
-using testing::IsEmpty;
-
 using OptimizationSettings = OptimizationTest;
 
 std::pair<int, int> KindAndError(const Json::Value& reply) {
     return {reply["RESP_TYPE"].asInt(), reply["ERR_TYPE"].asInt()};
 }
 
-TEST_F(OptimizationSettings, ARefusedOrUnknownCommandGetsAnErrorAndBadJsonNothing) {
+TEST_F(OptimizationSettings, ARefusedUnknownOrUnreadableCommandGetsAnError) {
     Start();
     for (const char* request : {"{", "[]", R"({"PO_CMD_TYPE":-1})", R"({"PO_CMD_TYPE":15,"MODE":4,"CUSTOM":1})"}) {
         EXPECT_EQ(Send(request), 2) << request;
+        const Json::Value reply = replies.Next();
+        EXPECT_EQ(KindAndError(reply), std::pair(0, 1)) << request;
+        EXPECT_EQ(reply["DEVICE_INDEX"], 255) << request;
     }
-    EXPECT_THAT(replies.TakeAll(), IsEmpty());
 
     EXPECT_EQ(Ask(Request(2, 1))["DEVICE_INDEX"], 1);
     EXPECT_FALSE(service.Arbiter().IsBusy(features::kOptimization.guid));

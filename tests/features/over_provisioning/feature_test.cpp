@@ -102,7 +102,9 @@ TEST_F(OverProvisioning, RefusesAChangeThatDoesNotNameItsDiskAndSizeExactly) {
     EXPECT_TRUE(service.Arbiter().IsBusy(features::kOverProvisioning.guid));
 
     Unload();
-    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+    // Each is answered as a refused job is, so that the interface does not wait for ever.
+    EXPECT_THAT(replies.TakeAll(), testing::AllOf(testing::SizeIs(std::size(requests)),
+                                                  testing::Each(HasSubstr(R"("WEXLIN_PHYSICAL_NUMBER":-1)"))));
     EXPECT_EQ(diskpart.Scripts().size(), 1u);
     EXPECT_THAT(Logged(), HasSubstr("OVGC OVGPresMsgSetRequest::Parse"));
 }

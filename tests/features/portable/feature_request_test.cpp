@@ -107,13 +107,16 @@ TEST_F(PortableRequests, BadParametersGetTheirErrorAndReachNoDrive) {
     EXPECT_EQ(drive.RequestCount(), 0);
 }
 
-TEST_F(PortableRequests, WhatIsNoRequestOrIsRefusedByTheArbiterGetsNoReply) {
+TEST_F(PortableRequests, WhatIsNoRequestOrIsRefusedByTheArbiterGetsNoReplyAndWhatCannotBeReadAnError) {
     auto& drive = Connect();
     for (const char* text : {R"({"CMD_TYPE":3})", R"({"CMD_TYPE":18})", R"({"CMD_TYPE":"2"})", "[]", R"({"d":"secret)",
                              R"({"CMD_TYPE":11,"devpath":[]})"}) {
         EXPECT_EQ(Send(text), 1);
         EXPECT_TRUE(IsBusy()) << text;
     }
+    EXPECT_THAT(replies.TakeAll(), testing::Each(std::string(R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":0})"
+                                                             "\n")))
+        << "the three texts that cannot be read";
     EXPECT_THAT(Logged(), HasSubstr("Unexpected command type: 3"));
     EXPECT_THAT(Logged(), Not(testing::AnyOf(HasSubstr("type: 18"), HasSubstr("secret"))));
 

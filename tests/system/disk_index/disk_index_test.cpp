@@ -383,5 +383,24 @@ TEST_F(DiskIndexes, AnUnknownCommandGetsItsReplyWithoutTheLinesOfAMessageThatCou
     }
 }
 
+// A text that is not JSON at all still gets the feature's error reply: an interface waits for the answer to what it
+// sent.
+const UnknownRow kUnreadableRows[] = {
+    {L"Pallux.dll", "{", kDashboardRefused},        {L"Quenlo.dll", "{", kBenchmarkRefused},
+    {L"Yelvan.dll", "{", kDiagnosisRefused},        {L"Wexlin.dll", "{", kOverProvisioningRefused},
+    {L"Rudmere.dll", "{", kOptimizationFailed},     {L"Ombrel.dll", "{", R"({"RESP_TYPE":0,"ERROR":3})"},
+    {L"Nelvo.dll", "{", kRevertNotCarriedOut},      {L"Ackrel.dll", "{", kDataSecurityError},
+    {L"Uldren.dll", "{", kEraseMediaNotCarriedOut}, {L"Glorvin.dll", "{", kDetailsRefused},
+    {L"Delvor.dll", "{", R"({"RESP_TYPE":0})"},     {L"Tolvane.dll", "{", R"({"FB_RESP_TYPE":0})"},
+};
+
+TEST_F(DiskIndexes, ARequestThatCannotBeReadIsAnsweredByEveryFeature) {
+    for (const UnknownRow& row : kUnreadableRows) {
+        Load(row.library);
+        Send(row.request);
+        ExpectReply(row.request, row.reply);
+    }
+}
+
 }  // namespace
 }  // namespace ostrivan::test
