@@ -37,6 +37,22 @@ struct IKivDevInfo {
     virtual const char* GetFirmwareRevision() = 0;
 };
 
+// A vector of bytes as both compilers lay it out.
+struct ByteList {
+    unsigned char* first;
+    unsigned char* last;
+    unsigned char* end;
+};
+
+// The receiving half of a TCG exchange, whose payload comes back as a class by value.
+struct IKivTcgPSIDRevertReceive {
+    virtual ~IKivTcgPSIDRevertReceive() {}
+    virtual void Release() = 0;
+    virtual int Execute(int protocol) = 0;
+    virtual void SetComID(unsigned short comId) = 0;
+    virtual ByteList GetPayload() const = 0;
+};
+
 struct IFeatBehaviorManager {
     virtual ~IFeatBehaviorManager() {}
     virtual void SetBusy(const char* featureGuid, int busy) = 0;

@@ -1,5 +1,6 @@
 // Drives the storage manager as a caller built for the Windows C++ ABI would: loads its libraries, scans a simulated
-// SATA drive and reads the drive's identity through a command object, every call by its slot.
+// SATA drive and an NVMe drive, reads the SATA drive's identity through a command object and takes a payload of the
+// NVMe drive's, every call by its slot.
 #include "tests/interfaces/msvc/interfaces.h"
 #include "tests/interfaces/msvc/runtime.h"
 
@@ -14,9 +15,12 @@ namespace {
 
 constexpr char kComputerFile[] = "C:\\Ostrivan\\peer_computer.json";
 constexpr char kComputer[] =
-    R"({"drives": [{"kind": "sata", "model": "PEER SSD 480", "serial": "PEER0000481", "firmware": "PR01", "capacity": 480103981056}]})";
+    R"({"drives": [{"kind": "sata", "model": "PEER SSD 480", "serial": "PEER0000481", "firmware": "PR01", "capacity": 480103981056},
+                   {"kind": "nvme"}]})";
 constexpr char kDeviceInfoId[] = "{9D84C70B-86C0-4675-831B-389477D3AAD7}";
+constexpr char kTcgReceiveId[] = "4FD39A85-B9A5-4E48-B207-5B3C6E3DF402";
 constexpr int kAta = 1;
+constexpr int kNvme = 2;
 
 bool WriteComputer() {
     constexpr unsigned long kWrite = 0x40000000;
@@ -32,15 +36,36 @@ bool WriteComputer() {
 
 using CreateManagerFunction = IKivManager*();
 
+// Before any exchange the payload is empty, and the object still answers on its slots after giving it.
+void TakeAPayload(IKivManager& storage, IKivDevIndex& device) {
+    void* object = nullptr;
+    peer::Check(storage.CreateObject(&object, &device, kTcgReceiveId) == 1 && object, "CreateObject of a TCG receive");
+    if (auto* receive = static_cast<IKivTcgPSIDRevertReceive*>(object)) {
+        receive->SetComID(0x7FE);
+        const ByteList payload = receive->GetPayload();
+        peer::Check(payload.first == payload.last, "GetPayload, slot 4, gives the empty payload before an exchange");
+        receive->SetComID(0x7FF);
+        receive->Release();
+    }
+}
+
 void ReadTheDrive(IKivManager& storage) {
     peer::Check(storage.LoadComponents() == 1, "LoadComponents");
     IKivDevIndexList* devices = nullptr;
     peer::Check(storage.Scan(&devices) == 1 && devices, "Scan gives a list");
     if (!devices) return;
-    peer::Check(devices->Count() == 1, "the list has the one drive");
+    peer::Check(devices->Count() == 2, "the list has the two drives");
     IKivDevIndex* device = nullptr;
-    peer::Check(devices->At(&device, 1) == 4 && !device, "At refuses an index beyond the list");
-    peer::Check(devices->At(&device, 0) == 1 && device, "At gives the drive");
+    peer::Check(devices->At(&device, 2) == 4 && !device, "At refuses an index beyond the list");
+    IKivDevIndex* nvme = nullptr;
+    for (unsigned i = 0; i < 2; ++i) {
+        IKivDevIndex* any = nullptr;
+        peer::Check(devices->At(&any, i) == 1 && any, "At gives the drive");
+        if (any && any->GetType() == kAta) device = any;
+        if (any && any->GetType() == kNvme) nvme = any;
+    }
+    peer::Check(device && nvme, "the list has the SATA drive and the NVMe drive");
+    if (nvme) TakeAPayload(storage, *nvme);
     if (device) {
         peer::Check(device->GetType() == kAta, "the drive is an ATA drive");
         peer::Check(peer::Contains(device->GetPath(), "\\\\?\\"), "the drive has an interface path", device->GetPath());
