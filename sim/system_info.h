@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "interfaces/outside/system_info.h"
 #include "sim/computer.h"
@@ -14,7 +15,8 @@ struct SystemInfo {
 
     SysInfoRecord record;  // as made, a desktop with every field filled and one entry in each list
     bool flag = false;
-    bool available = true;  // false: the manager cannot be made, as when its library is broken
+    bool available = true;              // false: the manager cannot be made, as when its library is broken
+    std::function<void()> whileMaking;  // runs on the thread that asks for the manager, before the answer
 
     std::atomic<bool> trimEnabled = true;
     std::atomic<bool> trimCanChange = true;

@@ -44,6 +44,7 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
         } else {
             board_.Set(&ServiceStatus::state, ServiceState::kFailed);
         }
+        EndWaiting(result == kSuccess);
         done(result);
         if (result != kSuccess) return;
         router_.Announce("initDone");
@@ -53,15 +54,24 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
 
 void Jobs::Refresh() {
     if (refreshQueued_.exchange(true)) return;  // the one that waits will see the same drives
-    Queue([this] {
-        refreshQueued_ = false;
-        board_.Set(&ServiceStatus::state, ServiceState::kScanning);
+    const auto announce = [this](bool success) {
         Json::Value outcome;
-        outcome["success"] = Scan() == kSuccess;
-        board_.Set(&ServiceStatus::state, ServiceState::kReady);
+        outcome["success"] = success;
         router_.Announce("refreshDone", outcome);
-        FetchNotices();
-    });
+    };
+    Queue(
+        [this, announce] {
+            refreshQueued_ = false;
+            board_.Set(&ServiceStatus::state, ServiceState::kScanning);
+            const bool scanned = Scan() == kSuccess;
+            board_.Set(&ServiceStatus::state, ServiceState::kReady);
+            announce(scanned);
+            FetchNotices();
+        },
+        [this, announce] {
+            refreshQueued_ = false;
+            announce(false);
+        });
 }
 
 void Jobs::ChangeLanguage() {
@@ -72,32 +82,37 @@ void Jobs::ChangeLanguage() {
 }
 
 void Jobs::UpdateApplication() {
-    Queue([this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); });
+    Queue([this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); },
+          [this] { AnnounceUpdate("application", Json::nullValue, kNotAttempted); });
 }
 
 void Jobs::UpdateModule(std::string name) {
-    Queue([this, name] {
-        RunUpdate("feature", name, [&](Updater& updater) {
-            const auto module = board_.Read().ModuleOffer(name);
-            if (!module) return kNotAttempted;
-            const int code = Guard(LOG_SITE, kNotAttempted, [&] { return updater.UpdateModule(*module); });
-            if (code == Updater::kUpdated) inventory_.ReviewOffers();
-            LoadFeatures(featureManager_, board_.Read());
-            return code;
-        });
-    });
+    Queue(
+        [this, name] {
+            RunUpdate("feature", name, [&](Updater& updater) {
+                const auto module = board_.Read().ModuleOffer(name);
+                if (!module) return kNotAttempted;
+                const int code = Guard(LOG_SITE, kNotAttempted, [&] { return updater.UpdateModule(*module); });
+                if (code == Updater::kUpdated) inventory_.ReviewOffers();
+                LoadFeatures(featureManager_, board_.Read());
+                return code;
+            });
+        },
+        [this, name] { AnnounceUpdate("feature", name, kNotAttempted); });
 }
 
 void Jobs::UpdateFirmware(KnownDrive wanted) {
-    Queue([this, wanted] {
-        RunUpdate("drive", wanted.serialNumber, [&](Updater& updater) {
-            const auto drive = FindDrive([&](const KnownDrive& known) { return known.IsSameDrive(wanted); });
-            if (!drive || !drive->FirmwareOffer()) return kNotAttempted;
-            const int code = updater.UpdateFirmware(*drive, *drive->FirmwareOffer(), firmwareReports_);
-            if (code == Updater::kUpdated && !router_.IsStopping()) Scan();
-            return code;
-        });
-    });
+    Queue(
+        [this, wanted] {
+            RunUpdate("drive", wanted.serialNumber, [&](Updater& updater) {
+                const auto drive = FindDrive([&](const KnownDrive& known) { return known.IsSameDrive(wanted); });
+                if (!drive || !drive->FirmwareOffer()) return kNotAttempted;
+                const int code = updater.UpdateFirmware(*drive, *drive->FirmwareOffer(), firmwareReports_);
+                if (code == Updater::kUpdated && !router_.IsStopping()) Scan();
+                return code;
+            });
+        },
+        [this, wanted] { AnnounceUpdate("drive", wanted.serialNumber, kNotAttempted); });
 }
 
 void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid) {
@@ -132,35 +147,42 @@ void Jobs::RecordCachingUpdate(std::string serialNumber, std::string targetVersi
 }
 
 void Jobs::RemoveHistory() {
-    Queue([this] {
+    const auto announce = [this](bool success) {
         Json::Value outcome;
-        outcome["success"] = RemoveHistoryDatabase(router_);
+        outcome["success"] = success;
         router_.Announce("historyRemoved", outcome);
-    });
+    };
+    Queue([this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
 }
 
 void Jobs::StartManagementInstrumentation() {
-    Queue([] {
-        platform::IServices& services = platform::Services();
-        const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
-        const platform::ServiceHandle service(manager ? services.Open(manager.get(), L"Winmgmt", SERVICE_START)
-                                                      : nullptr);
-        if ((!service || !services.Start(service.get())) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
-            LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
-        }
-    });
+    Queue(
+        [] {
+            platform::IServices& services = platform::Services();
+            const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
+            const platform::ServiceHandle service(manager ? services.Open(manager.get(), L"Winmgmt", SERVICE_START)
+                                                          : nullptr);
+            if ((!service || !services.Start(service.get())) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
+                LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
+            }
+        },
+        AnswerFailed("startWMI"));
 }
 
 void Jobs::Restart() {
-    Queue([] {
-        if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
-    });
+    Queue(
+        [] {
+            if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
+        },
+        AnswerFailed("doReboot"));
 }
 
 void Jobs::ShutDown() {
-    Queue([] {
-        if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
-    });
+    Queue(
+        [] {
+            if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
+        },
+        AnswerFailed("doShutdown"));
 }
 
 void Jobs::Stop() {
@@ -169,14 +191,52 @@ void Jobs::Stop() {
     queue_.Finish();
 }
 
-void Jobs::Queue(Task job) {
-    queue_.Post([this, job = std::move(job)] {
-        if (!started_) {
-            LOG_ERROR(L"Dropped a job, since the start-up failed");
-        } else if (!router_.IsStopping()) {
-            job();
+void Jobs::Queue(Task job, Task answerFailure) {
+    {
+        const std::lock_guard lock(waitingMutex_);
+        if (waiting_) {
+            waiting_->push_back({std::move(job), std::move(answerFailure)});
+            return;
         }
+    }
+    if (started_) {
+        Post(std::move(job));
+    } else {
+        Drop(answerFailure);
+    }
+}
+
+void Jobs::Post(Task job) {
+    queue_.Post([this, job = std::move(job)] {
+        if (!router_.IsStopping()) job();
     });
+}
+
+// Those that waited go to the queue in their order, ahead of any later one.
+void Jobs::EndWaiting(bool started) {
+    const std::lock_guard lock(waitingMutex_);
+    for (Job& job : *waiting_) {
+        if (started) {
+            Post(std::move(job.run));
+        } else {
+            Drop(job.answerFailure);
+        }
+    }
+    waiting_.reset();
+}
+
+void Jobs::Drop(const Task& answerFailure) {
+    LOG_ERROR(L"Dropped a job, since the start-up failed");
+    if (answerFailure) answerFailure();
+}
+
+// The reply {"error": "failed"} as it comes when it cannot come at once, for a job whose end has no event of its own.
+Task Jobs::AnswerFailed(const char* request) {
+    return [this, request] {
+        Json::Value late;
+        late["reply"]["error"] = "failed";
+        router_.Announce(request, late);
+    };
 }
 
 int Jobs::Scan() {
@@ -203,10 +263,13 @@ void Jobs::RunUpdate(const char* kind, Json::Value subject, const std::function<
         return update(updater);
     });
     board_.Set(&ServiceStatus::state, ServiceState::kReady);
+    AnnounceUpdate(kind, std::move(subject), code);
+}
 
+void Jobs::AnnounceUpdate(const char* kind, Json::Value subject, int code) {
     Json::Value outcome;
     outcome["kind"] = kind;
-    outcome["subject"] = subject;
+    outcome["subject"] = std::move(subject);
     outcome["success"] = code == Updater::kUpdated;
     outcome["code"] = code;
     router_.Announce("updateDone", outcome);

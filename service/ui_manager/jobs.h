@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "service/ui_manager/inventory.h"
 #include "service/ui_manager/message_router.h"
@@ -10,6 +13,9 @@ namespace ostrivan {
 
 // The service's slow work. Each call queues a job and returns; the jobs run one after the other on one thread. That is
 // what keeps the version manager's calls apart, and a rescan, a restart or a stop out of a firmware update.
+//
+// A job asked for before the start-up has ended waits for its outcome. After a failed start-up it never runs, and its
+// client hears so: the event that would have ended it, or else {"cmd": its request, "reply": {"error": "failed"}}.
 class Jobs {
 public:
     Jobs(MessageRouter& router, StatusBoard& board) : router_(router), board_(board) {}
@@ -35,7 +41,19 @@ public:
     void Stop();
 
 private:
-    void Queue(Task job);
+    struct Job {
+        Task run;
+        Task answerFailure;
+    };
+
+    // `answerFailure`, if any, tells the job's client when the start-up has failed.
+    void Queue(Task job, Task answerFailure = {});
+    void Post(Task job);
+    void Drop(const Task& answerFailure);
+    // Runs the jobs that waited for the start-up, or answers them, once its outcome is on the board.
+    void EndWaiting(bool started);
+    void AnnounceUpdate(const char* kind, Json::Value subject, int code);
+    Task AnswerFailed(const char* request);
     int Scan();
     void FetchNotices();
     void RunUpdate(const char* kind, Json::Value subject, const std::function<int(Updater&)>& update);
@@ -49,6 +67,8 @@ private:
     Inventory inventory_{featureManager_, server_, firmwareReports_, board_};
     std::atomic<bool> started_ = false;
     std::atomic<bool> refreshQueued_ = false;
+    std::mutex waitingMutex_;
+    std::optional<std::vector<Job>> waiting_{std::in_place};  // until the start-up's outcome
     WorkQueue queue_;
 };
 

@@ -63,6 +63,7 @@ public:
 
 int GetNewSIM(ISysInfoManager** out) {
     return Guard(LOG_SITE, kFailure, [&] {
+        if (System().whileMaking) System().whileMaking();
         if (!System().available) return kFailure;
         *out = new SysInfoManager;
         return kSuccess;

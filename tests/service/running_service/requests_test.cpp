@@ -154,6 +154,53 @@ TEST_F(Requests, AfterAFailedStartUpTheJobsAreRefusedAndTheStateSaysSo) {
     EXPECT_THAT(services.Starts(), testing::IsEmpty());
 }
 
+TEST_F(Requests, TheJobsAskedForDuringTheStartUpWaitForItAndAreAnsweredWhenItFails) {
+    auto& services = computer.Component<sim::Services>();
+    services.Install(L"Winmgmt", {});
+    auto& system = sim::SystemInfoOf(computer);
+    system.available = false;
+    const Event failNow;
+    system.whileMaking = [&] { WaitForSingleObject(failNow.get(), INFINITE); };
+    host.emplace();
+    ui.Register();
+
+    const char* const requests[] = {"refresh", "doReboot", "removeHistory", "doShutdown", "startWMI"};
+    for (const char* command : requests) EXPECT_EQ(ui.Call(command), "") << command;
+    EXPECT_EQ(ui.Query("queryState")["state"], "starting");
+    failNow.Set();
+    EXPECT_FALSE(host->AwaitStartUp());
+
+    EXPECT_EQ(ui.NextEvent("refreshDone")["success"], false);
+    EXPECT_EQ(ui.NextEvent("historyRemoved")["success"], false);
+    for (const char* command : {"doReboot", "doShutdown", "startWMI"})
+        EXPECT_EQ(WriteJson(ui.NextEvent(command)["reply"]), Refusal("failed")) << command;
+    EXPECT_EQ(computer.Component<sim::Power>().restarts, 0);
+    EXPECT_EQ(computer.Component<sim::Power>().shutdowns, 0);
+    EXPECT_THAT(services.Starts(), testing::IsEmpty());
+}
+
+// A host may serve its pipe before it starts the manager.
+TEST_F(Requests, AJobAskedForBeforeTheStartUpBeganRunsOnceItHasSucceeded) {
+    struct Events : IUIHost {
+        void OnInitDone(int) override {}
+        void OnMessage(const char*, const char* text) override {
+            const std::lock_guard lock(mutex);
+            refreshed = refreshed || Contains(text, R"("cmd":"refreshDone","success":true)");
+        }
+        std::mutex mutex;
+        bool refreshed = false;
+    } events;
+    const Library library(kUiManagerLibrary);
+    const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
+    manager->SetCallbacks(&events);
+    EXPECT_EQ(manager->GetRequestHandlers().at("refresh")("{}"), "");
+    manager->Initialize(0);
+    EXPECT_TRUE(test::Eventually([&] {
+        const std::lock_guard lock(events.mutex);
+        return events.refreshed;
+    }));
+}
+
 TEST_F(Requests, AReplyTooLongForTheBridgeGoesToTheClientsOwnPipe) {
     for (int i = 0; i < 30; ++i) computer.Add<sim::SataDrive>();
     Start();
