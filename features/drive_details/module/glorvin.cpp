@@ -2,13 +2,17 @@
 
 #include "common/callback_receiver.h"
 #include "common/factory.h"
+#include "common/handle.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
+#include "platform/clock.h"
 
 namespace ostrivan::drive_details {
 namespace {
 
 CallbackReceiver<Glorvin> receiver;
+
+constexpr std::chrono::milliseconds kStopAgainAfter{100};
 
 bool NeedsBusinessObject(Command command) {
     return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
@@ -30,11 +34,18 @@ Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
     business_->SetClassifyScanResultCallback(ClassifyResultRelay);
 }
 
-// A clean-up command that waits for the helper ends at once; those still queued are dropped. The scan's thread may be
-// in the callback, so it ends while this object is still whole.
+// A clean-up command that waits for the helper ends at once; those still queued are dropped. One that had begun but
+// not yet reached its wait would start to wait after the stop, for hours, so the helper is stopped again until the
+// command has ended. The scan's thread may be in the callback, so it ends while this object is still whole.
 Glorvin::~Glorvin() {
     closing_ = true;
-    if (business_) business_->StopCleanHandlers();
+    if (business_) {
+        const Event ended;
+        cleanUp_.Post([&ended] { ended.Set(); });
+        do {
+            business_->StopCleanHandlers();
+        } while (!platform::Clock().WaitFor(ended.get(), kStopAgainAfter));
+    }
     cleanUp_.Finish();
     business_.reset();
     receiver.Detach(this);

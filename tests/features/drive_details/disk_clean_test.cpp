@@ -2,6 +2,7 @@
 #include <future>
 
 #include "common/json.h"
+#include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 #include "sim/sessions.h"
 #include "tests/features/drive_details/details_fixture.h"
@@ -213,22 +214,58 @@ TEST_F(DiskClean, AHelperThatDiesOrHangsGivesAnErrorAndTheNextScanAFreshOne) {
     EXPECT_EQ(computer.Component<sim::Sessions>().Starts().size(), 3u);
 }
 
-TEST_F(DiskClean, TheOtherCommandsAreAnsweredWhileAPurgeHangsAndUnloadingEndsIt) {
-    handlers.Add(L"Recycle Bin", {.bytes = 1, .fault = L"Purge hangs"});
-    Scan();
-    EXPECT_EQ(
-        Send(
-            R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0,"CLEAN_SEL_INFO_LIST":[{"DEF_NAME":"Recycle Bin","IS_STATE_FLAG":true}]})"),
-        1);
-    EXPECT_TRUE(test::Eventually([&] { return !handlers.TakeCalls("Purge").empty(); }));
+TEST_F(DiskClean, TheOtherCommandsAreAnsweredWhileACleanUpHangsAndUnloadingEndsIt) {
+    const struct {
+        std::string call;  // that hangs
+        std::string request;
+        std::string reply;  // once the unload has ended the clean-up
+    } cases[] = {
+        {"GetSpaceUsed", R"({"DD_CMD_TYPE":2,"DD_DRIVE_LETTER":"C"})",
+         R"({"CLEAN_HANDLE_INFO_LIST":null,"DD_DRIVE_LETTER":"C","ERR_TYPE":1,"RESP_TYPE":2})"},
+        {"Purge",
+         R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0,"CLEAN_SEL_INFO_LIST":[{"DEF_NAME":"Recycle Bin","IS_STATE_FLAG":true}]})",
+         R"({"ERR_TYPE":1,"RESP_TYPE":3,"TOTAL_GAINED_FREE_SPACE":0})"},
+        {"ShowProperties", R"({"DD_CMD_TYPE":4,"DD_DISK_CLEAN_NAME":"Recycle Bin"})",
+         R"({"ERR_TYPE":1,"RESP_TYPE":4})"},
+    };
+    for (const auto& [call, request, reply] : cases) {
+        SCOPED_TRACE(call);
+        if (!feature) Load(L"Glorvin.dll");
+        const RegistryKey key = handlers.Add(L"Recycle Bin", {.bytes = 1});
+        Scan();
+        key.WriteText(test::kFaultValue, Utf8ToWide(call) + L" hangs");
+        handlers.TakeCalls();
+        EXPECT_EQ(Send(request), 1);
+        EXPECT_TRUE(test::Eventually([&] { return !handlers.TakeCalls(call).empty(); }));
 
-    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})")["RESP_TYPE"], 1);
-    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":6})"), Parsed(R"({"RESP_TYPE":7})"));
-    EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":7})"), Parsed(R"({"RESP_TYPE":8})"));
-    EXPECT_TRUE(service.Arbiter().IsBusy(features::kDriveDetails.guid)) << "the purge still runs";
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})")["RESP_TYPE"], 1);
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"D:\\"})"),
+                  Parsed(R"({"DD_DRIVE_LETTER":"D:\\","RESP_TYPE":5})"));
+        EXPECT_EQ(replies.Next()["RESP_TYPE"], 6) << "the classification's result";
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":6})"), Parsed(R"({"RESP_TYPE":7})"));
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":7})"), Parsed(R"({"RESP_TYPE":8})"));
+        EXPECT_EQ(Ask(R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"name":"Mine"})"),
+                  Parsed(R"({"ERR_TYPE":1,"RESP_TYPE":10})"))
+            << "no portable drive";
+        EXPECT_TRUE(service.Arbiter().IsBusy(features::kDriveDetails.guid)) << "the clean-up still runs";
 
-    Unload();  // without a moment of the purge's hours on the clock
-    EXPECT_EQ(replies.Next(), Parsed(R"({"ERR_TYPE":1,"RESP_TYPE":3,"TOTAL_GAINED_FREE_SPACE":0})"));
+        Unload();  // without a moment of the clean-up's hours on the clock
+        EXPECT_EQ(replies.Next(), Parsed(reply));
+    }
+}
+
+// A clean-up that has only just begun when the unload stops the helper reaches its wait after that stop.
+TEST_F(DiskClean, UnloadingJustAsACleanUpBeginsDoesNotWaitForItsTimeLimit) {
+    handlers.Add(L"Recycle Bin", {.fault = L"Initialize hangs"});
+    // The feature takes a moment to read this request before the clean-up's first step, and the unload begins in it.
+    EXPECT_EQ(Send(R"({"DD_CMD_TYPE":2,"DD_DRIVE_LETTER":"C","pad":")" + std::string(16 * sim::kMiB, ' ') + "\"}"), 1);
+    auto unloaded = std::async(std::launch::async, [&] { Unload(); });
+    const bool promptly = unloaded.wait_for(30s) == std::future_status::ready;
+    while (unloaded.wait_for(10ms) != std::future_status::ready) computer.clock.Advance(1h);
+    EXPECT_TRUE(promptly);
+    const Json::Value reply = replies.Next();
+    EXPECT_EQ(reply["RESP_TYPE"], 2);
+    EXPECT_NE(reply["ERR_TYPE"], 0);
 }
 
 }  // namespace
