@@ -61,7 +61,9 @@ int32_t PerfBenchManager::_ExecuteDiskSpd(std::vector<int32_t>& numbers, const s
     int32_t code = 0;
     for (int attempt = 1;; ++attempt) {
         if (!RunInterpreter(systemFolder + L"\\cmd.exe", L" /c " + Quoted(command), code)) return kNotRun;
-        if (code != kProgramNotStarted || attempt == kStartAttempts || IsStopRequested()) break;
+        if (code != kProgramNotStarted || IsStopRequested()) break;
+        LOG_ERROR(L"The command interpreter could not start DiskSpd, attempt: " << attempt);
+        if (attempt == kStartAttempts) break;
     }
     if (code != 0) {
         if (code != kStoppedExitCode) LOG_ERROR(L"DiskSpd terminated with exit code: " << code);
