@@ -26,7 +26,7 @@ namespace {
 
 using testing::IsEmpty;
 
-constexpr size_t kLongestSecret = 200;
+constexpr size_t kLongestSecret = 1000;
 using SecretText = std::array<char, kLongestSecret + 1>;
 
 // Where a copy lies, whole or the end of it, and how many of the secret's first characters it lacks.
@@ -123,7 +123,7 @@ protected:
     Verdict SendWithSecret(const char* form, size_t length) {
         SecretText secret{};
         const std::string_view text = MakeSecret(secret, length);
-        std::array<char, 512> request{};
+        std::array<char, kLongestSecret + 200> request{};  // room for the longest form
         std::snprintf(request.data(), request.size(), form, secret.data());
         feature->ProcessCmd(request.data());
         Wipe(request);
@@ -154,7 +154,7 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
     // that a copy that was left there is more likely still to be seen.
     for (const auto& row : rows) {
         Load(row.library);
-        for (const size_t length : {32u, 64u, 100u, 150u, 200u}) {
+        for (const size_t length : {32u, 64u, 100u, 150u, 200u, 250u, 300u, 400u, 500u, 700u, 1000u}) {
             SCOPED_TRACE(std::string(row.request) + ", " + std::to_string(length) + " characters");
             const Verdict verdict = SendWithSecret(row.request, length);
             EXPECT_THAT(verdict.forbidden, IsEmpty());
