@@ -263,9 +263,13 @@ TEST_F(DiskClean, UnloadingJustAsACleanUpBeginsDoesNotWaitForItsTimeLimit) {
     const bool promptly = unloaded.wait_for(30s) == std::future_status::ready;
     while (unloaded.wait_for(10ms) != std::future_status::ready) computer.clock.Advance(1h);
     EXPECT_TRUE(promptly);
-    const Json::Value reply = replies.Next();
-    EXPECT_EQ(reply["RESP_TYPE"], 2);
-    EXPECT_NE(reply["ERR_TYPE"], 0);
+    // On a busy machine the unload can begin before the command does, and a command still queued is dropped unanswered;
+    // one that had begun ends with its error reply.
+    for (const std::string& text : replies.TakeAll()) {
+        const Json::Value reply = ParseJson(text).value_or(Json::Value());
+        EXPECT_EQ(reply["RESP_TYPE"], 2) << text;
+        EXPECT_NE(reply["ERR_TYPE"], 0) << text;
+    }
 }
 
 }  // namespace
