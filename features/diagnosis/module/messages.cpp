@@ -17,18 +17,18 @@ Json::Value JsonList(const std::vector<Record>& records) {
     return list;
 }
 
-// A recovery rewrites sectors, and an integrity check writes a file of test data to the drive's volume. A read scan,
-// the disk's facts and the drive's own self-tests change nothing that holds the user's data.
+// The disk's facts and a read scan only read. A recovery rewrites sectors, an integrity check writes a file of test
+// data to the drive's volume, and a self-test is a command to the drive, which runs it and logs its outcome.
 DiskUse DiskUseOf(DISCommand command) {
     switch (command) {
         case DISCommand::kDiskInfo:
         case DISCommand::kStartReadScan:
-        case DISCommand::kResumeReadScan:
-        case DISCommand::kStartExtendedSelfTest:
-        case DISCommand::kStartShortSelfTest: return DiskUse::kReads;
+        case DISCommand::kResumeReadScan: return DiskUse::kReads;
         case DISCommand::kRecoverReadScan:
         case DISCommand::kStartIntegrityCheck:
-        case DISCommand::kRecoverIntegrityCheck: return DiskUse::kChanges;
+        case DISCommand::kRecoverIntegrityCheck:
+        case DISCommand::kStartExtendedSelfTest:
+        case DISCommand::kStartShortSelfTest: return DiskUse::kChanges;
         default: return DiskUse::kNone;
     }
 }

@@ -302,6 +302,8 @@ const MissingRow kMissingRows[] = {
     {L"Yelvan.dll", R"({"CMD_TYPE":2%s})", kIndex, kDiagnosisRefused},
     {L"Yelvan.dll", R"({"CMD_TYPE":5%s})", kIndex, kDiagnosisRefused},
     {L"Yelvan.dll", R"({"CMD_TYPE":6%s})", kIndex, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":7%s})", kIndex, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":8%s})", kIndex, kDiagnosisRefused},
     {L"Wexlin.dll", R"({"OVGP_MSG_ID":2,"OVGP_BODY":"{\"OVG_SIZE\":10737418240%s}"})", R"(,\"DISKINDEX\":%s)",
      kOverProvisioningRefused},
     {L"Wexlin.dll", R"({"OVGP_MSG_ID":3,"OVGP_BODY":"{\"X\":1%s}"})", R"(,\"DISKINDEX\":%s)", kOverProvisioningRefused},
