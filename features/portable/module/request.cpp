@@ -19,11 +19,10 @@ bool PSSDPresMsg::Parse(std::string_view text) {
 
 namespace {
 
-// The drive's state and an enrolment's progress only read. Every other command changes the drive: its lock, password,
-// names, fingerprints or contents.
+// Only the drive's state is a plain read. Every other command changes the drive: its lock, password, names,
+// fingerprints or contents; even polling an enrolment names the new fingerprint, or cancels an enrolment that failed.
 DiskUse DiskUseOf(uint32_t command) {
-    return command == PSSDCommon::kGetState || command == PSSDCommon::kEnrollState ? DiskUse::kReads
-                                                                                   : DiskUse::kChanges;
+    return command == PSSDCommon::kGetState ? DiskUse::kReads : DiskUse::kChanges;
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ const MissingRow kMissingRows[] = {
     {L"Rudmere.dll", R"({"PO_CMD_TYPE":15,"MODE":1%s})", R"(,"PO_DISK_INDEX":%s)", kOptimizationFailed},
     {L"Ombrel.dll", R"({"CMD_TYPE":4,"useIndex":true,"d":"word"%s})", kPortableIndex, kPortableUnreadable},
     {L"Ombrel.dll", R"({"CMD_TYPE":5,"useIndex":true,"d":"word"%s})", kPortableIndex, kPortableUnreadable},
+    {L"Ombrel.dll", R"({"CMD_TYPE":8,"useIndex":true%s})", kPortableIndex, kPortableUnreadable},
     {L"Ombrel.dll", R"({"CMD_TYPE":23,"psid":"0123456789ABCDEF0123456789ABCDEF"%s})", kPortableIndex,
      kPortableUnreadable},
     {L"Nelvo.dll", R"({"PR_CMD_TYPE":2,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF"%s})", R"(,"PR_DISK_INDEX":%s)",
