@@ -94,6 +94,12 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
         {R"({"cmd":"refresh","from":"OstUI\u0000SECRET"})", "bad client name"},
     };
     for (const auto& [text, reason] : texts) EXPECT_EQ(test::CallPipe(test::kServicePipe, text), Refusal(reason));
+    // A host that reads requests less strictly than ours hands such texts on: the UI manager refuses them itself.
+    const auto setLocale = host->Manager().GetRequestHandlers().at("setLocale_Req");
+    for (const std::string text : {"\xEF\xBB\xBF{\"param\":\"Kor\"}", R"({"param":"Kor","x":01})",
+                                   R"({"param":"Kor","x":-})", R"({"param":"Kor"} {"param":"Kor"})"}) {
+        EXPECT_EQ(setLocale(text.c_str()), Refusal("not a request")) << text;
+    }
 
     const char* const requests[][3] = {
         {"registerName", R"({"params":{"uiMsgServerName":"a\\b"}})", "bad client name"},
