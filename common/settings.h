@@ -39,8 +39,8 @@ bool RemoveSetting(const Setting& setting);
 namespace settings {
 
 inline constexpr Setting kLocale{L"Locale", "Eng"};
-// The interface's utility reads a locale into a buffer of old of 512 bytes with the terminator, and takes an empty or a
-// longer one for the default (ReadLocale).
+// The interface's utility reads the locale into a buffer of 512 bytes, its terminator included, and takes an empty one,
+// or one too long for that buffer, for the default; so does ReadLocale.
 inline constexpr size_t kLongestLocale = 511;
 inline bool IsReadableLocale(std::string_view locale) {
     return !locale.empty() && locale.size() <= kLongestLocale;
