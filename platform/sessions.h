@@ -29,11 +29,10 @@ struct ISessions {
     virtual HANDLE StartProcess(HANDLE token, const wchar_t* application, wchar_t* commandLine, DWORD creationFlags,
                                 void* environment, const wchar_t* folder) = 0;
 
-    // CreateFileW and DeleteFileW with the rights of the token's user, for a service that must write only where that
-    // user may. The calling thread is itself again when they return.
+    // CreateFileW with the rights of the token's user, for a service that must write only where that user may. The
+    // calling thread is itself again when it returns.
     virtual HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                               DWORD flags) = 0;
-    virtual bool DeleteFileAs(HANDLE token, const wchar_t* path) = 0;
 
     // The session in which a process runs, and so whose user it acts for.
     virtual std::optional<DWORD> SessionOfProcess(DWORD process) = 0;

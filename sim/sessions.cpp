@@ -110,8 +110,7 @@ std::vector<Sessions::FileAccess> Sessions::FileAccesses() const {
 
 bool Sessions::Admit(HANDLE token, FileAccess access) {
     access.user = UserOf(token);
-    const bool writes = access.kind == FileAccess::kDelete ||
-                        (access.access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
+    const bool writes = (access.access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
                         access.disposition != OPEN_EXISTING;
     access.refused = writes && LiesIn(access.path, foldersUsersMayNotWrite);
     const std::lock_guard lock(mutex_);
@@ -121,19 +120,11 @@ bool Sessions::Admit(HANDLE token, FileAccess access) {
 
 HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                             DWORD flags) {
-    if (!Admit(token, {.kind = FileAccess::kOpen, .path = path, .access = access, .disposition = disposition})) {
+    if (!Admit(token, {.path = path, .access = access, .disposition = disposition})) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
-}
-
-bool Sessions::DeleteFileAs(HANDLE token, const wchar_t* path) {
-    if (!Admit(token, {.kind = FileAccess::kDelete, .path = path})) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return DeleteFileW(path);
 }
 
 std::optional<DWORD> Sessions::SessionOfProcess(DWORD process) {

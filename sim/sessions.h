@@ -27,11 +27,9 @@ public:
         DWORD creationFlags;
     };
 
-    // A file that a user's token opened or deleted.
+    // A file that a user's token opened.
     struct FileAccess {
-        enum Kind { kOpen, kDelete };
         std::wstring user;
-        Kind kind;
         std::wstring path;
         DWORD access = 0;
         DWORD disposition = 0;
@@ -70,7 +68,6 @@ public:
                         void* environment, const wchar_t* folder) override;
     HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) override;
-    bool DeleteFileAs(HANDLE token, const wchar_t* path) override;
     std::optional<DWORD> SessionOfProcess(DWORD process) override;
 
 private:

@@ -91,12 +91,6 @@ public:
         return file;
     }
 
-    bool DeleteFileAs(HANDLE token, const wchar_t* path) override {
-        bool deleted = false;
-        AsUser(token, [&] { deleted = DeleteFileW(path); });
-        return deleted;
-    }
-
     std::optional<DWORD> SessionOfProcess(DWORD process) override {
         DWORD session = 0;
         if (!ProcessIdToSessionId(process, &session)) return std::nullopt;

@@ -137,7 +137,8 @@ TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
     const Handle again(sessions.OpenFileAs(user.get(), path.c_str(), GENERIC_WRITE, 0, CREATE_NEW, 0));
     EXPECT_FALSE(again);
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-    EXPECT_TRUE(sessions.DeleteFileAs(user.get(), path.c_str()));
+    EXPECT_TRUE(
+        Handle(sessions.OpenFileAs(user.get(), path.c_str(), DELETE, 0, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE)));
     EXPECT_FALSE(PathExists(path));
 
     HANDLE token = nullptr;
