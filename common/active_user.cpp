@@ -1,5 +1,9 @@
 #include "common/active_user.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "platform/folder_security.h"
 
 namespace ostrivan {
@@ -15,41 +19,41 @@ platform::Token PrimaryTokenOfSessionUser(DWORD sessionId) {
     return platform::Token(sessions.DuplicateAsPrimary(linked ? linked.get() : user.get()));
 }
 
-// The primary tokens of the active sessions' users, in the sessions' order, up to `most` of them.
-std::optional<std::vector<platform::Token>> ActiveUsersTokens(size_t most, const LogSite& site) {
-    const auto sessionIds = platform::Sessions().Enumerate();
-    if (!sessionIds) {
-        LOG_AT(site, kLogError, L"Failed to enum the sessions, ret: " << GetLastError());
-        return std::nullopt;
-    }
-    std::vector<platform::Token> tokens;
-    for (const DWORD id : *sessionIds) {
-        if (tokens.size() == most) break;
-        if (platform::Token primary = PrimaryTokenOfSessionUser(id)) tokens.push_back(std::move(primary));
-    }
-    return tokens;
+std::optional<std::vector<DWORD>> SessionIds(const LogSite& site) {
+    auto sessionIds = platform::Sessions().Enumerate();
+    if (!sessionIds) LOG_AT(site, kLogError, L"Failed to enum the sessions, ret: " << GetLastError());
+    return sessionIds;
 }
 
 }  // namespace
 
 std::optional<ActiveUser> ActiveUser::Find(const LogSite& site) {
-    auto tokens = ActiveUsersTokens(1, site);
-    if (!tokens) return std::nullopt;
-    return WithToken(tokens->empty() ? platform::Token() : std::move(tokens->front()), site);
+    const auto sessionIds = SessionIds(site);
+    if (!sessionIds) return std::nullopt;
+    platform::Token primary;
+    for (const DWORD id : *sessionIds) {
+        if ((primary = PrimaryTokenOfSessionUser(id))) break;
+    }
+    return WithToken(std::move(primary), site);
 }
 
 std::optional<ActiveUser> ActiveUser::InSession(DWORD sessionId, const LogSite& site) {
     return WithToken(PrimaryTokenOfSessionUser(sessionId), site);
 }
 
+// A user who has switched to another is signed in still, and that user's programs run and may ask too.
 std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
-    auto tokens = ActiveUsersTokens(2, site);
-    if (!tokens) return std::nullopt;
-    if (tokens->size() > 1) {
+    const auto sessionIds = SessionIds(site);
+    if (!sessionIds) return std::nullopt;
+    std::vector<DWORD> signedIn;
+    std::ranges::copy_if(*sessionIds, std::back_inserter(signedIn), [](DWORD id) {
+        return static_cast<bool>(platform::Token(platform::Sessions().OpenUserToken(id)));
+    });
+    if (signedIn.size() > 1) {
         LOG_AT(site, kLogError, L"Several users are signed in, and which of them asked is not known");
         return std::nullopt;
     }
-    return WithToken(tokens->empty() ? platform::Token() : std::move(tokens->front()), site);
+    return signedIn.empty() ? WithToken({}, site) : InSession(signedIn.front(), site);
 }
 
 std::optional<ActiveUser> ActiveUser::WithToken(platform::Token token, const LogSite& site) {

@@ -15,8 +15,9 @@ public:
     static std::optional<ActiveUser> Find(const LogSite& site);
     // The same for the user of that session.
     static std::optional<ActiveUser> InSession(DWORD sessionId, const LogSite& site);
-    // The user of the one active session that has one; nothing, with a log line, while there are several, since a
-    // request that came without its session could be any of theirs.
+    // The user of the one session in which a user is signed in, while that session is active; nothing, with a log
+    // line, while users are signed in in several, active or not, since a request that came without its session could
+    // be any of theirs.
     static std::optional<ActiveUser> OnlyOne(const LogSite& site);
 
     // Without a console window. A null `folder` means the caller's current one. Windows may write into `commandLine`,

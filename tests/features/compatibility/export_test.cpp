@@ -192,6 +192,10 @@ TEST_F(Report, IsWrittenAsTheUserWhoAskedAndOnlyAsThatUser) {
     EXPECT_EQ(Export(), Reply(5));
     EXPECT_EQ(sessions.FileAccesses().size(), 6u);
     EXPECT_THAT(Logged(), HasSubstr("which of them asked is not known"));
+    // Nor while the other has switched away: that user's programs still run.
+    sessions.sessions[2].active = false;
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(sessions.FileAccesses().size(), 6u);
     // A session in which nobody is signed in.
     service.requestSession = 0;
     EXPECT_EQ(Export(), Reply(5));
