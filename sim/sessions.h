@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/sessions.h"
@@ -45,8 +46,9 @@ public:
     // Folders in which no user may create, change or delete a file, as C:\Windows, as FullLowerPath gives them. Wine
     // lets everyone.
     std::vector<std::wstring> foldersUsersMayNotWrite;
-    // The session of each process, by its id; other processes run in sessionOfOtherProcesses.
-    std::map<DWORD, DWORD> processSessions;
+    // The session of each process, by its id, or none for one that has ended; other processes run in
+    // sessionOfOtherProcesses.
+    std::map<DWORD, std::optional<DWORD>> processSessions;
     DWORD sessionOfOtherProcesses = 1;
 
     // The user of a token that this class issued.

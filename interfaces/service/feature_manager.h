@@ -21,6 +21,9 @@ inline constexpr size_t kMostWaitingRequests = 64;
 
 // The session of a request whose client is not known.
 inline constexpr uint32_t kUnknownSession = 0xFFFFFFFF;
+// The session of a client that is known but has ended before its session was looked up: no user's, so that the request
+// is not taken for one of unknown origin, which a feature may carry out for the one user signed in.
+inline constexpr uint32_t kEndedClientSession = 0xFFFFFFFE;
 
 struct IFeatureManager {
     // Takes what the features send, on their threads. It must only queue: both texts live just for the call.

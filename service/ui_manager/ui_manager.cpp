@@ -64,7 +64,7 @@ public:
     // Which user asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
     bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) override {
         return Guard(LOG_SITE, false, [&] {
-            const uint32_t session = platform::Sessions().SessionOfProcess(clientProcess).value_or(kUnknownSession);
+            const uint32_t session = platform::Sessions().SessionOfProcess(clientProcess).value_or(kEndedClientSession);
             return _Post(featureGuid, json, /*fromOutside=*/true, session);
         });
     }

@@ -149,6 +149,9 @@ TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
     EXPECT_EQ(Ask(kDashboard, "session"), "2");
     sessions.processSessions[GetCurrentProcessId()] = 3;
     EXPECT_EQ(Ask(kBenchmark, "session"), "3");
+    // A client that has ended is still not one of unknown origin.
+    sessions.processSessions[GetCurrentProcessId()] = std::nullopt;
+    EXPECT_EQ(Ask(kDashboard, "session"), std::to_string(kEndedClientSession));
 }
 
 TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
