@@ -1,6 +1,7 @@
-// The over-provisioning feature. Each request runs on a thread of its own, and each disk keeps its manager, which
-// remembers the layout that the user was last shown. A disk takes one request at a time: one that comes while another
-// runs is refused, since it was meant for a layout that is about to change, and waiting would hold up every other disk.
+// The over-provisioning feature. Each request runs on a thread of its own, one at a time for each disk, and each disk
+// keeps its manager, which remembers the layout that the user was last shown. A request waits for the one before it on
+// the same disk, except a change that comes while another change of the disk runs: that one is refused, since it was
+// meant for a layout that is about to change, and would otherwise undo what the first one did.
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -26,6 +27,8 @@ struct Job {
     ReplyMode operation;
     uint8_t diskIndex;
     uint64_t size = 0;
+
+    bool Changes() const { return operation != ReplyMode::kAnalyze; }
 };
 
 std::optional<Job> ParseJob(const OVGPresMsg& message) {
@@ -66,7 +69,7 @@ public:
 private:
     int _ProcessCmdImp(const std::string& request);
     bool StartWorker(const Job& job);
-    void Free(uint8_t diskIndex);
+    void Free(const Job& job);
     void ReleaseManagers();
 
     void _ExecuteOVGThread(const Job& job);
@@ -77,9 +80,9 @@ private:
     void Reply(WexlinFeatMsg message = {}, const WexlinFeatMsgResult& result = {});
 
     Library library_{kIstrelLibrary};
-    std::mutex mutex_;  // for managers_ and busyDisks_
+    std::mutex mutex_;  // for managers_ and changingDisks_
     std::map<uint8_t, Owned<IIstrel>> managers_;
-    std::set<uint8_t> busyDisks_;  // whose worker has yet to reply
+    std::set<uint8_t> changingDisks_;  // whose set or clear has yet to reply
     // Only the command thread touches this. It stands last, so that the workers end before anything that they use.
     std::map<uint8_t, std::jthread> workers_;
 };
@@ -106,18 +109,18 @@ int WexlinFeat::_ProcessCmdImp(const std::string& request) {
     return kSuccess;
 }
 
-// False, with nothing started, while the disk's previous request runs.
+// False, with nothing started, for a change while another change of the disk runs.
 bool WexlinFeat::StartWorker(const Job& job) {
-    {
+    if (job.Changes()) {
         const std::lock_guard lock(mutex_);
-        if (!busyDisks_.insert(job.diskIndex).second) {
-            LOG_ERROR(L"Refused a request for disk " << job.diskIndex << L", whose last one still runs");
+        if (!changingDisks_.insert(job.diskIndex).second) {
+            LOG_ERROR(L"Refused a change of disk " << job.diskIndex << L", while another change of it runs");
             return false;
         }
     }
+    ScopeExit notStarted([&] { Free(job); });
     std::jthread& worker = workers_[job.diskIndex];
-    if (worker.joinable()) worker.join();  // it has replied, and is ending
-    ScopeExit notStarted([&] { Free(job.diskIndex); });
+    if (worker.joinable()) worker.join();  // the disk's request before this one
     worker = std::jthread([this, job] { _ExecuteOVGThread(job); });
     notStarted.Dismiss();
     return true;
@@ -135,15 +138,16 @@ void WexlinFeat::_ExecuteOVGThread(const Job& job) {
     bool replies = false;
     const auto execute = [&] { replies = _ExecuteOVGThreadImp(job, message, result); };
     const bool done = Guard(LOG_SITE, execute, kUnexpectedJson);
-    Free(job.diskIndex);  // before the reply, which the next request may follow at once
+    Free(job);  // before the reply, which the next change may follow at once
     if (done && replies)
         Guard(
             LOG_SITE, [&] { Reply(message, result); }, kUnexpectedJson);
 }
 
-void WexlinFeat::Free(uint8_t diskIndex) {
+void WexlinFeat::Free(const Job& job) {
+    if (!job.Changes()) return;
     const std::lock_guard lock(mutex_);
-    busyDisks_.erase(diskIndex);
+    changingDisks_.erase(job.diskIndex);
 }
 
 // False when there is to be no reply.

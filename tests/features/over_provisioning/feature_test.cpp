@@ -124,28 +124,31 @@ TEST_F(OverProvisioning, AnswersAtOnceWhenThereIsNothingToRun) {
 }
 
 TEST_F(OverProvisioning, ReleasingTheManagersWaitsForRunningWorkAndForgetsTheAnalysis) {
-    Ask(kAnalyze);
     disk.drive.SetSpeed(std::chrono::milliseconds(5));
-    for (const std::string& request : {kSet10GiB, Request(4), kClear}) EXPECT_EQ(Send(request), 1);
+    for (const std::string& request : {kAnalyze, kSet10GiB, Request(4), kClear}) EXPECT_EQ(Send(request), 1);
 
-    for (const auto& [mode, result] : {std::pair{100, 1}, {0, 0}, {150, -17}}) {
+    for (const auto& [mode, result] : {std::pair{50, 1}, {100, 1}, {0, 0}, {150, -17}}) {
         const Json::Value body = BodyOf(replies.Next());
         EXPECT_EQ(body["MODE"], mode);
         EXPECT_EQ(body["RESULT"], result);
     }
 }
 
-TEST_F(OverProvisioning, RefusesAnyRequestForADiskWhileItsLastOneRuns) {
+TEST_F(OverProvisioning, RefusesAChangeOfADiskWhileAnotherRunsAndLetsAnAnalysisWait) {
     Ask(kAnalyze);
     disk.drive.SetSpeed(std::chrono::milliseconds(20));
     for (const std::string& request :
          {kSet10GiB, Request(2, R"({"DISKINDEX":0,"OVG_SIZE":5368709120})"), kClear, kAnalyze})
         EXPECT_EQ(Send(request), 1);
 
-    for (int refusal = 0; refusal < 3; ++refusal) EXPECT_EQ(replies.Next()["WEXLIN_DEVICE_INDEX"], 255);
+    for (int refusal = 0; refusal < 2; ++refusal) EXPECT_EQ(replies.Next()["WEXLIN_DEVICE_INDEX"], 255);
     const Json::Value set = BodyOf(replies.Next());
+    EXPECT_EQ(set["MODE"], 100);
     EXPECT_EQ(set["RESULT"], 1);
     EXPECT_EQ(set["CUR_OVG_SIZE"].asInt64(), 10 * sim::kGiB + sim::kMiB);
+    const Json::Value analysed = BodyOf(replies.Next());
+    EXPECT_EQ(analysed["MODE"], 50);
+    EXPECT_EQ(analysed["CUR_OVG_SIZE"].asInt64(), 10 * sim::kGiB + sim::kMiB) << "the analysis waited for the change";
     EXPECT_THAT(diskpart.Resizes(), ElementsAre("shrink desired=10240"));
     EXPECT_EQ(BodyOf(Ask(kClear))["RESULT"], 1) << "the disk is free again";
 }
