@@ -1,5 +1,9 @@
 #include "tests/support/simulated_test.h"
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <atomic>
 #include <random>
@@ -8,6 +12,7 @@
 
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/handle.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -93,6 +98,18 @@ bool ComesBackSoon(const std::function<void()>& call, const std::function<void()
         Sleep(50);
     }
     return soon;
+}
+
+bool ProgramRuns(std::wstring_view fileName, bool end) {
+    bool running = false;
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{.dwSize = sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (ToLower(entry.szExeFile) != ToLower(std::wstring(fileName))) continue;
+        running = true;
+        if (end) TerminateProcess(Handle(OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)).get(), 1);
+    }
+    return running;
 }
 
 Bytes RandomBytes(size_t count, uint32_t seed) {

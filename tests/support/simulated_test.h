@@ -61,6 +61,9 @@ private:
 [[nodiscard]] bool ComesBackSoon(const std::function<void()>& call, const std::function<void()>& release,
                                  std::chrono::seconds limit = std::chrono::seconds(10));
 
+// Whether a process of this file name, such as "diskspd.exe", runs. Ends them too, when told to.
+bool ProgramRuns(std::wstring_view fileName, bool end = false);
+
 // The same bytes for the same seed.
 Bytes RandomBytes(size_t count, uint32_t seed = 1);
 

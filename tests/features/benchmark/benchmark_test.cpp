@@ -1,7 +1,3 @@
-#include <windows.h>
-
-#include <tlhelp32.h>
-
 #include "common/json.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/ata/usb_drive.h"
@@ -22,6 +18,7 @@ using testing::IsEmpty;
 using testing::Not;
 
 constexpr char kRefused[] = "{\"RESP_TYPE\":11}\n";
+constexpr wchar_t kDiskSpd[] = L"diskspd.exe";
 
 std::string Error(int description) {
     return Format("{\"PB_ERROR_DESC\":%d,\"RESP_TYPE\":0}\n", description);
@@ -55,19 +52,6 @@ std::vector<double> Speeds(const Json::Value& event) {
             run["RAND_WRITE"].asDouble()};
 }
 
-// Ends them too, when told to.
-bool IsDiskSpdRunning(bool end = false) {
-    bool running = false;
-    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry{.dwSize = sizeof entry};
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-        if (ToLower(entry.szExeFile) != L"diskspd.exe") continue;
-        running = true;
-        if (end) TerminateProcess(Handle(OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)).get(), 1);
-    }
-    return running;
-}
-
 class Benchmark : public FeatureTest {
 protected:
     Benchmark() { RemoveTree(GetDataFolder()); }
@@ -76,7 +60,7 @@ protected:
         Send(R"({"PB_CMD_TYPE":5})");
         FeatureTest::TearDown();
         EXPECT_THAT(FindFiles(L"D:\\*"), IsEmpty());
-        EXPECT_FALSE(IsDiskSpdRunning());
+        EXPECT_FALSE(ProgramRuns(kDiskSpd));
     }
 
     // Up to and including the one that ends the run.
@@ -329,7 +313,7 @@ TEST_F(Benchmark, RefusesAStartDuringARunAndStopsTheRunWhenUnloaded) {
     EXPECT_EQ(Ask(StartRequest())["RESP_TYPE"], 8);
     ASSERT_TRUE(Eventually([&] { return diskSpd.Runs().size() == 1; }));
 
-    const auto endTheProgram = [] { IsDiskSpdRunning(/*end=*/true); };
+    const auto endTheProgram = [] { ProgramRuns(kDiskSpd, /*end=*/true); };
     EXPECT_TRUE(ComesBackSoon([&] { Send(StartRequest()); }, endTheProgram)) << "the start waited for the run";
     EXPECT_EQ(replies.Await("RESP_TYPE", 11), Parsed(kRefused));
     EXPECT_TRUE(ComesBackSoon([&] { Unload(); }, endTheProgram)) << "unloading waited";
@@ -347,7 +331,7 @@ TEST_F(Benchmark, LeavesNothingBehindWheneverTheStopComes) {
         Send("{}");
         replies.Await("RESP_TYPE", 3);
         EXPECT_EQ(EventsOfRun().back()["RESP_TYPE"], 7);
-        EXPECT_FALSE(IsDiskSpdRunning()) << delay;
+        EXPECT_FALSE(ProgramRuns(kDiskSpd)) << delay;
         EXPECT_THAT(FindFiles(L"D:\\*"), IsEmpty()) << delay;
     }
 }

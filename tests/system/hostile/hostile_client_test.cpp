@@ -141,8 +141,10 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     EXPECT_EQ(ui.NextEvent("refreshDone")["success"], true);
     EXPECT_FALSE(PathExists(InModuleFolder(L"OstCrashdump.mdmp")));
     EXPECT_TRUE(portableDrive.opal.IsLocked());
-    // The service ends the runs that the client left going, rather than waiting for them.
-    EXPECT_TRUE(ComesBackSoon([&] { host.reset(); }, [] {}, std::chrono::seconds(60)));
+    // The service ends the runs that the client left going, rather than waiting for them. Should it wait, ending the
+    // benchmark's program again and again ends those runs, so that the test fails rather than hangs.
+    EXPECT_TRUE(ComesBackSoon([&] { host.reset(); }, [] { ProgramRuns(L"diskspd.exe", /*end=*/true); },
+                              std::chrono::seconds(60)));
 }
 
 }  // namespace
