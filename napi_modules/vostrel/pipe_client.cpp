@@ -9,9 +9,8 @@ namespace ostrivan {
 namespace {
 
 constexpr DWORD kBusyLimitMilliseconds = 1000;
-// However often the instances stay busy for a whole wait, or an instance frees and is taken by another before this
-// client gets it, it gives up only after this long: the service keeps an instance for every user's interface, but other
-// programs may take the free ones first for a while.
+// However often an instance frees and is taken by another before this client gets it, it gives up after this long. A
+// wait in which no instance frees at all ends the call at once.
 constexpr ULONGLONG kBusyPatienceMilliseconds = 10'000;
 // What a client needs, and no more: GENERIC_WRITE would also ask for the right to make an instance, which the service's
 // pipe grants to no user.
@@ -84,9 +83,7 @@ Handle TrovaneE::ConnectToServer(const std::string& serverName) {
             SetLastError(ERROR_SEM_TIMEOUT);
             return giveUp("WaitNamedPipe Failed, error:");
         }
-        const bool freed = WaitNamedPipeA(path.c_str(), kBusyLimitMilliseconds);
-        if (!freed && (GetLastError() != ERROR_SEM_TIMEOUT || GetTickCount64() > end))
-            return giveUp("WaitNamedPipe Failed, error:");
+        if (!WaitNamedPipeA(path.c_str(), kBusyLimitMilliseconds)) return giveUp("WaitNamedPipe Failed, error:");
     }
 }
 
