@@ -52,10 +52,18 @@ const asInterface = [
 ];
 const serviceSender = '{0A761AD8-D914-49BE-B937-06688ACA8FA3}';
 
-// Further processes of this script, in one of the helper batches below.
+// Further processes of this script, in one of the helper batches below, and a promise that they are all ready: each
+// says so once, as `ready` does, and then keeps its state until it is killed.
 const helpers = (batch, count) => Array.from({ length: count }, () => spawn(process.execPath, [__filename, batch], {
-    cwd: path.dirname(__dirname), stdio: 'inherit',
+    cwd: path.dirname(__dirname), stdio: ['inherit', 'inherit', 'inherit', 'ipc'],
 }));
+const allReady = (children) => Promise.all(children.map((child) => new Promise((resolve, reject) => {
+    child.once('message', resolve);
+    child.once('exit', (code) => reject(new Error(`a helper ended first, with ${code}`)));
+})));
+const ready = (milliseconds) => process.send('ready', () => pause(milliseconds));
+// Runs `then` once the helpers are ready, and kills them however it ends.
+const whenReady = (children, then) => allReady(children).then(then).finally(() => children.forEach((child) => child.kill()));
 const bridgeScript = (script, ...args) => spawnSync(process.execPath, [path.join(__dirname, script), ...args], {
     cwd: path.dirname(__dirname), stdio: 'inherit', timeout: 200000,
 });
@@ -319,39 +327,37 @@ const batches = {
     // Four processes that hold as many connections as they may, again and again, all at once; meanwhile the
     // interface's bridge asks 26 times, and is answered every time.
     instances() {
-        const holders = helpers('holder', 4);
-        pause(6000);
-        const bridge = bridgeScript('hostile_bridge.js', '26', '300');
-        holders.forEach((holder) => holder.kill());
-        assert.equal(bridge.status, 0);
+        return whenReady(helpers('holder', 4), () => {
+            assert.equal(bridgeScript('hostile_bridge.js', '26', '300').status, 0);
+        });
     },
     holder() {
         pipes.hold(64, 240000);
+        ready(240000);
     },
 
     // Eight processes that register four names each and serve none of their pipes; a client that serves its own
     // still gets a place soon.
     squat() {
-        const squatters = helpers('squatter', 8);
-        pause(3000);
-        const name = `${self}Late`;
-        const listener = new pipes.Listener(name);
-        let reply;
-        for (const end = Date.now() + 30000; Date.now() < end; pause(100)) {
-            reply = call(request('registerName', { params: { uiMsgServerName: name } }, name));
-            if (reply === '') break;
-        }
-        squatters.forEach((squatter) => squatter.kill());
-        call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
-        listener.close();
-        assert.equal(reply, '');
+        return whenReady(helpers('squatter', 8), () => {
+            const name = `${self}Late`;
+            const listener = new pipes.Listener(name);
+            let reply;
+            for (const end = Date.now() + 30000; Date.now() < end; pause(100)) {
+                reply = call(request('registerName', { params: { uiMsgServerName: name } }, name));
+                if (reply === '') break;
+            }
+            call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
+            listener.close();
+            assert.equal(reply, '');
+        });
     },
     squatter() {
         for (let i = 0; i < 4; ++i) {
             const name = `${self}s${i}`;
             call(request('registerName', { params: { uiMsgServerName: name } }, name));
         }
-        pause(120000);
+        ready(120000);
     },
 
     // Requests under the interface's name, which cost the interface nothing (the test counts what reaches its pipe).

@@ -1,12 +1,16 @@
 // The hostile client's hands on the pipes, in message mode, which Node.js itself does not speak. Every call blocks its
 // thread; a client that wants company runs in worker threads.
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <napi.h>
 
 #include "common/handle.h"
+#include "common/owned.h"
 #include "standins/host/pipe_io.h"
 
 namespace ostrivan::test {
@@ -102,15 +106,29 @@ private:
 
 // hold(count, milliseconds): `count` connections to the service's pipe for that long. Each is made again once the
 // service has closed it, in the first moments after the next tick of a clock that all holders share, so that they come
-// back all at once and leave the pipe no free instance for most of the time between two ticks. Blocks until then.
+// back all at once and leave the pipe no free instance for most of the time between two ticks. Returns once each has
+// been tried, and goes on in the background.
 Napi::Value Hold(Info info) {
     constexpr ULONGLONG kTickMs = 2500;
     constexpr ULONGLONG kRushMs = 400;
+    struct Tried {
+        std::mutex mutex;
+        std::condition_variable all;
+        uint32_t left;
+    };
     const uint32_t count = info[0].As<Napi::Number>().Uint32Value();
     const ULONGLONG end = GetTickCount64() + info[1].As<Napi::Number>().Uint32Value();
-    std::vector<std::thread> holders;
+    const auto tried = std::make_shared<Tried>();
+    tried->left = count;
     for (uint32_t i = 0; i < count; ++i) {
-        holders.emplace_back([end] {
+        std::thread([end, tried] {
+            bool first = true;
+            const auto markTried = [&] {
+                if (!std::exchange(first, false)) return;
+                const std::lock_guard lock(tried->mutex);
+                if (--tried->left == 0) tried->all.notify_all();
+            };
+            const ScopeExit ended(markTried);
             while (GetTickCount64() < end) {
                 Sleep(static_cast<DWORD>(kTickMs - GetTickCount64() % kTickMs));
                 Handle pipe;
@@ -119,13 +137,15 @@ Napi::Value Hold(Info info) {
                         CreateFileA(kServicePipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
                     if (!pipe && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeA(kServicePipe, 50);
                 }
+                markTried();
                 char byte = 0;
                 DWORD read = 0;
                 if (pipe) ReadFile(pipe.get(), &byte, 1, &read, nullptr);  // until the service closes it
             }
-        });
+        }).detach();
     }
-    for (std::thread& holder : holders) holder.join();
+    std::unique_lock lock(tried->mutex);
+    tried->all.wait(lock, [&] { return tried->left == 0; });
     return info.Env().Undefined();
 }
 
