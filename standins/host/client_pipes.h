@@ -17,10 +17,11 @@ namespace ostrivan::standins {
 // The user interfaces that are known, and the way to their pipes. Each has a sending thread of its own, so one that
 // has gone or does not read holds up nothing. Any thread may call.
 //
-// A name belongs to the process that made it known, for as long as that process lives and serves the pipe of that
-// name. Messages for it go only to a pipe that this process serves, and no other process may speak under it. A name
-// whose pipe its process does not serve is dropped after kUnservedMs, or at once when another process serves it; until
-// then, the process that does serve the pipe may take the name.
+// A name belongs to the process that made it known. Once that process has served the pipe of that name, the name is its
+// own for as long as it lives, also while it serves no instance for a time: messages for it go only to a pipe that this
+// process serves, and no other process may speak under it. A name whose pipe its process has not served within
+// kUnservedMs is dropped, or at once when another process is found serving it; until then, the process that does serve
+// the pipe may take the name.
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
