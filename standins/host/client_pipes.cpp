@@ -38,6 +38,11 @@ DWORD ServerOf(const std::string& name) {
     return pipe && GetNamedPipeServerProcessId(pipe.get(), &server) ? server : 0;
 }
 
+bool RefuseName(DWORD process) {
+    LOG_ERROR(L"Process " << process << L" used a name that another process has");
+    return false;
+}
+
 std::string Envelope(const std::string& guid, const std::string& text) {
     Json::Value envelope;
     envelope["GUID"] = guid;
@@ -61,16 +66,11 @@ bool ClientPipes::MayUse(const std::string& name, DWORD process) {
         const auto client = std::ranges::find(clients_, name, &Client::name);
         if (client == clients_.end() || client->owner == process || client->HasEnded()) return true;
         // Its pipe is left alone: whoever else answers there cannot be the owner.
-        if (client->Serves()) {
-            LOG_ERROR(L"Process " << process << L" used a name that another process has");
-            return false;
-        }
+        if (client->Serves()) return RefuseName(process);
     }
     // The owner has not shown yet that it serves the pipe: the process that does may take the name. Outside the lock,
     // since the probe may wait.
-    const bool serves = ServerOf(name) == process;
-    if (!serves) LOG_ERROR(L"Process " << process << L" used a name that another process has");
-    return serves;
+    return ServerOf(name) == process || RefuseName(process);
 }
 
 bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids) {
@@ -79,7 +79,8 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::s
     const std::lock_guard lock(mutex_);
     auto client = std::ranges::find(clients_, name, &Client::name);
     if (client != clients_.end() && client->owner != process) {
-        // MayUse has let the new owner in.
+        // MayUse has let the new owner in, but the owner may have shown since that it serves the pipe.
+        if (client->Serves() && !client->HasEnded()) return RefuseName(process);
         dropped.splice(dropped.end(), clients_, client);
         client = clients_.end();
     }

@@ -50,7 +50,7 @@ public:
 
     // Makes the client known as the process's, if it is not, and has it get the messages of those GUIDs and the
     // service's own. False when the client cannot be taken: there are as many as there may be, for the computer or for
-    // that process.
+    // that process, or the name has become another live process's since MayUse let this one have it.
     bool Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids);
     void Forget(const std::string& name);
     // The feature's next messages also go to that client: until a client of another user asks the feature, or, once
