@@ -360,6 +360,23 @@ const batches = {
         ready(120000);
     },
 
+    // Eight processes that serve four names each, and so hold every place there is for a client but the interface's
+    // own: the test has its interface leave just before, and the interface's name still finds its place.
+    reserved() {
+        return whenReady(helpers('placeHolder', 8), () => {
+            const register = (name) => call(request('registerName', { params: { uiMsgServerName: name } }, name));
+            assert.equal(register(self), refusal('busy'));
+            assert.equal(register(interfaceName), '');
+        });
+    },
+    placeHolder() {
+        const listeners = Array.from({ length: 4 }, (_, number) => new pipes.Listener(`${self}p${number}`));
+        for (let i = 0; i < listeners.length; ++i) {
+            call(request('registerName', { params: { uiMsgServerName: `${self}p${i}` } }, `${self}p${i}`));
+        }
+        ready(120000);
+    },
+
     // Requests under the interface's name, which cost the interface nothing (the test counts what reaches its pipe).
     forged() {
         for (let i = 0; i < 100; ++i) {

@@ -117,11 +117,14 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     const std::vector<DriveState> drives = Drives();
     const std::set<std::wstring> files = Files();
     for (const std::string batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names",
-                                    "instances", "squat", "forged", "twin", "users", "runs"}) {
+                                    "instances", "squat", "forged", "twin", "users", "reserved", "runs"}) {
         SCOPED_TRACE(batch);
         const size_t probes = ui.Probes();
+        if (batch == "reserved") ui.Call("unregisterName", R"({"params":{"uiMsgServerName":"OstUI"}})");
         const auto [exitCode, output] = Run(batch);
         EXPECT_EQ(exitCode, 0u) << output;
+        // The interface comes back: the client, which took its name for the batch, has ended.
+        if (batch == "reserved") ui.Register();
         if (batch == "forged" || batch == "twin") {
             EXPECT_EQ(ui.Probes(), probes);
         }
