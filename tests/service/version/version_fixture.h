@@ -32,7 +32,12 @@ protected:
         library = Library(modules / L"Carvex.dll");
         Restart();
     }
-    ~VersionTest() override { RemoveTree(GetDataFolder()); }
+    // A program that a test started, such as the installer, or the console that Wine gave it, may still be ending with
+    // its working folder in the data folder, which cannot be removed until it has ended. The next test would find that
+    // folder still there, and the update that makes it anew could not.
+    ~VersionTest() override {
+        EXPECT_TRUE(Eventually([] { return RemoveTree(GetDataFolder()); }));
+    }
 
     void Restart() { manager.reset(library.Find<decltype(CreateNew_VM)>("CreateNew_VM")()); }
 
