@@ -13,12 +13,15 @@
 
 namespace ostrivan {
 
-// Called on the manager's threads, until PrepareExit returns. Neither may block.
+// Called on the manager's threads, until PrepareExit returns. None may block.
 struct IUIHost {
     // The first scan is over and the features are loaded, or the start-up has failed.
     virtual void OnInitDone(int result) = 0;
     // For the user interface: from a feature, or under kServiceSenderId from the service itself.
     virtual void OnMessage(const char* guid, const char* text) = 0;
+    // The reply to a request that was acknowledged before its outcome was known, for the client that asked alone:
+    // `client` is the request's "from", `command` its "cmd", `reply` a JSON text such as {"error":"failed"}.
+    virtual void OnReply(const char* client, const char* command, const char* reply) = 0;
 
 protected:
     ~IUIHost() = default;

@@ -155,7 +155,7 @@ void Jobs::RemoveHistory() {
     Queue([this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
 }
 
-void Jobs::StartManagementInstrumentation() {
+void Jobs::StartManagementInstrumentation(std::string client) {
     Queue(
         [] {
             platform::IServices& services = platform::Services();
@@ -166,23 +166,23 @@ void Jobs::StartManagementInstrumentation() {
                 LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
             }
         },
-        AnswerFailed("startWMI"));
+        AnswerFailed(std::move(client), "startWMI"));
 }
 
-void Jobs::Restart() {
+void Jobs::Restart(std::string client) {
     Queue(
         [] {
             if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
         },
-        AnswerFailed("doReboot"));
+        AnswerFailed(std::move(client), "doReboot"));
 }
 
-void Jobs::ShutDown() {
+void Jobs::ShutDown(std::string client) {
     Queue(
         [] {
             if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
         },
-        AnswerFailed("doShutdown"));
+        AnswerFailed(std::move(client), "doShutdown"));
 }
 
 void Jobs::Stop() {
@@ -230,12 +230,12 @@ void Jobs::Drop(const Task& answerFailure) {
     if (answerFailure) answerFailure();
 }
 
-// The reply {"error": "failed"} as it comes when it cannot come at once, for a job whose end has no event of its own.
-Task Jobs::AnswerFailed(const char* request) {
-    return [this, request] {
-        Json::Value late;
-        late["reply"]["error"] = "failed";
-        router_.Announce(request, late);
+// For a job whose end has no event of its own: the reply that it would have had after a failed start-up.
+Task Jobs::AnswerFailed(std::string client, const char* request) {
+    return [this, client = std::move(client), request] {
+        Json::Value refusal;
+        refusal["error"] = "failed";
+        router_.Reply(client, request, refusal);
     };
 }
 

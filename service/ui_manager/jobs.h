@@ -15,7 +15,8 @@ namespace ostrivan {
 // what keeps the version manager's calls apart, and a rescan, a restart or a stop out of a firmware update.
 //
 // A job asked for before the start-up has ended waits for its outcome. After a failed start-up it never runs, and its
-// client hears so: the event that would have ended it, or else {"cmd": its request, "reply": {"error": "failed"}}.
+// client hears so: the event that would have ended it, or else the reply {"error": "failed"}, which goes to the client
+// that asked alone.
 class Jobs {
 public:
     Jobs(MessageRouter& router, StatusBoard& board) : router_(router), board_(board) {}
@@ -33,9 +34,10 @@ public:
     void RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type);
 
     void RemoveHistory();
-    void StartManagementInstrumentation();
-    void Restart();
-    void ShutDown();
+    // These end without an event: `client`, who asked, hears of a start-up that keeps them from running.
+    void StartManagementInstrumentation(std::string client);
+    void Restart(std::string client);
+    void ShutDown(std::string client);
 
     // Waits for the job under way and drops the others.
     void Stop();
@@ -53,7 +55,7 @@ private:
     // Runs the jobs that waited for the start-up, or answers them, once its outcome is on the board.
     void EndWaiting(bool started);
     void AnnounceUpdate(const char* kind, Json::Value subject, int code);
-    Task AnswerFailed(const char* request);
+    Task AnswerFailed(std::string client, const char* request);
     int Scan();
     void FetchNotices();
     void RunUpdate(const char* kind, Json::Value subject, const std::function<int(Updater&)>& update);

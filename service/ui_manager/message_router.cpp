@@ -22,6 +22,10 @@ void MessageRouter::Announce(const char* event, Json::Value details) {
     if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str());
 }
 
+void MessageRouter::Reply(const std::string& client, const char* command, const Json::Value& reply) {
+    if (host_) host_->OnReply(client.c_str(), command, WriteJson(reply).c_str());
+}
+
 std::optional<Json::Value> MessageRouter::Ask(const Question& question) {
     std::unique_lock lock(waitersMutex_);
     if (stopping_) return std::nullopt;

@@ -29,6 +29,8 @@ public:
     void Queue(const char* name, const char* payload);
     // A message of the service's own for the user interface, `{"cmd": event, ...}`.
     void Announce(const char* event, Json::Value details = Json::objectValue);
+    // A reply that comes after the request's acknowledgement, for the client that asked.
+    void Reply(const std::string& client, const char* command, const Json::Value& reply);
 
     // Posts the request and waits for its answer, which also goes its usual way. Nothing when none comes in time or
     // the service is stopping.

@@ -62,6 +62,11 @@ std::vector<uint32_t> Numbers(const Json::Value& parameter) {
     return numbers;
 }
 
+// The client that sent the request, which the host has checked.
+std::string Asker(const Json::Value& request) {
+    return request["from"].isString() ? request["from"].asString() : "";
+}
+
 Json::Value Object(const char* member, Json::Value value) {
     Json::Value object;
     object[member] = std::move(value);
@@ -185,9 +190,9 @@ Requests::Table Requests::Actions() {
     return {
         {"refresh", job([this] { jobs_.Refresh(); })},
         {"removeHistory", job([this] { jobs_.RemoveHistory(); })},
-        {"startWMI", job([this] { jobs_.StartManagementInstrumentation(); })},
-        {"doReboot", job([this] { jobs_.Restart(); })},
-        {"doShutdown", job([this] { jobs_.ShutDown(); })},
+        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(Asker(r)); })},
+        {"doReboot", job([this](Request r) { jobs_.Restart(Asker(r)); })},
+        {"doShutdown", job([this](Request r) { jobs_.ShutDown(Asker(r)); })},
         {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
         {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
         {"doUpdate_App", job([this] { UpdateApplication(); })},

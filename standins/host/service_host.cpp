@@ -21,6 +21,14 @@ std::string Refuse(const char* reason) {
     return WriteJson(reply);
 }
 
+// A reply that does not come with its request's connection, for the client's own pipe.
+std::string LateReply(const std::string& command, const std::string& reply) {
+    Json::Value late;
+    late["cmd"] = command;
+    late["reply"] = ParseJson(reply).value_or(Json::nullValue);
+    return WriteJson(late);
+}
+
 bool IsClientName(const Json::Value& name) {
     return name.isString() && ClientPipes::IsPlainName(name.asString());
 }
@@ -60,6 +68,10 @@ void ServiceHost::Stop(bool uninstall) {
 void ServiceHost::OnInitDone(int result) {
     startUpResult_ = result;
     startedUp_.Set();
+}
+
+void ServiceHost::OnReply(const char* client, const char* command, const char* reply) {
+    clients_.SendTo(client, kServiceSenderId, LateReply(command, reply));
 }
 
 std::string ServiceHost::Answer(const std::string& text, DWORD process) {
@@ -113,11 +125,8 @@ std::string ServiceHost::Forward(const Client& client, const std::string& comman
     std::string reply = handler->second(text.c_str());
     if (reply.size() <= kLongestServiceReply) return reply;
 
-    Json::Value late;
-    late["cmd"] = command;
-    late["reply"] = ParseJson(reply).value_or(Json::nullValue);
     if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
-    clients_.SendTo(client.name, kServiceSenderId, WriteJson(late));
+    clients_.SendTo(client.name, kServiceSenderId, LateReply(command, reply));
     return "{\"pushed\":true}\n";
 }
 

@@ -32,6 +32,7 @@ public:
 private:
     void OnInitDone(int result) override;
     void OnMessage(const char* guid, const char* text) override { clients_.Broadcast(guid, text); }
+    void OnReply(const char* client, const char* command, const char* reply) override;
 
     // A client is the name in "from" and the process that sent it.
     struct Client {

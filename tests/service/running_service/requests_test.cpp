@@ -169,6 +169,8 @@ TEST_F(Requests, TheJobsAskedForDuringTheStartUpWaitForItAndAreAnsweredWhenItFai
     system.whileMaking = [&] { WaitForSingleObject(failNow.get(), INFINITE); };
     host.emplace();
     ui.Register();
+    test::UiClient other("Other");
+    other.Register();
 
     const char* const requests[] = {"refresh", "doReboot", "removeHistory", "doShutdown", "startWMI"};
     for (const char* command : requests) EXPECT_EQ(ui.Call(command), "") << command;
@@ -176,10 +178,14 @@ TEST_F(Requests, TheJobsAskedForDuringTheStartUpWaitForItAndAreAnsweredWhenItFai
     failNow.Set();
     EXPECT_FALSE(host->AwaitStartUp());
 
-    EXPECT_EQ(ui.NextEvent("refreshDone")["success"], false);
-    EXPECT_EQ(ui.NextEvent("historyRemoved")["success"], false);
+    // The events go to every client; the replies that the requests could not have at once, to the one that asked.
+    for (test::UiClient* client : {&ui, &other}) {
+        EXPECT_EQ(client->NextEvent("refreshDone")["success"], false);
+        EXPECT_EQ(client->NextEvent("historyRemoved")["success"], false);
+    }
     for (const char* command : {"doReboot", "doShutdown", "startWMI"})
         EXPECT_EQ(WriteJson(ui.NextEvent(command)["reply"]), Refusal("failed")) << command;
+    EXPECT_EQ(other.Waiting(), 0u);
     EXPECT_EQ(computer.Component<sim::Power>().restarts, 0);
     EXPECT_EQ(computer.Component<sim::Power>().shutdowns, 0);
     EXPECT_THAT(services.Starts(), testing::IsEmpty());
@@ -193,6 +199,7 @@ TEST_F(Requests, AJobAskedForBeforeTheStartUpBeganRunsOnceItHasSucceeded) {
             const std::lock_guard lock(mutex);
             refreshed = refreshed || Contains(text, R"("cmd":"refreshDone","success":true)");
         }
+        void OnReply(const char*, const char*, const char*) override {}
         std::mutex mutex;
         bool refreshed = false;
     } events;

@@ -267,6 +267,7 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
             const std::lock_guard lock(mutex);
             texts.emplace_back(text);
         }
+        void OnReply(const char*, const char*, const char*) override {}
         bool Has(size_t count) {
             const std::lock_guard lock(mutex);
             return texts.size() == count;
