@@ -20,12 +20,12 @@ package=$scratch/first
 "$root/scripts/install-package.sh" "$build" "$package"
 
 # The second builder's checkout lies elsewhere, at a path of another length.
-elsewhere=$scratch/another/builders/checkout
+elsewhere=$scratch/another/builders/checkout preset=$(basename "$build")
 mkdir -p "$elsewhere"
 tar -C "$root" --exclude=./build --exclude=./dist --exclude=./.git --exclude=node_modules -c . | tar -C "$elsewhere" -x
-cmake -S "$elsewhere" --preset "$(basename "$build")" --log-level=WARNING >/dev/null
-cmake --build "$elsewhere/build/$(basename "$build")" -- --quiet
-"$root/scripts/install-package.sh" "$elsewhere/build/$(basename "$build")" "$scratch/second"
+cmake -S "$elsewhere" --preset "$preset" --log-level=WARNING >/dev/null
+cmake --build "$elsewhere/build/$preset" -- --quiet
+"$root/scripts/install-package.sh" "$elsewhere/build/$preset" "$scratch/second"
 digests() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 diff --label first --label second -u <(digests "$package") <(digests "$scratch/second") ||
     die "the same sources built in two folders differ"

@@ -269,7 +269,7 @@ set_up_preset() {
         jobs+=($!)
     done
     for job in "${jobs[@]}"; do wait "$job"; done
-    [[ $preset != win64 && $preset != win32test ]] || set_up_preset wine
+    [[ $preset != win64 && $preset != win32test ]] || set_up_wine
     [[ $preset != linux32 ]] || provide vm make_vm
 }
 
