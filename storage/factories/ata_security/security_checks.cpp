@@ -22,6 +22,12 @@ bool IsEDriveReadyToEnable(uint8_t state) {
     return bits == 0x03 || bits == 0x17;
 }
 
+Bytes ReadIdentify(IAtaXfer& xfer) {
+    Bytes buffer(ata::kSectorSize);
+    ATAIdentifyDeviceBuffer(xfer).IdentifyDevice(buffer);
+    return buffer;
+}
+
 }  // namespace
 
 int KivDevIdentifyBufferAta::Execute() {
@@ -31,8 +37,7 @@ int KivDevIdentifyBufferAta::Execute() {
 int KivDevClass0CheckATA::GetClass0Status(__IClass0Status** out) {
     if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
-        Bytes buffer(ata::kSectorSize);
-        ATAIdentifyDeviceBuffer(*CloneXfer()).IdentifyDevice(buffer);
+        const Bytes buffer = ReadIdentify(*CloneXfer());
         const IdentifyWords words(buffer);
         *out = new Class0Status(words.Bit(IdentifyWords::kSecurityStatus, IdentifyWords::kSecuritySupported),
                                 words.Bit(IdentifyWords::kSecurityStatus, IdentifyWords::kSecurityEnabled));
@@ -68,9 +73,7 @@ Bytes KiveDriveCheckATA::ReadLog() const {
 int KivTcgCheckATA::GetTCGStatus(__ITCGStatus** out) {
     if (!out) return kFailure;
     return GuardAtaCommand(LOG_SITE, [&] {
-        Bytes identify(ata::kSectorSize);
-        ATAIdentifyDeviceBuffer(*CloneXfer()).IdentifyDevice(identify);
-        if (!AnnouncesTrustedComputing(identify)) {
+        if (!AnnouncesTrustedComputing(ReadIdentify(*CloneXfer()))) {
             *out = new TcgStatus(false, false, false);
             return;
         }
