@@ -44,7 +44,7 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
         } else {
             board_.Set(&ServiceStatus::state, ServiceState::kFailed);
         }
-        EndWaiting(result == kSuccess);
+        EndWaiting();
         done(result);
         if (result != kSuccess) return;
         router_.Announce("initDone");
@@ -199,10 +199,14 @@ void Jobs::Queue(Task job, Task answerFailure) {
             return;
         }
     }
+    Dispatch({std::move(job), std::move(answerFailure)});
+}
+
+void Jobs::Dispatch(Job job) {
     if (started_) {
-        Post(std::move(job));
+        Post(std::move(job.run));
     } else {
-        Drop(answerFailure);
+        Drop(job.answerFailure);
     }
 }
 
@@ -213,15 +217,9 @@ void Jobs::Post(Task job) {
 }
 
 // Those that waited go to the queue in their order, ahead of any later one.
-void Jobs::EndWaiting(bool started) {
+void Jobs::EndWaiting() {
     const std::lock_guard lock(waitingMutex_);
-    for (Job& job : *waiting_) {
-        if (started) {
-            Post(std::move(job.run));
-        } else {
-            Drop(job.answerFailure);
-        }
-    }
+    for (Job& job : *waiting_) Dispatch(std::move(job));
     waiting_.reset();
 }
 

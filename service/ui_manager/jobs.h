@@ -50,10 +50,12 @@ private:
 
     // `answerFailure`, if any, tells the job's client when the start-up has failed.
     void Queue(Task job, Task answerFailure = {});
+    // Runs a job once the start-up has succeeded, or answers it once the start-up has failed.
+    void Dispatch(Job job);
     void Post(Task job);
     void Drop(const Task& answerFailure);
-    // Runs the jobs that waited for the start-up, or answers them, once its outcome is on the board.
-    void EndWaiting(bool started);
+    // Dispatches the jobs that waited for the start-up, once its outcome is on the board.
+    void EndWaiting();
     void AnnounceUpdate(const char* kind, Json::Value subject, int code);
     Task AnswerFailed(std::string client, const char* request);
     int Scan();
