@@ -39,17 +39,14 @@ private:
     ReplyText _ReqSystemInfo() const;
     ReplyText _ReqSimpleDiskList() const;
 
+    // An export's two steps write one file: the first makes it, as the user who asked, in the folder of the path,
+    // and the second appends to it.
     ReplyText _ExportReport(const std::string& path);
-    bool _ExportSMARTReport();
-    bool _ExportSystemInformation() const;
+    bool _ExportSMARTReport(const ActiveUser& user, const Handle& folder, Handle& file) const;
+    bool _ExportSystemInformation(const Handle& file) const;
 
     std::string response_;
     std::wstring exportPath_;
-    // The user who asked for the report, whose rights it is written with, its folder, and the file that both steps
-    // write; only while it is written.
-    std::optional<ActiveUser> exportUser_;
-    Handle exportFolder_;
-    Handle exportFile_;
 };
 
 }  // namespace ostrivan::compatibility

@@ -78,42 +78,38 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
         return fail();
     }
     exportPath_ = *plainPath;
-    exportUser_ = AskingUser(CommonObjs(), LOG_SITE);
-    const ScopeExit forget([&] {
-        exportFile_.reset();
-        exportFolder_.reset();
-        exportUser_.reset();
-    });
-    if (!exportUser_) return fail();
-    exportFolder_ = OpenFolder(*exportUser_, exportPath_);
-    if (!exportFolder_) {
+    const std::optional<ActiveUser> user = AskingUser(CommonObjs(), LOG_SITE);
+    if (!user) return fail();
+    const Handle folder = OpenFolder(*user, exportPath_);
+    if (!folder) {
         LOG_ERROR(kSmartNotCreated);
         return fail();
     }
 
     // Both steps append, which would spoil a file that is still there.
-    switch (RemoveOldReport(*exportUser_, exportFolder_, exportPath_)) {
+    switch (RemoveOldReport(*user, folder, exportPath_)) {
         case Removal::kDone: break;
         case Removal::kRefused: LOG_ERROR(kPathRefused << exportPath_); return fail();
         case Removal::kFailed: LOG_ERROR(kSmartNotCreated); return fail();
     }
-    const bool exported = _ExportSMARTReport() && _ExportSystemInformation();
+    Handle file;
+    const bool exported = _ExportSMARTReport(*user, folder, file) && _ExportSystemInformation(file);
     return DelvorFeatMsg(exported ? Reply::Exported : Reply::ExportFailed).ToStr();
 }
 
-bool Delvor::_ExportSMARTReport() {
-    exportFile_ = CreateReport(*exportUser_, exportPath_);
-    if (!exportFile_) {
+bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Handle& file) const {
+    file = CreateReport(user, exportPath_);
+    if (!file) {
         LOG_ERROR(kSmartNotCreated);
         return false;
     }
-    if (!IsPlainFileIn(exportFile_.get(), exportFolder_.get(), NamePart(exportPath_))) {
+    if (!IsPlainFileIn(file.get(), folder.get(), NamePart(exportPath_))) {
         LOG_ERROR(kPathRefused << exportPath_);
-        DeleteThrough(exportFile_);
-        exportFile_.reset();
+        DeleteThrough(file);
+        file.reset();
         return false;
     }
-    if (!Write(exportFile_, kByteOrderMark)) {
+    if (!Write(file, kByteOrderMark)) {
         LOG_ERROR(kSmartNotWritten);
         return false;
     }
@@ -128,7 +124,7 @@ bool Delvor::_ExportSMARTReport() {
         const Owned<IDIComm> disk(manager->GetNewDiskInfo_Common(index));
         if (!table || !disk) {
             LOG_ERROR(L"Disk common information not available");
-        } else if (!Write(exportFile_, SmartBlock(*disk, *table))) {
+        } else if (!Write(file, SmartBlock(*disk, *table))) {
             LOG_ERROR(kSmartNotWritten);
             return false;
         }
@@ -136,12 +132,12 @@ bool Delvor::_ExportSMARTReport() {
     return true;
 }
 
-bool Delvor::_ExportSystemInformation() const {
+bool Delvor::_ExportSystemInformation(const Handle& file) const {
     std::vector<std::wstring> sections = SystemSections(CopySystemInfo());
     sections.push_back(DiskSection(SurveyDisks(Disks(), LOG_SITE, kLogTag)));
 
     for (const std::wstring& section : sections) {
-        if (!Write(exportFile_, section)) {
+        if (!Write(file, section)) {
             LOG_ERROR(L"ExportSystemInformation : Fail to Write Export file");
             return false;
         }
