@@ -1,7 +1,5 @@
 #include "common/active_user.h"
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "platform/folder_security.h"
@@ -10,13 +8,17 @@ namespace ostrivan {
 namespace {
 
 // The elevated one where the user has two.
+platform::Token PrimaryTokenOf(const platform::Token& user) {
+    platform::ISessions& sessions = platform::Sessions();
+    const platform::Token linked(sessions.OpenLinkedToken(user.get()));
+    return platform::Token(sessions.DuplicateAsPrimary(linked ? linked.get() : user.get()));
+}
+
 platform::Token PrimaryTokenOfSessionUser(DWORD sessionId) {
     platform::ISessions& sessions = platform::Sessions();
     if (!sessions.IsActive(sessionId)) return {};
     const platform::Token user(sessions.OpenUserToken(sessionId));
-    if (!user) return {};
-    const platform::Token linked(sessions.OpenLinkedToken(user.get()));
-    return platform::Token(sessions.DuplicateAsPrimary(linked ? linked.get() : user.get()));
+    return user ? PrimaryTokenOf(user) : platform::Token();
 }
 
 std::optional<std::vector<DWORD>> SessionIds(const LogSite& site) {
@@ -45,15 +47,21 @@ std::optional<ActiveUser> ActiveUser::InSession(DWORD sessionId, const LogSite& 
 std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
     const auto sessionIds = SessionIds(site);
     if (!sessionIds) return std::nullopt;
-    std::vector<DWORD> signedIn;
-    std::ranges::copy_if(*sessionIds, std::back_inserter(signedIn), [](DWORD id) {
-        return static_cast<bool>(platform::Token(platform::Sessions().OpenUserToken(id)));
-    });
-    if (signedIn.size() > 1) {
-        LOG_AT(site, kLogError, L"Several users are signed in, and which of them asked is not known");
-        return std::nullopt;
+    platform::ISessions& sessions = platform::Sessions();
+    DWORD signedInSession = 0;
+    platform::Token user;
+    for (const DWORD id : *sessionIds) {
+        platform::Token token(sessions.OpenUserToken(id));
+        if (!token) continue;
+        if (user) {
+            LOG_AT(site, kLogError, L"Several users are signed in, and which of them asked is not known");
+            return std::nullopt;
+        }
+        signedInSession = id;
+        user = std::move(token);
     }
-    return signedIn.empty() ? WithToken({}, site) : InSession(signedIn.front(), site);
+    const bool active = user && sessions.IsActive(signedInSession);
+    return WithToken(active ? PrimaryTokenOf(user) : platform::Token(), site);
 }
 
 std::optional<ActiveUser> ActiveUser::WithToken(platform::Token token, const LogSite& site) {

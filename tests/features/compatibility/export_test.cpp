@@ -167,8 +167,10 @@ TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
     EXPECT_TRUE(sessions.FileAccesses().back().refused);
     sessions.foldersUsersMayNotWrite.clear();
 
-    sessions.sessions[1].user.clear();  // nobody is logged on
     const size_t before = sessions.FileAccesses().size();
+    sessions.sessions[1].active = false;  // the one user has switched away
+    EXPECT_EQ(Export(), Reply(5));
+    sessions.sessions[1] = {};  // nobody is logged on
     EXPECT_EQ(Export(), Reply(5));
     EXPECT_EQ(sessions.FileAccesses().size(), before);
     EXPECT_THAT(Logged(), HasSubstr("Failed to get user token"));
