@@ -73,8 +73,8 @@ bool ClientPipes::MayUse(const std::string& name, DWORD process) {
     return ServerOf(name) == process || RefuseName(process);
 }
 
-bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids) {
-    const std::wstring user = userOf_(process);
+bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::wstring& user,
+                            const std::set<std::string>& guids) {
     std::list<Client> dropped;  // dies after the lock is released
     const std::lock_guard lock(mutex_);
     auto client = std::ranges::find(clients_, name, &Client::name);

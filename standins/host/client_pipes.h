@@ -10,7 +10,6 @@
 #include "common/handle.h"
 #include "common/work_queue.h"
 #include "standins/host/pipe_io.h"
-#include "standins/host/process_user.h"
 
 namespace ostrivan::standins {
 
@@ -39,8 +38,6 @@ public:
     // that asked last, if both are of the same user.
     static constexpr ULONGLONG kAskerMs = 120'000;
 
-    explicit ClientPipes(UserOf userOf) : userOf_(std::move(userOf)) {}
-
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
 
@@ -48,10 +45,12 @@ public:
     // does not serve its pipe while the process does.
     bool MayUse(const std::string& name, DWORD process);
 
-    // Makes the client known as the process's, if it is not, and has it get the messages of those GUIDs and the
-    // service's own. False when the client cannot be taken: there are as many as there may be, for the computer or for
-    // that process, or the name has become another live process's since MayUse let this one have it.
-    bool Subscribe(const std::string& name, DWORD process, const std::set<std::string>& guids);
+    // Makes the client known as the process's, which runs as that user, if it is not, and has it get the messages of
+    // those GUIDs and the service's own. False when the client cannot be taken: there are as many as there may be, for
+    // the computer or for that process, or the name has become another live process's since MayUse let this one have
+    // it.
+    bool Subscribe(const std::string& name, DWORD process, const std::wstring& user,
+                   const std::set<std::string>& guids);
     void Forget(const std::string& name);
     // The feature's next messages also go to that client: until a client of another user asks the feature, or, once
     // another of its user has asked, for kAskerMs.
@@ -116,7 +115,6 @@ private:
     // Moves the clients whose owners have ended to `dropped`.
     void DropEnded(std::list<Client>& dropped);
 
-    UserOf userOf_;
     std::mutex mutex_;
     std::list<Client> clients_;
     std::map<std::string, Askers> askers_;  // by GUID

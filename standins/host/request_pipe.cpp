@@ -87,11 +87,11 @@ void RequestPipe::Serve(Handle& pipe) {
 bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
     ULONG process = 0;
     if (!GetNamedPipeClientProcessId(pipe, &process)) return false;
-    Held held{.pipe = pipe, .process = process, .user = userOf_(process)};
+    Held held{.pipe = pipe, .caller = {.process = process, .user = userOf_(process)}};
     if (!Admit(held)) return false;
     const ScopeExit leave([&] { Leave(held); });
     const auto request = io.Read(pipe, kLongestRequest);
-    if (!request || !io.Write(pipe, handler_(*request, process))) return false;
+    if (!request || !io.Write(pipe, handler_(*request, held.caller))) return false;
     // The client closes its end once it has the reply; until then the connection counts as the process's.
     io.Read(pipe, 0);
     return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
@@ -99,20 +99,21 @@ bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
 
 bool RequestPipe::Admit(Held& held) {
     const std::lock_guard lock(mutex_);
-    size_t& holds = connections_[held.process];
-    const bool full = holds == kMostPerProcess || (users_[held.user] >= kMostPerUser && !Shed(held.user, holds));
+    const auto& [process, user] = held.caller;
+    size_t& holds = connections_[process];
+    const bool full = holds == kMostPerProcess || (users_[user] >= kMostPerUser && !Shed(user, holds));
     if (full) {
         // Once for each process while it holds any, or as long as it holds none: one that makes connections as fast as
         // it can would fill the log.
         if (refused_.size() == kMostRemembered) refused_.clear();
-        if (refused_.insert(held.process).second)
-            LOG_ERROR(L"Closing the connections of process " << held.process << L", which holds " << holds);
-        if (holds == 0) connections_.erase(held.process);
-        if (users_[held.user] == 0) users_.erase(held.user);
+        if (refused_.insert(process).second)
+            LOG_ERROR(L"Closing the connections of process " << process << L", which holds " << holds);
+        if (holds == 0) connections_.erase(process);
+        if (users_[user] == 0) users_.erase(user);
         return false;
     }
     ++holds;
-    ++users_[held.user];
+    ++users_[user];
     held_.push_back(&held);
     return true;
 }
@@ -121,8 +122,8 @@ bool RequestPipe::Shed(const std::wstring& user, size_t holds) {
     Held* oldest = nullptr;
     size_t most = holds + 1;
     for (Held* other : held_) {
-        const size_t count = connections_[other->process];
-        if (other->user == user && count > most) {
+        const size_t count = connections_[other->caller.process];
+        if (other->caller.user == user && count > most) {
             oldest = other;
             most = count;
         }
@@ -144,9 +145,10 @@ void RequestPipe::Leave(Held& held) {
 }
 
 void RequestPipe::Uncount(const Held& held) {
-    if (--connections_[held.process] == 0) connections_.erase(held.process);
-    if (--users_[held.user] == 0) users_.erase(held.user);
-    if (!connections_.contains(held.process)) refused_.erase(held.process);
+    const auto& [process, user] = held.caller;
+    if (--connections_[process] == 0) connections_.erase(process);
+    if (--users_[user] == 0) users_.erase(user);
+    if (!connections_.contains(process)) refused_.erase(process);
 }
 
 }  // namespace ostrivan::standins

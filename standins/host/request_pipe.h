@@ -30,9 +30,13 @@ public:
     static constexpr size_t kMostPerProcess = 64;
     static constexpr size_t kMostPerUser = 128;
 
-    // Called on many threads at once, with the id of the client's process. A request that is too long arrives longer
-    // than kLongestRequest, but not whole.
-    using Handler = std::function<std::string(const std::string& request, DWORD clientProcess)>;
+    // The client's process and its user, as they were when it connected.
+    struct Caller {
+        DWORD process;
+        std::wstring user;
+    };
+    // Called on many threads at once. A request that is too long arrives longer than kLongestRequest, but not whole.
+    using Handler = std::function<std::string(const std::string& request, const Caller& caller)>;
 
     // Throws when the pipe cannot be made, as when another process has it.
     RequestPipe(Handler handler, UserOf userOf);
@@ -47,8 +51,7 @@ private:
     // A connection that a client holds, from its admission to its end.
     struct Held {
         HANDLE pipe;
-        DWORD process;
-        std::wstring user;
+        Caller caller;
         bool shed = false;  // closed early to make room, and no longer counted
     };
 

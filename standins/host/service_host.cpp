@@ -46,7 +46,8 @@ ServiceHost::ServiceHost(UserOf userOf) : userOf_(std::move(userOf)) {
     manager_->SetCallbacks(this);
     handlers_ = manager_->GetRequestHandlers();
 
-    requests_.emplace([this](const std::string& text, DWORD process) { return Answer(text, process); }, userOf_);
+    requests_.emplace(
+        [this](const std::string& text, const RequestPipe::Caller& caller) { return Answer(text, caller); }, userOf_);
     devices_.emplace(
         [this](const std::string& path, bool arrived) { manager_->NotifyDeviceChange(path.c_str(), arrived); });
     if (manager_->Initialize(/*commOption=*/0) != kSuccess) throw std::runtime_error("cannot start the UI manager");
@@ -74,15 +75,15 @@ void ServiceHost::OnReply(const char* client, const char* command, const char* r
     clients_.SendTo(client, kServiceSenderId, LateReply(command, reply));
 }
 
-std::string ServiceHost::Answer(const std::string& text, DWORD process) {
+std::string ServiceHost::Answer(const std::string& text, const RequestPipe::Caller& caller) {
     if (text.size() > RequestPipe::kLongestRequest) return Refuse("too long");
     const Json::Value request = ParseStrictJson(text).value_or(Json::nullValue);
     if (!request.isObject() || !request["cmd"].isString()) return Refuse("not a request");
     if (!IsClientName(request["from"])) return Refuse("bad client name");
 
     const std::string command = request["cmd"].asString();
-    const Client client{request["from"].asString(), process};
-    if (!clients_.MayUse(client.name, process)) return Refuse("bad client name");
+    const Client client{request["from"].asString(), caller.process, caller.user};
+    if (!clients_.MayUse(client.name, client.process)) return Refuse("bad client name");
     if (command == "featCMD") return Push(client, request["params"]);
     if (command == "registerName" || command == "unregisterName" || command == "registerFeatCB")
         return Register(command, client, request["params"]);
@@ -102,7 +103,7 @@ std::string ServiceHost::Register(const std::string& command, const Client& clie
 
     if (command == "unregisterName") {
         clients_.Forget(client.name);
-    } else if (!clients_.Subscribe(client.name, client.process, guids)) {
+    } else if (!clients_.Subscribe(client.name, client.process, client.user, guids)) {
         return Refuse("busy");
     }
     return kAcknowledged;
@@ -113,7 +114,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
         return Refuse("bad parameter");
     // Whoever asks gets the reply, also when the request has overtaken the registration.
     const std::string guid = parameters["GUID"].asString();
-    if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
+    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
     clients_.ReplyTo(guid, client.name);
     if (!manager_->PushMessageFrom(guid.c_str(), parameters["msg"].asCString(), client.process)) return Refuse("busy");
     return kAcknowledged;
@@ -125,7 +126,7 @@ std::string ServiceHost::Forward(const Client& client, const std::string& comman
     std::string reply = handler->second(text.c_str());
     if (reply.size() <= kLongestServiceReply) return reply;
 
-    if (!clients_.Subscribe(client.name, client.process, {})) return Refuse("busy");
+    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
     clients_.SendTo(client.name, kServiceSenderId, LateReply(command, reply));
     return "{\"pushed\":true}\n";
 }

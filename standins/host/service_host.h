@@ -34,13 +34,14 @@ private:
     void OnMessage(const char* guid, const char* text) override { clients_.Broadcast(guid, text); }
     void OnReply(const char* client, const char* command, const char* reply) override;
 
-    // A client is the name in "from" and the process that sent it.
+    // A client is the name in "from" and the process that sent it, with that process's user.
     struct Client {
         std::string name;
         DWORD process;
+        const std::wstring& user;
     };
 
-    std::string Answer(const std::string& text, DWORD process);
+    std::string Answer(const std::string& text, const RequestPipe::Caller& caller);
     std::string Register(const std::string& command, const Client& client, const Json::Value& parameters);
     std::string Push(const Client& client, const Json::Value& parameters);
     std::string Forward(const Client& client, const std::string& command, const std::string& text);
@@ -48,7 +49,7 @@ private:
     Event startedUp_;
     std::atomic<int> startUpResult_ = 0;
     UserOf userOf_;
-    ClientPipes clients_{userOf_};
+    ClientPipes clients_;
     Library library_{kUiManagerLibrary};
     Owned<IUIManager> manager_;
     std::map<std::string, IUIManager::RequestHandler> handlers_;
