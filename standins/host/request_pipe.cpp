@@ -18,6 +18,12 @@ constexpr DWORD kBufferSize = 4096;
 constexpr size_t kSpareInstances = 4;
 constexpr size_t kMostRemembered = 1024;
 
+template <class Key>
+size_t CountOf(const std::map<Key, size_t>& counts, const Key& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+}
+
 Handle CreateInstance(bool first) {
     const std::string path = std::string(kPipePrefix) + kServicePipeName;
     if (first && IsPipeServed(path)) {
@@ -100,19 +106,16 @@ bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
 bool RequestPipe::Admit(Held& held) {
     const std::lock_guard lock(mutex_);
     const auto& [process, user] = held.caller;
-    size_t& holds = connections_[process];
-    const bool full = holds == kMostPerProcess || (users_[user] >= kMostPerUser && !Shed(user, holds));
-    if (full) {
+    const size_t holds = CountOf(connections_, process);
+    if (holds == kMostPerProcess || (CountOf(users_, user) >= kMostPerUser && !Shed(user, holds))) {
         // Once for each process while it holds any, or as long as it holds none: one that makes connections as fast as
         // it can would fill the log.
         if (refused_.size() == kMostRemembered) refused_.clear();
         if (refused_.insert(process).second)
             LOG_ERROR(L"Closing the connections of process " << process << L", which holds " << holds);
-        if (holds == 0) connections_.erase(process);
-        if (users_[user] == 0) users_.erase(user);
         return false;
     }
-    ++holds;
+    ++connections_[process];
     ++users_[user];
     held_.push_back(&held);
     return true;
