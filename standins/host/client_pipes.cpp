@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "common/access_list.h"
 #include "common/json.h"
 #include "common/log.h"
 #include "common/owned.h"
@@ -78,8 +79,9 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     std::list<Client> dropped;  // dies after the lock is released
     const std::lock_guard lock(mutex_);
     auto client = std::ranges::find(clients_, name, &Client::name);
-    if (client != clients_.end() && client->owner != process) {
-        // MayUse has let the new owner in, but the owner may have shown since that it serves the pipe.
+    if (client != clients_.end() && (client->owner != process || client->HasVanished())) {
+        // One whose pipe has vanished starts afresh. MayUse has let a new owner in, but the owner may have shown since
+        // that it serves the pipe.
         if (client->Serves() && !client->HasEnded()) return RefuseName(process);
         dropped.splice(dropped.end(), clients_, client);
         client = clients_.end();
@@ -104,7 +106,11 @@ bool ClientPipes::MakeRoom(const std::string& name, std::list<Client>& dropped) 
         return clients_.size() - std::ranges::count(clients_, std::string_view(kInterfaceName), &Client::name);
     };
     if (others() >= kMostClients - 1) DropEnded(dropped);
-    return others() < kMostClients - 1;
+    if (others() < kMostClients - 1) return true;
+    for (Client& client : clients_) {
+        if (client.name != kInterfaceName) client.Watch();
+    }
+    return false;
 }
 
 void ClientPipes::DropEnded(std::list<Client>& dropped) {
@@ -173,7 +179,8 @@ ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
 }
 
 bool ClientPipes::Client::HasEnded() const {
-    return serving_ == kUnserved || (ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0);
+    return serving_ == kUnserved || serving_ == kVanished ||
+           (ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0);
 }
 
 bool ClientPipes::Client::IsTaking() const {
@@ -208,6 +215,25 @@ void ClientPipes::Client::Recheck() {
     });
 }
 
+void ClientPipes::Client::Watch() {
+    if (!watching_.exchange(true)) sender_.Post([this] { AwaitInstance(); });
+}
+
+// Without connecting, which would cost the client. The interface makes a new instance of its pipe for each connection,
+// and has none for a moment between two: only a pipe that has none whenever it is looked at has gone.
+void ClientPipes::Client::AwaitInstance() {
+    const ScopeExit watched([&] { watching_ = false; });
+    const std::string path = kPipePrefix + name;
+    for (const ULONGLONG end = GetTickCount64() + kUnservedMs; !HasEnded() && !IsPipeServed(path);) {
+        if (GetTickCount64() >= end) {
+            serving_ = kVanished;
+            LOG_ERROR(L"Dropping the client " << name << L", whose pipe is gone");
+            return;
+        }
+        if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
+    }
+}
+
 void ClientPipes::Client::Send(std::string message) {
     if (HasEnded()) return;
     const size_t size = message.size();
@@ -225,11 +251,14 @@ void ClientPipes::Client::Send(std::string message) {
         if (HasEnded()) return;
         const Handle pipe = Connect();
         const bool sent = pipe && io_.Write(pipe.get(), message);
-        if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << GetLastError());
+        const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
+        if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << error);
         gone_ = !sent;
         if (sent) {
             lastTaken_ = GetTickCount64();
             overflowing_ = false;
+        } else if (error == ERROR_FILE_NOT_FOUND) {
+            Watch();
         }
     });
 }

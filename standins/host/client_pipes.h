@@ -17,10 +17,11 @@ namespace ostrivan::standins {
 // has gone or does not read holds up nothing. Any thread may call.
 //
 // A name belongs to the process that made it known. Once that process has served the pipe of that name, the name is its
-// own for as long as it lives, also while it serves no instance for a time: messages for it go only to a pipe that this
-// process serves, and no other process may speak under it. A name whose pipe its process has not served within
-// kUnservedMs is dropped, or at once when another process is found serving it; until then, the process that does serve
-// the pipe may take the name.
+// own for as long as it lives and the pipe is there, also while every instance is busy: messages for it go only to a
+// pipe that this process serves, and no other process may speak under it. A name whose pipe its process has not served
+// within kUnservedMs is dropped, or at once when another process is found serving it; until then, the process that does
+// serve the pipe may take the name. So is a name whose pipe has no instance at all for kUnservedMs, which is looked at
+// when sending to it fails, and when a client needs a place that the others hold.
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
@@ -41,8 +42,8 @@ public:
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
 
-    // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended or
-    // does not serve its pipe while the process does.
+    // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended, or
+    // its pipe has vanished, or its owner does not serve the pipe while the process does.
     bool MayUse(const std::string& name, DWORD process);
 
     // Makes the client known as the process's, which runs as that user, if it is not, and has it get the messages of
@@ -68,11 +69,15 @@ private:
         ~Client() { stop_.Set(); }
 
         void Send(std::string message);
-        // Whether the name can go: its owner has ended, or does not serve the pipe.
+        // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished.
         bool HasEnded() const;
         bool Serves() const { return serving_ == kServes; }
+        // Whether its pipe has had no instance for kUnservedMs: a new registration starts afresh.
+        bool HasVanished() const { return serving_ == kVanished; }
         // A client whose pipe was not served is looked at again, now and then, when its owner registers it anew.
         void Recheck();
+        // Looks on its own thread whether the pipe has vanished, unless it does so already.
+        void Watch();
         bool IsTaking() const;
 
         const std::string name;
@@ -81,16 +86,19 @@ private:
         std::set<std::string> guids;
 
     private:
-        enum Serving { kUnknown, kServes, kUnserved };
+        enum Serving { kUnknown, kServes, kUnserved, kVanished };
 
         // Watches for the owner to serve the pipe, for kUnservedMs at most.
         void AwaitServer();
+        // Watches for the pipe to have an instance again, for kUnservedMs at most.
+        void AwaitInstance();
         Handle Connect() const;
 
         Handle ownerProcess_;  // keeps the owner's id from being given to another process
         std::atomic<int> serving_ = kUnknown;
-        std::atomic<ULONGLONG> checked_ = 0;  // when serving_ was last decided
+        std::atomic<ULONGLONG> checked_ = 0;  // when the pipe's server was last asked
         std::atomic<bool> gone_ = false;
+        std::atomic<bool> watching_ = false;
         std::atomic<size_t> waiting_ = 0;
         std::atomic<size_t> waitingBytes_ = 0;
         std::atomic<bool> overflowing_ = false;
@@ -109,8 +117,8 @@ private:
         std::list<Asker> askers;
     };
 
-    // Makes room by dropping the clients whose names can go; false when there is none. The interface's own name has a
-    // place beside the others.
+    // Makes room by dropping the clients whose names can go; false when there is none, and then the others are looked
+    // at, for a later registration. The interface's own name has a place beside the others.
     bool MakeRoom(const std::string& name, std::list<Client>& dropped);
     // Moves the clients whose owners have ended to `dropped`.
     void DropEnded(std::list<Client>& dropped);

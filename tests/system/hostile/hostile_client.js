@@ -68,6 +68,33 @@ const bridgeScript = (script, ...args) => spawnSync(process.execPath, [path.join
     cwd: path.dirname(__dirname), stdio: 'inherit', timeout: 200000,
 });
 
+// A client that serves its own pipe, and tries for half a minute to register: the reply that it got last.
+function registerLate() {
+    const name = `${self}Late`;
+    const listener = new pipes.Listener(name);
+    let reply;
+    for (const end = Date.now() + 30000; Date.now() < end; pause(100)) {
+        reply = call(request('registerName', { params: { uiMsgServerName: name } }, name));
+        if (reply === '') break;
+    }
+    call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
+    listener.close();
+    return reply;
+}
+
+// Registers four names and serves their pipes until the service has looked at each that it took, then does `then`
+// ('close' or 'pause') to every listener, tells its parent the names that it took, and keeps its state until killed.
+function servedOnce(then) {
+    const names = Array.from({ length: 4 }, (_, number) => `${self}d${number}`);
+    const listeners = names.map((name) => new pipes.Listener(name));
+    const register = (name) => call(request('registerName', { params: { uiMsgServerName: name } }, name));
+    const taken = names.filter((name) => register(name) === '');
+    // A connection ends only after the service has asked who serves the pipe.
+    until(() => names.every((name, number) => !taken.includes(name) || listeners[number].connections() > 0));
+    listeners.forEach((listener) => listener[then]());
+    process.send(taken, () => pause(120000));
+}
+
 // Waits up to two minutes for the condition.
 function until(condition) {
     for (const end = Date.now() + 120000; !condition(); pause(50)) assert.ok(Date.now() < end, `never: ${condition}`);
@@ -339,18 +366,7 @@ const batches = {
     // Eight processes that register four names each and serve none of their pipes; a client that serves its own
     // still gets a place soon.
     squat() {
-        return whenReady(helpers('squatter', 8), () => {
-            const name = `${self}Late`;
-            const listener = new pipes.Listener(name);
-            let reply;
-            for (const end = Date.now() + 30000; Date.now() < end; pause(100)) {
-                reply = call(request('registerName', { params: { uiMsgServerName: name } }, name));
-                if (reply === '') break;
-            }
-            call(request('unregisterName', { params: { uiMsgServerName: name } }, name));
-            listener.close();
-            assert.equal(reply, '');
-        });
+        return whenReady(helpers('squatter', 8), () => assert.equal(registerLate(), ''));
     },
     squatter() {
         for (let i = 0; i < 4; ++i) {
@@ -358,6 +374,22 @@ const batches = {
             call(request('registerName', { params: { uiMsgServerName: name } }, name));
         }
         ready(120000);
+    },
+
+    // Eight processes that serve four names each until the service has seen them served: then six take their pipes away
+    // while they live, and two keep theirs without serving them, so that every connection there waits. A client that
+    // serves its own pipe still gets a place soon, and the names of the busy pipes are still their processes' own.
+    deserted() {
+        return whenReady([...helpers('deserter', 6), ...helpers('blocker', 2)], (taken) => {
+            assert.equal(registerLate(), '');
+            for (const name of taken.slice(6).flat()) refused(request('queryState', {}, name), 'bad client name');
+        });
+    },
+    deserter() {
+        servedOnce('close');
+    },
+    blocker() {
+        servedOnce('pause');
     },
 
     // Eight processes that serve four names each, and so hold every place there is for a client but the interface's

@@ -117,7 +117,7 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     const std::vector<DriveState> drives = Drives();
     const std::set<std::wstring> files = Files();
     for (const std::string batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names",
-                                    "instances", "squat", "forged", "twin", "users", "reserved", "runs"}) {
+                                    "instances", "squat", "forged", "twin", "users", "reserved", "deserted", "runs"}) {
         SCOPED_TRACE(batch);
         const size_t probes = ui.Probes();
         if (batch == "reserved") ui.Call("unregisterName", R"({"params":{"uiMsgServerName":"OstUI"}})");

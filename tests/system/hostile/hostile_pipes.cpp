@@ -1,5 +1,6 @@
 // The hostile client's hands on the pipes, in message mode, which Node.js itself does not speak. Every call blocks its
 // thread; a client that wants company runs in worker threads.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -150,14 +151,16 @@ Napi::Value Hold(Info info) {
 }
 
 // A pipe of that name that this process serves, also as a further instance beside another process's: it takes every
-// connection, and keeps what each brings.
+// connection, and keeps what each brings, until it pauses or closes. A paused one keeps its pipe, on which every
+// connection waits.
 class Listener : public Napi::ObjectWrap<Listener> {
 public:
     explicit Listener(Info info)
         : ObjectWrap(info),
-          pipe_(CreateNamedPipeA(("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()).c_str(),
-                                 PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
-                                 PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr)) {
+          path_("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()),
+          pipe_(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
+                                 nullptr)) {
         if (!pipe_) {
             Napi::Error::New(info.Env(), "cannot make the pipe, err " + std::to_string(GetLastError()))
                 .ThrowAsJavaScriptException();
@@ -171,7 +174,8 @@ public:
     static Napi::Function Define(Napi::Env env) {
         return DefineClass(
             env, "Listener",
-            {InstanceMethod("messages", &Listener::Messages), InstanceMethod("close", &Listener::Close)});
+            {InstanceMethod("messages", &Listener::Messages), InstanceMethod("connections", &Listener::Connections),
+             InstanceMethod("pause", &Listener::Pause), InstanceMethod("close", &Listener::Close)});
     }
 
 private:
@@ -183,11 +187,26 @@ private:
         return list;
     }
 
+    // Those that have ended, with a message or without.
+    Napi::Value Connections(Info info) { return Napi::Number::New(info.Env(), connections_); }
+
+    // The instance is taken by a connection of this process's own, which it never serves.
+    void Pause(Info) {
+        StopServing();
+        occupant_.reset(
+            CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+
     void Close(Info) { Stop(); }
 
-    void Stop() {
+    void StopServing() {
         stop_.Set();
         if (server_.joinable()) server_.join();
+    }
+
+    void Stop() {
+        StopServing();
+        occupant_.reset();
         pipe_.reset();
     }
 
@@ -195,16 +214,20 @@ private:
         for (standins::PipeIo io(stop_); !stop_.IsSet(); DisconnectNamedPipe(pipe_.get())) {
             io.AwaitClient(pipe_.get());
             const auto message = io.Read(pipe_.get(), SIZE_MAX);
+            ++connections_;
             if (!message || message->empty()) continue;
             const std::lock_guard lock(mutex_);
             messages_.push_back(*message);
         }
     }
 
+    std::string path_;
     Handle pipe_;
+    Handle occupant_;
     Event stop_;
     std::mutex mutex_;
     std::vector<std::string> messages_;
+    std::atomic<uint32_t> connections_ = 0;
     std::thread server_;
 };
 
