@@ -142,6 +142,36 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     EXPECT_LT(taken, 3 * kFits);
 }
 
+// A client that takes a few of the many messages for it, and then takes its pipe away: what waited for it goes with it,
+// and the name, served again, starts afresh.
+TEST_F(Routing, WhatWaitsForAClientWhosePipeHasGoneIsDropped) {
+    Start();
+    const auto subscribe = [](const test::UiClient& client) {
+        return client.Call(
+            "registerFeatCB",
+            Format(R"({"params":{"uiMsgServerName":"Slow","featMsgCallbacks":["%s"]}})", kDashboard.guid));
+    };
+    const size_t count = standins::ClientPipes::kMostWaiting;
+    {
+        test::UiClient slow("Slow");
+        ASSERT_EQ(subscribe(slow), "");
+        slow.Pause();
+        ui.Push(kDashboard.guid, Format("flood %zu", count));
+        slow.Resume();
+        ASSERT_TRUE(test::Eventually([&] { return slow.Waiting() >= 3; }));
+        slow.Pause();
+    }
+    for (size_t i = 1; i <= count; ++i) ASSERT_EQ(ui.Next(kDashboard.guid), std::to_string(i));
+    ui.Push(kDashboard.guid, "while it is away");
+    ASSERT_EQ(ui.Next(kDashboard.guid), "while it is away");
+    ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Dropping the client Slow, whose pipe is gone"); }));
+
+    test::UiClient back("Slow");
+    ASSERT_EQ(subscribe(back), "");
+    EXPECT_EQ(Ask(kDashboard, "fresh"), "fresh");
+    EXPECT_EQ(back.Next(kDashboard.guid), "fresh");
+}
+
 TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
     auto& sessions = computer.Component<sim::Sessions>();
     sessions.processSessions[GetCurrentProcessId()] = 2;
