@@ -4,7 +4,8 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const {
-    Pipe, TrovaneE, call, eventually, expectAnswer, kill, observe, serviceIn, setUpComputer, state, takeErrors, takeLog,
+    CrowdedPipe, Pipe, TrovaneE, call, eventually, expectAnswer, kill, observe, serviceIn, setUpComputer, state,
+    takeErrors, takeLog,
 } = require('./support.js');
 
 const bridge = new TrovaneE();
@@ -164,6 +165,21 @@ test('a running service is killed when its pipe is missing, but not when it stay
     assert.equal(await call(bridge, 'refresh'), failed);
     assert.deepEqual(observe().launches, [kill]);
     assert.equal(takeErrors()[0], 'ERR TrovaneE::_SendDataToServer WaitNamedPipe Failed, error:121');
+});
+
+test('a busy pipe is waited for while others take what frees, not past a wait in which nothing frees', async (t) => {
+    const reply = '{"state":"ready"}\n';
+    // Taken for five seconds: the call gives up after its one wait of a second.
+    const taken = new CrowdedPipe('OstSVC', 5000, 0, reply);
+    t.after(() => taken.close());
+    assert.equal(await call(bridge, 'queryState'), failed);
+    taken.close();
+    assert.equal(takeErrors()[0], 'ERR TrovaneE::_SendDataToServer WaitNamedPipe Failed, error:121');
+
+    // For three seconds an instance frees five times a second, and another client takes it each time.
+    const crowded = new CrowdedPipe('OstSVC', 3000, 200, reply);
+    t.after(() => crowded.close());
+    assert.equal(await call(bridge, 'queryState'), reply);
 });
 
 test('calls that run at the same time each get their own reply', async () => {

@@ -3,6 +3,11 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include <napi.h>
 
 #include "common/json.h"
@@ -123,12 +128,113 @@ private:
     Handle pipe_;
 };
 
+// The service's pipe with every instance taken by other clients, as when other programs hold them all. It runs on a
+// thread of its own, so that JavaScript goes on: for `takenMs` every instance is taken, and every `handOverMs` of that
+// time, unless it is 0, a further instance frees and another client takes it at once, as when others win the wait for
+// it. Then an instance is free, and answers each request with `reply`, until close().
+class CrowdedPipe : public Napi::ObjectWrap<CrowdedPipe> {
+public:
+    explicit CrowdedPipe(Info info)
+        : ObjectWrap(info),
+          path_("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()),
+          reply_(info[3].As<Napi::String>().Utf8Value()) {
+        const DWORD takenMs = info[1].As<Napi::Number>().Uint32Value();
+        const DWORD handOverMs = info[2].As<Napi::Number>().Uint32Value();
+        TakeAnother();
+        thread_ = std::thread([this, takenMs, handOverMs] { Run(takenMs, handOverMs); });
+    }
+
+    ~CrowdedPipe() override { Stop(); }
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(env, "CrowdedPipe", {InstanceMethod("close", &CrowdedPipe::Close)});
+    }
+
+private:
+    void Close(Info) { Stop(); }
+
+    void Stop() {
+        stop_.Set();
+        if (thread_.joinable()) thread_.join();
+        taken_.clear();
+    }
+
+    void Run(DWORD takenMs, DWORD handOverMs) {
+        for (const ULONGLONG end = GetTickCount64() + takenMs; GetTickCount64() < end;) {
+            const ULONGLONG left = end - GetTickCount64();
+            const DWORD pause = static_cast<DWORD>(handOverMs == 0 ? left : std::min<ULONGLONG>(handOverMs, left));
+            if (WaitForSingleObject(stop_.get(), pause) != WAIT_TIMEOUT) return;
+            if (handOverMs != 0) TakeAnother();
+        }
+        while (!stop_.IsSet()) {
+            const Handle instance = NewInstance();
+            if (Finish(instance.get(), Begun(ConnectNamedPipe(instance.get(), Begin())))) Answer(instance.get());
+        }
+    }
+
+    // A further instance, which another client of this process's takes at once. Should someone else have been first,
+    // that one is answered.
+    void TakeAnother() {
+        Handle instance = NewInstance();
+        const DWORD listening = Begun(ConnectNamedPipe(instance.get(), Begin()));
+        Handle occupant(
+            CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!Finish(instance.get(), listening)) return;
+        if (occupant) {
+            taken_.emplace_back(std::move(instance), std::move(occupant));
+        } else {
+            Answer(instance.get());
+        }
+    }
+
+    Handle NewInstance() const {
+        return Handle(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES, 4096, 4096,
+                                       0, nullptr));
+    }
+
+    // Reads the request, replies, and waits for the client to close its end, so that the reply is not lost.
+    void Answer(HANDLE pipe) {
+        char request[4096];
+        if (!Finish(pipe, Begun(ReadFile(pipe, request, sizeof request, nullptr, Begin())))) return;
+        const auto size = static_cast<DWORD>(reply_.size());
+        if (!Finish(pipe, Begun(WriteFile(pipe, reply_.data(), size, nullptr, Begin())))) return;
+        Finish(pipe, Begun(ReadFile(pipe, request, sizeof request, nullptr, Begin())));
+    }
+
+    OVERLAPPED* Begin() {
+        overlapped_ = {.hEvent = done_.get()};
+        return &overlapped_;
+    }
+
+    static DWORD Begun(BOOL result) { return result ? ERROR_SUCCESS : GetLastError(); }
+
+    // Waits for the operation that began with that error, unless close() comes first.
+    bool Finish(HANDLE pipe, DWORD begun) {
+        if (begun == ERROR_PIPE_CONNECTED) return true;
+        if (begun != ERROR_SUCCESS && begun != ERROR_IO_PENDING) return false;
+        const HANDLE events[] = {done_.get(), stop_.get()};
+        if (WaitForMultipleObjects(2, events, /*all*/ FALSE, INFINITE) != WAIT_OBJECT_0) CancelIoEx(pipe, &overlapped_);
+        DWORD count = 0;
+        return GetOverlappedResult(pipe, &overlapped_, &count, /*wait*/ TRUE);
+    }
+
+    std::string path_;
+    std::string reply_;
+    std::vector<std::pair<Handle, Handle>> taken_;  // instances, and the clients that hold them
+    Event stop_;
+    Event done_;
+    OVERLAPPED overlapped_{};
+    std::thread thread_;
+};
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("describe", Napi::Function::New(env, Describe));
     exports.Set("observe", Napi::Function::New(env, Observe));
     exports.Set("readSetting", Napi::Function::New(env, ReadSettingNamed));
     exports.Set("writeSetting", Napi::Function::New(env, WriteSettingNamed));
     exports.Set("Pipe", Pipe::Define(env));
+    exports.Set("CrowdedPipe", CrowdedPipe::Define(env));
     return exports;
 }
 
