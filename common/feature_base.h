@@ -7,6 +7,7 @@
 
 #include "common/guard.h"
 #include "common/owned.h"
+#include "common/request_origin.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
@@ -45,6 +46,20 @@ protected:
     int SendToUi(const std::string& text) { return InvokeCallback(featureGuid_, text.c_str()); }
     // To whom the text's "to" names, under the sender id.
     int SendToService(const std::string& text) { return InvokeCallback(kServiceSenderId, text.c_str()); }
+
+    // Who asked for the request that the calling thread runs, for work that goes on beyond it
+    // (common/request_origin.h).
+    uint32_t RequestOrigin() const { return OriginOfThisThread(objects_); }
+    // SendToUi for that origin, from whatever thread.
+    int SendToUiFor(uint32_t origin, const std::string& text) {
+        const ActingFor acting(objects_, origin);
+        return SendToUi(text);
+    }
+    // A body for a thread or a task that acts for the request that the calling thread runs.
+    template <class Function>
+    auto ForThisRequest(Function function) const {
+        return ostrivan::ForThisRequest(objects_.load(), std::move(function));
+    }
 
 private:
     IFeatBehaviorManager* Arbiter() const;

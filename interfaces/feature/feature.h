@@ -20,7 +20,12 @@ struct ISysInfoManager;
 // Stands in place of a feature GUID on messages that are not for the user interface but for whom their "to" names.
 inline constexpr char kServiceSenderId[] = "{0A761AD8-D914-49BE-B937-06688ACA8FA3}";
 
-// Both texts live only for the call.
+// Who asked for a request, as the service host numbers those who ask, so that what a feature sends for the request
+// reaches them; kNoOrigin for a request that no one outside asked for.
+inline constexpr uint32_t kNoOrigin = 0;
+
+// Both texts live only for the call. What the callback gets is for the origin of the request that the calling thread
+// runs or acts for (IFeatCommonObjs::GetRequestOrigin).
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);
 
 // Everything here is borrowed. A rescan replaces the device list, so ask again for each operation.
@@ -36,6 +41,11 @@ struct IFeatCommonObjs {
     // that acts for that client's user. False while no such request runs on the thread, and where the host did not say
     // which client asked.
     virtual bool GetRequestSession(uint32_t* session) = 0;
+    // The origin of the request that the calling thread runs, or acts for since ActForOrigin; kNoOrigin without one.
+    virtual uint32_t GetRequestOrigin() = 0;
+    // From now on, what the calling thread sends is for that origin, kNoOrigin to end it. A feature's own thread that
+    // works for a request acts for the request's origin (common/request_origin.h), and stops before it ends.
+    virtual void ActForOrigin(uint32_t origin) = 0;
 
 protected:
     ~IFeatCommonObjs() = default;

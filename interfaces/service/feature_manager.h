@@ -26,8 +26,9 @@ inline constexpr uint32_t kUnknownSession = 0xFFFFFFFF;
 inline constexpr uint32_t kEndedClientSession = 0xFFFFFFFE;
 
 struct IFeatureManager {
-    // Takes what the features send, on their threads. It must only queue: both texts live just for the call.
-    using ResponseSink = std::function<void(const char* featureGuid, const char* text)>;
+    // Takes what the features send, on their threads, with the origin of the request that it is for. It must only
+    // queue: both texts live just for the call.
+    using ResponseSink = std::function<void(const char* featureGuid, const char* text, uint32_t origin)>;
 
     virtual void* DeletingDestructor(unsigned flags) = 0;
     // Unloads the features, waiting for what each is doing.
@@ -50,12 +51,16 @@ struct IFeatureManager {
     virtual bool IsFeatureLoaded(const char* name) = 0;
 
     // Copies both texts and returns at once. A feature gets its requests one at a time, in the order of posting; a
-    // request for a GUID that no loaded feature has is answered with an empty text.
-    virtual void PostRequest(const char* featureGuid, const char* json) = 0;
+    // request for a GUID that no loaded feature has is answered with an empty text. `origin` is that of the request
+    // from outside on whose behalf the service posts it, such as one feature's message to another, or kNoOrigin; what
+    // the feature sends for it goes to the sink with that origin.
+    virtual void PostRequest(const char* featureGuid, const char* json, uint32_t origin) = 0;
     // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
     // of them that its feature has not begun. While the feature runs it, IFeatCommonObjs::GetRequestSession gives
-    // `clientSession`, unless that is kUnknownSession.
-    virtual bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession) = 0;
+    // `clientSession`, unless that is kUnknownSession, and what the feature sends for it goes to the sink with
+    // `origin`.
+    virtual bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession,
+                                 uint32_t origin) = 0;
 
 protected:
     ~IFeatureManager() = default;

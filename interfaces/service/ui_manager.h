@@ -17,8 +17,10 @@ namespace ostrivan {
 struct IUIHost {
     // The first scan is over and the features are loaded, or the start-up has failed.
     virtual void OnInitDone(int result) = 0;
-    // For the user interface: from a feature, or under kServiceSenderId from the service itself.
-    virtual void OnMessage(const char* guid, const char* text) = 0;
+    // For the user interface: from a feature, or under kServiceSenderId from the service itself. `origin` is that of
+    // the request that a feature's message is for, as PushMessageFrom was given it; kNoOrigin for the service's own
+    // messages and for what a feature sends of its own accord or for the service's requests.
+    virtual void OnMessage(const char* guid, const char* text, uint32_t origin) = 0;
     // The reply to a request that was acknowledged before its outcome was known, for the client that asked alone:
     // `client` is the request's "from", `command` its "cmd", `reply` a JSON text such as {"error":"failed"}.
     virtual void OnReply(const char* client, const char* command, const char* reply) = 0;
@@ -57,8 +59,10 @@ struct IUIManager {
 
     // PushMessage for a request that the host read from a client process, whose Windows session is then the feature's
     // to know: a feature that acts for the user, as by writing a file that the user named, acts as that session's user.
-    // Through PushMessage, the service cannot tell who asked.
-    virtual bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) = 0;
+    // Through PushMessage, the service cannot tell who asked. `origin` is the host's own number for who asked, which
+    // comes back with what the feature sends for the request (IUIHost::OnMessage).
+    virtual bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess,
+                                 uint32_t origin) = 0;
 
 protected:
     ~IUIManager() = default;

@@ -16,12 +16,15 @@
 namespace ostrivan {
 namespace {
 
-// A feature's callback carries no context, which is why a process has one manager at a time.
+// A feature's callback carries no context, which is why a process has one manager at a time. Whom a message is for
+// is the request's that the sending thread runs or acts for.
 const IFeatureManager::ResponseSink* responseSink = nullptr;
+SharedObjects* responseOrigins = nullptr;
 
 int Respond(const char* featureGuid, const char* text) {
     if (!featureGuid) return kFailure;
-    return Guard(LOG_SITE, [&] { (*responseSink)(featureGuid, text ? text : ""); }) ? kSuccess : kFailure;
+    const auto respond = [&] { (*responseSink)(featureGuid, text ? text : "", responseOrigins->GetRequestOrigin()); };
+    return Guard(LOG_SITE, respond) ? kSuccess : kFailure;
 }
 
 class FEATM final : public Implements<IFeatureManager> {
@@ -34,6 +37,7 @@ public:
     int Init(ResponseSink sink) override {
         sink_ = std::move(sink);
         responseSink = &sink_;
+        responseOrigins = &objects_;
         return Guard(
             LOG_SITE, kFailure, [&] { return objects_.Init(); }, kUnexpected.At(kLogCritical));
     }
@@ -62,19 +66,19 @@ public:
         return std::ranges::find(features_, name, &LoadedFeature::Name) != features_.end();
     }
 
-    void PostRequest(const char* featureGuid, const char* json) override {
+    void PostRequest(const char* featureGuid, const char* json, uint32_t origin) override {
         Guard(LOG_SITE, [&] {
-            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json)] {
-                _Route(guid, request, /*counted=*/false, kUnknownSession);
-            });
+            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
+                                       origin] { _Route(guid, request, /*counted=*/false, kUnknownSession, origin); });
         });
     }
 
-    bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession) override {
+    bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession, uint32_t origin) override {
         return Guard(LOG_SITE, false, [&] {
             if (!_CountIn(featureGuid)) return false;
-            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
-                                       clientSession] { _Route(guid, request, /*counted=*/true, clientSession); });
+            router_.Post(featureGuid,
+                         [this, guid = std::string(featureGuid), request = Secret<std::string>(json), clientSession,
+                          origin] { _Route(guid, request, /*counted=*/true, clientSession, origin); });
             return true;
         });
     }
@@ -114,16 +118,17 @@ private:
         return feature;
     }
 
-    void _Route(const std::string& guid, const std::string& request, bool counted, uint32_t clientSession) {
+    void _Route(const std::string& guid, const std::string& request, bool counted, uint32_t clientSession,
+                uint32_t origin) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
             if (counted) _CountOut(guid);
-            Respond(guid.c_str(), "");
+            Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", origin); });
         } else if (counted) {
-            (*feature)->Post(request, clientSession, [this, guid] { _CountOut(guid); });
+            (*feature)->Post(request, clientSession, origin, [this, guid] { _CountOut(guid); });
         } else {
-            (*feature)->Post(request, clientSession);
+            (*feature)->Post(request, clientSession, origin);
         }
     }
 

@@ -42,16 +42,17 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request, uint32_t clientSession, std::function<void()> begun) {
-    commands_.Post([this, request = Secret<std::string>(std::move(request)), clientSession, begun = std::move(begun)] {
-        if (begun) begun();
-        if (closed_) {
-            callback_(guid_.c_str(), "");
-        } else {
-            const SharedObjects::RequestOnThread asked(*objects_, clientSession);
-            feature_->ProcessCmd(request.c_str());
-        }
-    });
+void LoadedFeature::Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun) {
+    commands_.Post(
+        [this, request = Secret<std::string>(std::move(request)), clientSession, origin, begun = std::move(begun)] {
+            if (begun) begun();
+            const SharedObjects::RequestOnThread asked(*objects_, clientSession, origin);
+            if (closed_) {
+                callback_(guid_.c_str(), "");
+            } else {
+                feature_->ProcessCmd(request.c_str());
+            }
+        });
 }
 
 void LoadedFeature::Close(const char* lastRequest) {

@@ -24,8 +24,8 @@ public:
     const std::string& Guid() const { return guid_; }
 
     // `begun`, unless empty, is called when the feature's turn for the request has come. `clientSession` is that of the
-    // client that asked, or kUnknownSession.
-    void Post(std::string request, uint32_t clientSession, std::function<void()> begun = {});
+    // client that asked, or kUnknownSession; `origin` is who asked, or kNoOrigin.
+    void Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun = {});
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
 

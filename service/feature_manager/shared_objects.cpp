@@ -24,21 +24,36 @@ auto Contents(const IKivDevIndexList& list) {
 }  // namespace
 
 bool SharedObjects::GetRequestSession(uint32_t* session) {
-    const std::lock_guard lock(requestSessionsMutex_);
-    const auto found = requestSessions_.find(GetCurrentThreadId());
-    if (found == requestSessions_.end() || found->second == kUnknownSession) return false;
-    *session = found->second;
+    const std::lock_guard lock(requestsMutex_);
+    const auto found = requests_.find(GetCurrentThreadId());
+    if (found == requests_.end() || found->second.session == kUnknownSession) return false;
+    *session = found->second.session;
     return true;
 }
 
-SharedObjects::RequestOnThread::RequestOnThread(SharedObjects& objects, uint32_t clientSession) : objects_(objects) {
-    const std::lock_guard lock(objects_.requestSessionsMutex_);
-    objects_.requestSessions_[GetCurrentThreadId()] = clientSession;
+uint32_t SharedObjects::GetRequestOrigin() {
+    const std::lock_guard lock(requestsMutex_);
+    const auto found = requests_.find(GetCurrentThreadId());
+    return found == requests_.end() ? kNoOrigin : found->second.origin;
+}
+
+void SharedObjects::ActForOrigin(uint32_t origin) {
+    const std::lock_guard lock(requestsMutex_);
+    Request& request = requests_[GetCurrentThreadId()];
+    request.origin = origin;
+    // A thread id is given again once its thread has ended, so a thread that acts for no one leaves nothing behind.
+    if (request.origin == kNoOrigin && request.session == kUnknownSession) requests_.erase(GetCurrentThreadId());
+}
+
+SharedObjects::RequestOnThread::RequestOnThread(SharedObjects& objects, uint32_t clientSession, uint32_t origin)
+    : objects_(objects) {
+    const std::lock_guard lock(objects_.requestsMutex_);
+    objects_.requests_[GetCurrentThreadId()] = {.session = clientSession, .origin = origin};
 }
 
 SharedObjects::RequestOnThread::~RequestOnThread() {
-    const std::lock_guard lock(objects_.requestSessionsMutex_);
-    objects_.requestSessions_.erase(GetCurrentThreadId());
+    const std::lock_guard lock(objects_.requestsMutex_);
+    objects_.requests_.erase(GetCurrentThreadId());
 }
 
 SharedObjects::~SharedObjects() {

@@ -11,6 +11,7 @@
 #include "interfaces/feature/feature.h"
 #include "interfaces/outside/feature_behavior.h"
 #include "interfaces/outside/system_info.h"
+#include "interfaces/service/feature_manager.h"
 #include "interfaces/storage/kiv_manager.h"
 
 namespace ostrivan {
@@ -30,11 +31,13 @@ public:
     IKivManager* GetKivManager() override { return storage_.get(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
     bool GetRequestSession(uint32_t* session) override;
+    uint32_t GetRequestOrigin() override;
+    void ActForOrigin(uint32_t origin) override;
 
-    // While it lives, GetRequestSession gives that session on the thread that made it.
+    // While it lives, GetRequestSession and GetRequestOrigin give the request's on the thread that made it.
     class RequestOnThread {
     public:
-        RequestOnThread(SharedObjects& objects, uint32_t clientSession);
+        RequestOnThread(SharedObjects& objects, uint32_t clientSession, uint32_t origin);
         RequestOnThread(const RequestOnThread&) = delete;
         ~RequestOnThread();
 
@@ -59,9 +62,13 @@ private:
     std::atomic<IKivDevIndexList*> devices_ = nullptr;
     Library diskInfoLibrary_;
     Owned<IDIM> diskInfo_;
-    // The client's session of the request that each feature's command thread runs, by thread id.
-    std::mutex requestSessionsMutex_;
-    std::map<DWORD, uint32_t> requestSessions_;
+    // The request that each feature's command thread runs, or that a thread of a feature acts for, by thread id.
+    struct Request {
+        uint32_t session = kUnknownSession;
+        uint32_t origin = kNoOrigin;
+    };
+    std::mutex requestsMutex_;
+    std::map<DWORD, Request> requests_;
 };
 
 }  // namespace ostrivan

@@ -12,14 +12,15 @@ constexpr std::chrono::minutes kAnswerLimit{5};
 
 }  // namespace
 
-void MessageRouter::Queue(const char* name, const char* payload) {
-    workers_.Post(
-        name, [this, name = std::string(name), payload = Secret<std::string>(payload)] { Dispatch(name, payload); });
+void MessageRouter::Queue(const char* name, const char* payload, uint32_t origin) {
+    workers_.Post(name, [this, name = std::string(name), payload = Secret<std::string>(payload), origin] {
+        Dispatch(name, payload, origin);
+    });
 }
 
 void MessageRouter::Announce(const char* event, Json::Value details) {
     details["cmd"] = event;
-    if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str());
+    if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str(), kNoOrigin);
 }
 
 void MessageRouter::Reply(const std::string& client, const char* command, const Json::Value& reply) {
@@ -32,7 +33,7 @@ std::optional<Json::Value> MessageRouter::Ask(const Question& question) {
     const auto waiter = waiters_.emplace(waiters_.end(), question);
     lock.unlock();
 
-    featureManager->PostRequest(question.featureGuid, question.request.c_str());
+    featureManager->PostRequest(question.featureGuid, question.request.c_str(), kNoOrigin);
     platform::Clock().WaitFor(waiter->done.get(), kAnswerLimit);
 
     lock.lock();
@@ -47,15 +48,16 @@ void MessageRouter::StopAsking() {
     for (const Waiter& waiter : waiters_) waiter.done.Set();
 }
 
-void MessageRouter::Dispatch(const std::string& name, const std::string& payload) {
+void MessageRouter::Dispatch(const std::string& name, const std::string& payload, uint32_t origin) {
     OfferToWaiters(name, payload);
+    if (name == kServiceSenderId && addressees_) return addressees_(payload, origin);
     {
         const std::lock_guard lock(handlersMutex);
         if (const auto handler = handlers.find(name); handler != handlers.end()) {
             return (*handler->second)(name.c_str(), payload.c_str());
         }
     }
-    if (host_) host_->OnMessage(name.c_str(), payload.c_str());
+    if (host_) host_->OnMessage(name.c_str(), payload.c_str(), origin);
 }
 
 void MessageRouter::OfferToWaiters(const std::string& name, const std::string& payload) {

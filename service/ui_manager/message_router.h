@@ -8,6 +8,7 @@
 #include "common/handle.h"
 #include "common/json.h"
 #include "common/work_queue.h"
+#include "interfaces/feature/feature.h"
 #include "interfaces/service/message_handler.h"
 #include "interfaces/service/ui_manager.h"
 
@@ -25,8 +26,13 @@ public:
     };
 
     void SetHost(IUIHost* host) { host_ = host; }
+    // Takes what the features send under the sender id, with the origin of the request that it was sent for. Set
+    // before the features are loaded.
+    using AddresseeRouter = std::function<void(const std::string& payload, uint32_t origin)>;
+    void SetAddresseeRouter(AddresseeRouter router) { addressees_ = std::move(router); }
 
-    void Queue(const char* name, const char* payload);
+    // `origin` is that of the request that a feature's message is for, which the host routes by.
+    void Queue(const char* name, const char* payload, uint32_t origin);
     // A message of the service's own for the user interface, `{"cmd": event, ...}`.
     void Announce(const char* event, Json::Value details = Json::objectValue);
     // A reply that comes after the request's acknowledgement, for the client that asked.
@@ -48,10 +54,11 @@ private:
         Event done;
     };
 
-    void Dispatch(const std::string& name, const std::string& payload);
+    void Dispatch(const std::string& name, const std::string& payload, uint32_t origin);
     void OfferToWaiters(const std::string& name, const std::string& payload);
 
     IUIHost* host_ = nullptr;
+    AddresseeRouter addressees_;
     std::mutex waitersMutex_;
     std::list<Waiter> waiters_;
     std::atomic<bool> stopping_ = false;

@@ -36,7 +36,10 @@ Owned<IFeatureManager> CreateFeatureManager(MsgHandler& router) {
 
 class UIMgr final : public Implements<IUIManager>, private Implements<INotifyUIM> {
 public:
-    UIMgr() { router_.handlers[kServiceSenderId] = MakeHandler(this, &UIMgr::_RouteByAddressee); }
+    UIMgr() {
+        router_.SetAddresseeRouter(
+            [this](const std::string& payload, uint32_t origin) { _RouteByAddressee(payload, origin); });
+    }
 
     void Release() override {
         PrepareExit(/*uninstall=*/false);
@@ -58,14 +61,15 @@ public:
     }
 
     bool PushMessage(const char* featureGuid, const char* json) override {
-        return Guard(LOG_SITE, false, [&] { return _Post(featureGuid, json, /*fromOutside=*/true, kUnknownSession); });
+        return Guard(LOG_SITE, false,
+                     [&] { return _Post(featureGuid, json, /*fromOutside=*/true, kUnknownSession, kNoOrigin); });
     }
 
     // Which user asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
-    bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) override {
+    bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) override {
         return Guard(LOG_SITE, false, [&] {
             const uint32_t session = platform::Sessions().SessionOfProcess(clientProcess).value_or(kEndedClientSession);
-            return _Post(featureGuid, json, /*fromOutside=*/true, session);
+            return _Post(featureGuid, json, /*fromOutside=*/true, session, origin);
         });
     }
 
@@ -74,7 +78,8 @@ public:
             Json::Value notice;
             notice["CMD_TYPE"] = arrived ? kDeviceArrived : kDeviceLeft;
             notice["devpath"] = devicePath;
-            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false, kUnknownSession);
+            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false, kUnknownSession,
+                  kNoOrigin);
         });
     }
 
@@ -100,11 +105,11 @@ public:
 
 private:
     // What comes from outside is bounded, so that no client can fill the memory or hold up the others' requests.
-    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside, uint32_t session) {
+    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside, uint32_t session, uint32_t origin) {
         const std::lock_guard lock(earlyRequestsMutex_);
         if (!earlyRequests_) {
-            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json, session);
-            featureManager_->PostRequest(featureGuid.c_str(), json);
+            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json, session, origin);
+            featureManager_->PostRequest(featureGuid.c_str(), json, kNoOrigin);
             return true;
         }
         // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
@@ -117,7 +122,7 @@ private:
             LOG_ERROR(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
             return false;
         }
-        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), session});
+        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), session, origin});
         return true;
     }
 
@@ -130,11 +135,11 @@ private:
         {
             const std::lock_guard lock(earlyRequestsMutex_);
             // No more than may wait for a feature waited for the start-up, so none is refused here.
-            for (const auto& [guid, json, session] : *earlyRequests_) {
-                if (session == kUnknownSession) {
-                    featureManager_->PostRequest(guid.c_str(), json.c_str());
+            for (const auto& [guid, json, session, origin] : *earlyRequests_) {
+                if (session == kUnknownSession && origin == kNoOrigin) {
+                    featureManager_->PostRequest(guid.c_str(), json.c_str(), kNoOrigin);
                 } else {
-                    featureManager_->PostUserRequest(guid.c_str(), json.c_str(), session);
+                    featureManager_->PostUserRequest(guid.c_str(), json.c_str(), session, origin);
                 }
             }
             earlyRequests_.reset();
@@ -143,18 +148,19 @@ private:
     }
 
     // What features send under the sender id is for the service or for another feature, never for the user interface.
-    void _RouteByAddressee(const char*, const char* payload) {
+    // What comes of it is for whoever asked for the request that the feature sent it for.
+    void _RouteByAddressee(const std::string& payload, uint32_t origin) {
         Json::Value message = ParseJson(payload).value_or(Json::nullValue);
         const ScopeExit wipe([&] { WipeStrings(message); });  // a PSID on its way to the revert
         if (!message.isObject() || !message["to"].isString()) {
             LOG_ERROR(L"A feature's message names no addressee");
         } else if (message["to"] != kServiceSenderId) {
-            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str());
+            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str(), origin);
         } else if (message["cmd"] == "updateSmartFile") {
             _UpdateSmartData();
         } else if (message["cmd"] == "RequestToDownload_SArea") {
             if (const std::optional<uint8_t> disk = ExactDiskIndex(message["PR_DISK_INDEX"])) {
-                jobs_.FetchShadowImage(*disk, message["PR_PSID"].asString());
+                jobs_.FetchShadowImage(*disk, message["PR_PSID"].asString(), origin);
             } else {
                 LOG_ERROR(L"A request for a shadow image names no disk");
             }
@@ -184,6 +190,7 @@ private:
         std::string guid;
         Secret<std::string> json;
         uint32_t session;
+        uint32_t origin;
     };
     std::optional<std::vector<EarlyRequest>> earlyRequests_{std::in_place};
 };

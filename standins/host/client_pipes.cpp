@@ -128,39 +128,72 @@ void ClientPipes::Forget(const std::string& name) {
     if (client != clients_.end()) forgotten.splice(forgotten.end(), clients_, client);
 }
 
-void ClientPipes::ReplyTo(const std::string& guid, const std::string& name) {
+uint32_t ClientPipes::ReplyTo(const std::string& guid, const std::string& name) {
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find(clients_, name, &Client::name);
-    if (client == clients_.end()) return;
+    // One that has just gone gets an origin that stands for no one.
+    if (client == clients_.end()) return NewOrigin();
     // Any text may be a GUID, so the oldest is forgotten to make room.
     if (!askers_.contains(guid) && askers_.size() == kMostGuids) askers_.erase(askers_.begin());
-    Askers& asked = askers_[guid];
-    if (asked.user != client->user) asked.askers.clear();
-    asked.user = client->user;
-    asked.askers.remove_if([&](const Asker& asker) { return asker.name == name; });
-    asked.askers.push_back({name, GetTickCount64()});
-    if (asked.askers.size() > kMostClients) asked.askers.pop_front();
+    std::list<Asker>& askers = askers_[guid];
+    askers.remove_if([&](const Asker& asker) { return asker.name == name; });
+    askers.push_back({name, client->user, GetTickCount64()});
+    if (askers.size() > kMostClients) askers.pop_front();
+    return OriginOf(name, client->user);
 }
 
-void ClientPipes::Broadcast(const std::string& guid, const std::string& text) {
+uint32_t ClientPipes::OriginOf(const std::string& name, const std::wstring& user) {
+    const auto known = std::ranges::find_if(
+        origins_, [&](const Origin& origin) { return origin.name == name && origin.user == user; });
+    if (known != origins_.end()) {
+        origins_.splice(origins_.end(), origins_, known);
+        return known->id;
+    }
+    if (origins_.size() == kMostOrigins) origins_.pop_front();
+    return origins_.emplace_back(Origin{NewOrigin(), name, user}).id;
+}
+
+uint32_t ClientPipes::NewOrigin() {
+    const auto taken = [&](uint32_t id) {
+        return id == kNoOrigin || std::ranges::find(origins_, id, &Origin::id) != origins_.end();
+    };
+    while (taken(++lastOrigin_)) {
+    }
+    return lastOrigin_;
+}
+
+bool ClientPipes::Receives(const Client& client, const std::string& guid, uint32_t origin, ULONGLONG now) const {
+    if (guid == kServiceSenderId) return true;
+    const bool subscribed = client.guids.contains(guid);
+    const auto asked = askers_.find(guid);
+    if (origin != kNoOrigin) {
+        const auto from = std::ranges::find(origins_, origin, &Origin::id);
+        if (from == origins_.end() || client.user != from->user) return false;
+        const auto askedLately = [&](const Asker& asker) {
+            return asker.name == client.name && asker.user == client.user && now - asker.when < kAskerMs;
+        };
+        return client.name == from->name || subscribed ||
+               (asked != askers_.end() && std::ranges::any_of(asked->second, askedLately));
+    }
+    if (asked == askers_.end() || asked->second.empty()) return subscribed;
+    // Those that asked since a client of another user did; the last one however long ago.
+    const std::list<Asker>& askers = asked->second;
+    const std::wstring& user = askers.back().user;
+    if (client.user != user) return false;
+    for (auto asker = askers.rbegin(); asker != askers.rend() && asker->user == user; ++asker) {
+        if (asker->name == client.name && (asker == askers.rbegin() || now - asker->when < kAskerMs)) return true;
+    }
+    return subscribed;
+}
+
+void ClientPipes::Broadcast(const std::string& guid, const std::string& text, uint32_t origin) {
     const std::string message = Envelope(guid, text);
     std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
     DropEnded(dropped);
-    const auto asked = askers_.find(guid);
     const ULONGLONG now = GetTickCount64();
-    const auto hasAsked = [&](const Client& client) {
-        const std::list<Asker>& askers = asked->second.askers;
-        return std::ranges::any_of(askers, [&](const Asker& asker) {
-            return asker.name == client.name && (&asker == &askers.back() || now - asker.when < kAskerMs);
-        });
-    };
     for (Client& client : clients_) {
-        bool receives = guid == kServiceSenderId || client.guids.contains(guid);
-        if (guid != kServiceSenderId && asked != askers_.end()) {
-            receives = client.user == asked->second.user && (receives || hasAsked(client));
-        }
-        if (receives) client.Send(message);
+        if (Receives(client, guid, origin, now)) client.Send(message);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/handle.h"
 #include "common/work_queue.h"
+#include "interfaces/feature/feature.h"
 #include "standins/host/pipe_io.h"
 
 namespace ostrivan::standins {
@@ -35,9 +36,12 @@ public:
     static constexpr size_t kMostWaiting = 1000;
     static constexpr ULONGLONG kTakingMs = 10'000;
     static constexpr ULONGLONG kUnservedMs = 5000;
-    // A client that asked a feature keeps getting the feature's messages for so long after it asked, beside the one
-    // that asked last, if both are of the same user.
+    // A client that asked a feature keeps getting the messages that the feature sends for others of its user for so
+    // long after it asked.
     static constexpr ULONGLONG kAskerMs = 120'000;
+    // Who asked lately, for so many clients and users: one that has not asked since so many others did is forgotten,
+    // and what comes for it then goes to no one.
+    static constexpr size_t kMostOrigins = 256;
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
@@ -53,13 +57,17 @@ public:
     bool Subscribe(const std::string& name, DWORD process, const std::wstring& user,
                    const std::set<std::string>& guids);
     void Forget(const std::string& name);
-    // The feature's next messages also go to that client: until a client of another user asks the feature, or, once
-    // another of its user has asked, for kAskerMs.
-    void ReplyTo(const std::string& guid, const std::string& name);
+    // That client asks the feature: gives the origin that stands for the client and its user, which the feature's
+    // messages for the request come back with. The feature's other messages also go to that client: until a client
+    // of another user asks the feature, or, once another of its user has asked, for kAskerMs.
+    uint32_t ReplyTo(const std::string& guid, const std::string& name);
 
-    // As {"GUID": guid, "msg": text}: for the service's own GUID to every client; otherwise to the clients that asked
-    // the feature and those that subscribed to it, of the user that asked it last. Or to one client.
-    void Broadcast(const std::string& guid, const std::string& text);
+    // As {"GUID": guid, "msg": text}: for the service's own GUID to every client. A feature's message for an origin
+    // goes to that client, and to the clients of the same user that subscribed to the feature or asked it within
+    // kAskerMs; for an origin that is no longer known, to none. Any other message of a feature goes to the clients
+    // that asked the feature and those that subscribed to it, of the user that asked it last, or, until someone asks,
+    // to those that subscribed. Or to one client.
+    void Broadcast(const std::string& guid, const std::string& text, uint32_t origin);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
 
 private:
@@ -110,12 +118,21 @@ private:
 
     struct Asker {
         std::string name;
+        std::wstring user;
         ULONGLONG when;
     };
-    struct Askers {
-        std::wstring user;  // of the one that asked last, which is the list's last
-        std::list<Asker> askers;
+    // A client of a user, as it asked a feature.
+    struct Origin {
+        uint32_t id;
+        std::string name;
+        std::wstring user;
     };
+
+    bool Receives(const Client& client, const std::string& guid, uint32_t origin, ULONGLONG now) const;
+    // The origin of that client and user, made now if it is not known.
+    uint32_t OriginOf(const std::string& name, const std::wstring& user);
+    // One that no known origin has.
+    uint32_t NewOrigin();
 
     // Makes room by dropping the clients whose names can go; false when there is none, and then the others are looked
     // at, for a later registration. The interface's own name has a place beside the others.
@@ -125,7 +142,9 @@ private:
 
     std::mutex mutex_;
     std::list<Client> clients_;
-    std::map<std::string, Askers> askers_;  // by GUID
+    std::map<std::string, std::list<Asker>> askers_;  // by GUID, the one that asked last at the end
+    std::list<Origin> origins_;                       // the one that asked last at the end
+    uint32_t lastOrigin_ = kNoOrigin;
 };
 
 }  // namespace ostrivan::standins

@@ -115,8 +115,9 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
     // Whoever asks gets the reply, also when the request has overtaken the registration.
     const std::string guid = parameters["GUID"].asString();
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
-    clients_.ReplyTo(guid, client.name);
-    if (!manager_->PushMessageFrom(guid.c_str(), parameters["msg"].asCString(), client.process)) return Refuse("busy");
+    const uint32_t origin = clients_.ReplyTo(guid, client.name);
+    if (!manager_->PushMessageFrom(guid.c_str(), parameters["msg"].asCString(), client.process, origin))
+        return Refuse("busy");
     return kAcknowledged;
 }
 

@@ -50,6 +50,9 @@ public:
         return given >= 0;
     }
     std::atomic<int64_t> requestSession = -1;
+    // No request has an origin here: a feature's tests see all that it sends.
+    uint32_t GetRequestOrigin() override { return kNoOrigin; }
+    void ActForOrigin(uint32_t) override {}
 
 private:
     Library arbiterLibrary_{L"Vintrel.dll"};

@@ -161,6 +161,8 @@ TEST_F(Monitor, ReleasesItsClaimAndGoesOnAfterAnException) {
         IKivManager* GetKivManager() override { return nullptr; }
         IKivDevIndexList* GetDevIndexList() override { return nullptr; }
         bool GetRequestSession(uint32_t*) override { return false; }
+        uint32_t GetRequestOrigin() override { return kNoOrigin; }
+        void ActForOrigin(uint32_t) override {}
 
         IFeatCommonObjs& real;
         std::atomic<int> callsLeft = 0;

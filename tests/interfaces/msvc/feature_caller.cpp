@@ -61,6 +61,8 @@ struct SharedObjects final : IFeatCommonObjs {
     IKivManager* GetKivManager() override { return nullptr; }
     IKivDevIndexList* GetDevIndexList() override { return nullptr; }
     bool GetRequestSession(unsigned*) override { return false; }
+    unsigned GetRequestOrigin() override { return 0; }
+    void ActForOrigin(unsigned) override {}
 
     Arbiter* arbiter = nullptr;
 };

@@ -68,6 +68,8 @@ struct IFeatCommonObjs {
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
     virtual bool GetRequestSession(unsigned* session) = 0;
+    virtual unsigned GetRequestOrigin() = 0;
+    virtual void ActForOrigin(unsigned origin) = 0;
 };
 
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);

@@ -195,7 +195,7 @@ TEST_F(Requests, TheJobsAskedForDuringTheStartUpWaitForItAndAreAnsweredWhenItFai
 TEST_F(Requests, AJobAskedForBeforeTheStartUpBeganRunsOnceItHasSucceeded) {
     struct Events : IUIHost {
         void OnInitDone(int) override {}
-        void OnMessage(const char*, const char* text) override {
+        void OnMessage(const char*, const char* text, uint32_t) override {
             const std::lock_guard lock(mutex);
             refreshed = refreshed || Contains(text, R"("cmd":"refreshDone","success":true)");
         }

@@ -124,6 +124,79 @@ TEST_F(Routing, AFeaturesRepliesGoToTheClientsOfTheUserThatAskedIt) {
     EXPECT_EQ(stranger.Waiting(), 0u);
 }
 
+// Two users' interfaces in this one process: the host takes a client for the user in place when it first hears of it.
+class RoutingBetweenUsers : public Routing {
+protected:
+    void Start() {
+        ASSERT_TRUE(host.emplace([this](DWORD) { return std::wstring(user.load()); }).AwaitStartUp());
+        ui.Register();
+        Subscribe(mine, "Mine");
+        user = kTheirs;
+        Subscribe(theirs, "Theirs");
+    }
+
+    static void Subscribe(const test::UiClient& client, const std::string& name) {
+        ASSERT_EQ(
+            client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
+                                                 name.c_str(), kDashboard.guid)),
+            "");
+    }
+
+    // Each asks anew, and takes the answer as the next message of the feature: nothing of the other user's came
+    // between.
+    void ExpectNothingMoreOfTheOther() {
+        EXPECT_EQ(Ask(kDashboard, "ours again"), "ours again");
+        EXPECT_EQ(mine.Next(kDashboard.guid), "ours again");
+        theirs.Push(kDashboard.guid, "theirs again");
+        EXPECT_EQ(theirs.Next(kDashboard.guid), "theirs again");
+    }
+
+    static constexpr wchar_t kOurs[] = L"S-1-5-21-7000-1001";
+    static constexpr wchar_t kTheirs[] = L"S-1-5-21-7000-1002";
+    std::atomic<const wchar_t*> user = kOurs;
+    test::UiClient mine{"Mine"};      // our user's, registered for the feature
+    test::UiClient theirs{"Theirs"};  // the other user's, registered too
+};
+
+TEST_F(RoutingBetweenUsers, AReplyGoesToTheUserThatAskedThoughAnotherAskedSince) {
+    Start();
+    EXPECT_EQ(Ask(kDashboard, "block"), "blocking");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "blocking");
+    theirs.Push(kDashboard.guid, "theirs");
+    ReleaseProbes();
+    EXPECT_EQ(ui.Next(kDashboard.guid), "block");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "block");
+    EXPECT_EQ(theirs.Next(kDashboard.guid), "theirs");
+    ExpectNothingMoreOfTheOther();
+}
+
+TEST_F(RoutingBetweenUsers, WhatAFeatureSendsLaterForARequestGoesToTheUserThatAskedIt) {
+    Start();
+    ui.Push(kDashboard.guid, "later ours");
+    theirs.Push(kDashboard.guid, "later theirs");
+    // Both requests have been taken: the feature answers in order.
+    EXPECT_EQ(Ask(kDashboard, "taken"), "taken");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "taken");
+    ReleaseProbes();
+    EXPECT_EQ(ui.Next(kDashboard.guid), "ours");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "ours");
+    EXPECT_EQ(theirs.Next(kDashboard.guid), "theirs");
+    ExpectNothingMoreOfTheOther();
+}
+
+// The dashboard asks the optimization on our behalf, after their user has asked the optimization.
+TEST_F(RoutingBetweenUsers, WhatAFeatureAnswersAnotherForARequestGoesToTheUserThatAskedIt) {
+    Start();
+    theirs.Push(features::kOptimization.guid, "block");
+    EXPECT_EQ(theirs.Next(features::kOptimization.guid), "blocking");
+    ui.Push(kDashboard.guid, Format(R"(send {"to":"%s","param":{"PO_CMD_TYPE":16}})", features::kOptimization.guid));
+    ReleaseProbes();
+    EXPECT_EQ(ui.Next(features::kOptimization.guid), "{\"PO_CMD_TYPE\":16}\n");
+    EXPECT_EQ(theirs.Next(features::kOptimization.guid), "block");
+    theirs.Push(features::kOptimization.guid, "theirs again");
+    EXPECT_EQ(theirs.Next(features::kOptimization.guid), "theirs again");
+}
+
 // Sixty-kB messages for an interface that has just taken one, and so counts as taking them: still only so many wait.
 TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     Start();
@@ -293,7 +366,7 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
     // Without the host, whose pipes close first, so that the test sees all that the features were given.
     struct Recorder : IUIHost {
         void OnInitDone(int) override {}
-        void OnMessage(const char*, const char* text) override {
+        void OnMessage(const char*, const char* text, uint32_t) override {
             const std::lock_guard lock(mutex);
             texts.emplace_back(text);
         }

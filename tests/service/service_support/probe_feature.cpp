@@ -2,6 +2,7 @@
 // answers a request with the request itself, unless that is one of these:
 //
 //     block        says "blocking" and waits for the event "ProbeRelease" before it answers
+//     later TEXT   answers nothing now; a thread of its own sends TEXT for the request once "ProbeRelease" is set
 //     throw        lets an exception out
 //     crash        faults
 //     disks        describes the shown disks
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/feature_base.h"
 #include "common/handle.h"
@@ -55,6 +58,13 @@ public:
         if (request == "unclaim") CommonObjs()->GetDIM()->ReleaseDisk(0);
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
+        if (request.starts_with("later ")) {
+            later_.emplace_back(ForThisRequest([this, text = request.substr(6)] {
+                WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
+                SendToUi(text);
+            }));
+            return kSuccess;
+        }
         if (uint32_t session = 0; request == "session") {
             return SendToUi(CommonObjs()->GetRequestSession(&session) ? std::to_string(session) : "unknown");
         }
@@ -91,6 +101,7 @@ private:
     }
 
     Library library_;
+    std::vector<std::jthread> later_;  // last, so that they end first
 };
 
 }  // namespace
