@@ -89,9 +89,10 @@ void Quenlo::StoreCompletedRun() {
     currentResult_ = std::move(stored);
 }
 
+// The manager reports on threads of its own; what it reports is for whoever started the run.
 void Quenlo::SendEvent(const QuenloFeatMsg& event) {
     events_.Pass();
-    SendToUi(event.ToStr());
+    SendToUiFor(runOrigin_, event.ToStr());
 }
 
 }  // namespace ostrivan

@@ -74,12 +74,13 @@ Yelvan::Reply Yelvan::StartRun(const LogSite& site, YelvanFeatMsg endEvent, std:
 
     isRunning_ = true;
     ScopeExit notStarted([&] { isRunning_ = false; });
-    runThread_ = std::thread([this, site, endEvent, run = std::move(run)]() mutable {
+    // The run's progress and its end are for whoever started it.
+    runThread_ = std::thread(ForThisRequest([this, site, endEvent, run = std::move(run)]() mutable {
         const auto body = [&] { run(endEvent); };
         if (!Guard(site, body, {.before = L"std exception"})) endEvent.outcome = DISOutcome::kFailed;
         isRunning_ = false;
         SendEvent(endEvent);
-    });
+    }));
     notStarted.Dismiss();
     return YelvanFeatMsg{.kind = DISResponse::kStarted, .disk = endEvent.disk};
 }

@@ -58,7 +58,7 @@ int Glorvin::ProcessCmd(const char* json) {
             return kFailure;
         }
         if (business_ && IsCleanUpCommand(json)) {
-            cleanUp_.Post([this, request = std::string(json)] { RunCleanUpCommand(request); });
+            cleanUp_.Post(ForThisRequest([this, request = std::string(json)] { RunCleanUpCommand(request); }));
             return kSuccess;
         }
         const bool done = ProcessDDCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
@@ -134,6 +134,7 @@ std::optional<GlorvinFeatMsg> Glorvin::Execute(const DDPresMsg& request) {
 }
 
 GlorvinFeatMsg Glorvin::StartClassifyScan(const DDPresMsg& request) {
+    classifyOrigin_ = RequestOrigin();  // its result is for whoever started it
     business_->StartClassifyScan(request.driveLetter, request.usedSpace, request.totalSpace);
     GlorvinFeatMsg reply(Reply::ClassifyStarted);
     reply.driveLetter = request.driveLetter;
@@ -158,7 +159,7 @@ void Glorvin::_UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result) {
     reply.errorType = ToErrType(result.status);
     reply.driveLetter = Utf8ToWide(result.volumePath);
     reply.classifyResult = {std::move(result)};
-    SendToUi(reply.ToStr());
+    SendToUiFor(classifyOrigin_, reply.ToStr());
 }
 
 uint32_t Glorvin::ToErrType(int result) {

@@ -65,6 +65,7 @@ private:
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
     std::atomic<bool> listed_ = false;
+    std::atomic<uint32_t> classifyOrigin_ = kNoOrigin;  // who started the classification
     // The clean-up commands wait for the helper program, for hours if need be, so they run here and the command
     // thread stays free for the others.
     WorkQueue cleanUp_;

@@ -33,7 +33,7 @@ Error Refuse(Error error, const wchar_t* reason, uint8_t disk) {
 
 void Rudmere::StartRun(uint8_t disk) {
     if (runThread_.joinable()) runThread_.join();
-    runThread_ = std::jthread([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); });
+    runThread_ = std::jthread(ForThisRequest([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); }));
 }
 
 void Rudmere::_ExecutePO(uint8_t disk) {
