@@ -437,15 +437,35 @@ const batches = {
     },
 
     // Registered for every feature's messages, as the test's other user: another user's interface asks the dashboard
-    // for the drives, and nothing of its reply comes here.
+    // for the drives while this client asks the dashboard too, again and again. The interface gets its reply, and
+    // nothing of it comes here: only the replies to this client's own requests.
     users() {
         const own = new pipes.Listener(self);
         const subscription = { params: { uiMsgServerName: self, featMsgCallbacks: features.map(({ guid }) => guid) } };
         assert.equal(call(request('registerFeatCB', subscription)), '');
-        assert.equal(bridgeScript('hostile_asker.js').status, 0);
-        call(request('unregisterName', { params: { uiMsgServerName: self } }));
-        own.close();
-        assert.deepEqual(own.messages().filter((message) => JSON.parse(message).GUID !== serviceSender), []);
+        const dashboard = features[0].guid;
+        const asker = spawn(process.execPath, [path.join(__dirname, 'hostile_asker.js')], {
+            cwd: path.dirname(__dirname), stdio: 'inherit',
+        });
+        let [asked, ended] = [0, false];
+        const askAgain = () => {
+            if (ended) return;
+            if (call(request('featCMD', { params: { GUID: dashboard, msg: 'not json' } })) === '') asked += 1;
+            setImmediate(askAgain);
+        };
+        askAgain();
+        return new Promise((resolve) => asker.once('exit', resolve)).then((status) => {
+            ended = true;
+            assert.equal(status, 0);
+            assert.ok(asked > 0);
+            pause(1000);  // for what may still be on its way
+            call(request('unregisterName', { params: { uiMsgServerName: self } }));
+            own.close();
+            const messages = own.messages().map((message) => JSON.parse(message));
+            const others = messages.filter(({ GUID, msg }) =>
+                GUID !== serviceSender && (GUID !== dashboard || msg.includes('BASIC_DISKINFO')));
+            assert.deepEqual(others, []);
+        });
     },
 };
 
