@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/json.h"
+#include "common/request_origin.h"
 
 namespace ostrivan::test {
 namespace {
@@ -82,6 +83,14 @@ void FeatureTest::Load(const std::wstring& library) {
 void FeatureTest::Unload() {
     feature.reset();
     library_ = {};
+    if (!sendsOfItsOwnAccord) {
+        EXPECT_EQ(repliesForNoOne_.exchange(0), 0) << "replies that were for no request";
+    }
+}
+
+int FeatureTest::Send(const std::string& request) {
+    const ActingFor asked(&service, kAsker);
+    return feature->ProcessCmd(request.c_str());
 }
 
 Json::Value FeatureTest::Ask(const std::string& request) {
@@ -96,6 +105,7 @@ std::string FeatureTest::AskText(const std::string& request) {
 int FeatureTest::Deliver(const char* id, const char* text) {
     FeatureTest& test = *runningTest;
     if (id == test.featureId_) {
+        if (test.service.GetRequestOrigin() != kAsker) ++test.repliesForNoOne_;
         test.replies.Put(text);
     } else {
         EXPECT_STREQ(id, kServiceSenderId) << text;

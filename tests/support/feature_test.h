@@ -55,8 +55,8 @@ protected:
     void Unload();
     void TearDown() override { Unload(); }
 
-    // Runs the request on the calling thread and gives ProcessCmd's result.
-    int Send(const std::string& request) { return feature->ProcessCmd(request.c_str()); }
+    // Runs the request on the calling thread, as asked for by kAsker, and gives ProcessCmd's result.
+    int Send(const std::string& request);
     // Sends, and waits for the next reply.
     Json::Value Ask(const std::string& request);
     std::string AskText(const std::string& request);
@@ -64,12 +64,17 @@ protected:
     ScannedComputer service;
     Inbox replies;          // for the user interface, under the feature's GUID
     Inbox serviceMessages;  // under kServiceSenderId
+    // Every reply, at once or from another thread, is for the request that caused it, and so for kAsker. A feature
+    // that tells of what happens of its own accord, as of a drive that arrives, sends those for no one.
+    static constexpr uint32_t kAsker = 7;
+    bool sendsOfItsOwnAccord = false;
 
 private:
     static int Deliver(const char* id, const char* text);
 
     Library library_;
     std::string featureId_;
+    std::atomic<int> repliesForNoOne_ = 0;
 
 protected:
     Owned<IFeatCommonObj> feature;

@@ -32,4 +32,19 @@ uint8_t ScannedComputer::IndexOf(const sim::Drive& drive) {
     throw std::runtime_error("the scan did not find " + drive.model);
 }
 
+uint32_t ScannedComputer::GetRequestOrigin() {
+    const std::lock_guard lock(originsMutex_);
+    const auto found = origins_.find(GetCurrentThreadId());
+    return found == origins_.end() ? kNoOrigin : found->second;
+}
+
+void ScannedComputer::ActForOrigin(uint32_t origin) {
+    const std::lock_guard lock(originsMutex_);
+    if (origin == kNoOrigin) {
+        origins_.erase(GetCurrentThreadId());
+    } else {
+        origins_[GetCurrentThreadId()] = origin;
+    }
+}
+
 }  // namespace ostrivan::test

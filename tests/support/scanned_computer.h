@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,11 +52,13 @@ public:
         return given >= 0;
     }
     std::atomic<int64_t> requestSession = -1;
-    // No request has an origin here: a feature's tests see all that it sends.
-    uint32_t GetRequestOrigin() override { return kNoOrigin; }
-    void ActForOrigin(uint32_t) override {}
+    // By thread, as the feature manager keeps them.
+    uint32_t GetRequestOrigin() override;
+    void ActForOrigin(uint32_t origin) override;
 
 private:
+    std::mutex originsMutex_;
+    std::map<DWORD, uint32_t> origins_;
     Library arbiterLibrary_{L"Vintrel.dll"};
     Library systemInfoLibrary_{L"Thallow.dll"};
     Library diskInfoLibrary_{L"Haldrix.dll"};

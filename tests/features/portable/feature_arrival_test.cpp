@@ -36,6 +36,8 @@ std::string PathOf(const sim::Drive& drive) {
 
 class Arrival : public PortableFeatureTest {
 protected:
+    Arrival() { sendsOfItsOwnAccord = true; }  // what it finds of an arrival is for anyone
+
     void Notify(int notice, const std::string& path) {
         Json::Value request;
         request["CMD_TYPE"] = notice;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/request_origin.h"
 #include "common/secret.h"
 #include "sim/ata/sata_drive.h"
 #include "tests/support/feature_test.h"
@@ -125,7 +126,10 @@ protected:
         const std::string_view text = MakeSecret(secret, length);
         std::array<char, kLongestSecret + 200> request{};  // room for the longest form
         std::snprintf(request.data(), request.size(), form, secret.data());
-        feature->ProcessCmd(request.data());
+        {
+            const ActingFor asked(&service, kAsker);  // Send would copy the request
+            feature->ProcessCmd(request.data());
+        }
         Wipe(request);
         replies.TakeAll();
         serviceMessages.TakeAll();
