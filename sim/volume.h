@@ -51,7 +51,8 @@ public:
     const uint32_t id;
     const std::wstring guidPath;  // "\\?\Volume{...}\"
 
-    // What CompressedSize says of a file, by its path in lower case; of any other file, its length.
+    // What CompressedSize says of a file, by its path in lower case; of any other file, its length. Set it before the
+    // product looks: every file of a walk is asked about, so it is read without the lock.
     std::map<std::wstring, uint64_t> compressedSizes;
     // The lengths that SetFileLength granted. The real files stay as short as they were.
     std::vector<uint64_t> fileLengths;

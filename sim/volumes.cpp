@@ -64,9 +64,11 @@ std::vector<Volume*> Volumes::Present() const {
     return present;
 }
 
+// Only the root is copied, since each file of a walk is asked about.
 Volume* Volumes::Holding(const std::wstring& path) const {
-    const std::wstring wanted = ToUpper(WithoutLongPathPrefix(path)) + L'\\';
-    const std::wstring root = wanted.substr(0, wanted.find(L'\\') + 1);
+    std::wstring_view rest = path;
+    if (rest.starts_with(kLongPathPrefix)) rest.remove_prefix(kLongPathPrefix.size());
+    const std::wstring root = ToUpper(rest.substr(0, rest.find(L'\\'))) + L'\\';
 
     const std::lock_guard lock(mutex_);
     if (const auto named = byGuid_.find(root); named != byGuid_.end()) {
@@ -154,8 +156,7 @@ std::optional<DWORD> Volumes::Attributes(const std::wstring& path) {
 }
 
 std::optional<uint64_t> Volumes::CompressedSize(const std::wstring& path) {
-    if (const Volume* volume = Holding(path)) {
-        const auto lock = volume->Lock();
+    if (const Volume* volume = Holding(path); volume && !volume->compressedSizes.empty()) {
         const auto known = volume->compressedSizes.find(ToLower(WithoutLongPathPrefix(path)));
         if (known != volume->compressedSizes.end()) return known->second;
     }
