@@ -14,6 +14,7 @@
 #include "features/drive_details/manager/classify/file_type_table.h"
 #include "features/drive_details/manager/classify/scan_request_queue.h"
 #include "features/drive_details/manager/classify/scan_task_pool.h"
+#include "platform/volumes.h"
 
 namespace ostrivan::drive_details {
 
@@ -35,6 +36,7 @@ private:
         uint64_t startTotalBytes = 0;
         uint64_t clusterBytes = 0;  // 0: sizes are not rounded
         bool useCompressedSize = false;
+        platform::IVolumes& volumes = platform::Volumes();  // asked for each file
 
         ClassifyCounters counters;
         ScanRequestQueue requests;
@@ -54,8 +56,9 @@ private:
     void _InternalScan(const ScanRequest& request);
     void ScanFolder(const ScanRequest& request, const LogSite& site);
     void ListFolder(const ScanRequest& request, const LogSite& site, FolderCounters& counters);
-    void CountEntry(const ScanRequest& request, const WIN32_FIND_DATAW& entry, FolderCounters& counters);
-    uint64_t SizeOnDisk(const std::wstring& folder, const WIN32_FIND_DATAW& file) const;
+    void CountEntry(const ScanRequest& request, const WIN32_FIND_DATAW& entry, FolderCounters& counters,
+                    std::wstring& pathBuffer);
+    uint64_t SizeOnDisk(const ScanRequest& request, const WIN32_FIND_DATAW& file, std::wstring& pathBuffer) const;
     void _PushScanRequest(ScanRequest request) { scan_->requests.Push(std::move(request)); }
     bool IsRoot(const ScanRequest& request) const { return request.folder == scan_->volume; }
     bool ShouldGoOn() const { return !scan_->cancelled && !scan_->failed; }

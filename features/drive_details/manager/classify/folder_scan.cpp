@@ -65,9 +65,12 @@ void FilesClassifyScanMgr::ListFolder(const ScanRequest& request, const LogSite&
         return;
     }
 
+    // Each file is asked about by its path. Ten workers that each allocated one per file would queue at the heap.
+    std::wstring pathBuffer;
+    pathBuffer.reserve(request.folder.size() + MAX_PATH);
     do {
         if (!ShouldGoOn()) return;
-        CountEntry(request, entry, counters);
+        CountEntry(request, entry, counters, pathBuffer);
     } while (FindNextFileW(search.get(), &entry));
 
     if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) {
@@ -78,7 +81,7 @@ void FilesClassifyScanMgr::ListFolder(const ScanRequest& request, const LogSite&
 }
 
 void FilesClassifyScanMgr::CountEntry(const ScanRequest& request, const WIN32_FIND_DATAW& entry,
-                                      FolderCounters& counters) {
+                                      FolderCounters& counters, std::wstring& pathBuffer) {
     const std::wstring_view name = entry.cFileName;
     if ((entry.dwFileAttributes & kSkippedAttributes) || name == L"." || name == L"..") return;
 
@@ -88,14 +91,16 @@ void FilesClassifyScanMgr::CountEntry(const ScanRequest& request, const WIN32_FI
         _PushScanRequest({request.folder + entry.cFileName + L'\\', inProgramFiles});
     } else {
         const FileType type = request.inProgramFiles ? kFileTypeApplication : fileTypes_.GetFileType(name);
-        counters.AddFile(type, SizeOnDisk(request.folder, entry));
+        counters.AddFile(type, SizeOnDisk(request, entry, pathBuffer));
     }
 }
 
-uint64_t FilesClassifyScanMgr::SizeOnDisk(const std::wstring& folder, const WIN32_FIND_DATAW& file) const {
+uint64_t FilesClassifyScanMgr::SizeOnDisk(const ScanRequest& request, const WIN32_FIND_DATAW& file,
+                                          std::wstring& pathBuffer) const {
     uint64_t size = uint64_t{file.nFileSizeHigh} << 32 | file.nFileSizeLow;
     if (scan_->useCompressedSize) {
-        size = std::min(size, platform::Volumes().CompressedSize(folder + file.cFileName).value_or(size));
+        pathBuffer.assign(request.folder).append(file.cFileName);
+        size = std::min(size, scan_->volumes.CompressedSize(pathBuffer).value_or(size));
     }
     const uint64_t cluster = scan_->clusterBytes;
     return cluster == 0 ? size : (size + cluster - 1) / cluster * cluster;
