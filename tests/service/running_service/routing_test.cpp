@@ -21,6 +21,12 @@ using testing::HasSubstr;
 using testing::Not;
 using Routing = test::RunningService;
 
+// The reply to registering that client under that name for the dashboard's messages.
+std::string SubscribeToTheDashboard(const test::UiClient& client, const std::string& name) {
+    return client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
+                                                name.c_str(), kDashboard.guid));
+}
+
 TEST_F(Routing, EachFeatureGetsItsRequestsInOrderAndAnUnknownGuidAnEmptyText) {
     Start();
     for (int i = 0; i < 200; ++i) ui.Push(i % 2 ? kDashboard.guid : kBenchmark.guid, std::to_string(i));
@@ -87,14 +93,10 @@ TEST_F(Routing, ThePortableFeatureHearsOfDisksThatComeAndGo) {
 TEST_F(Routing, OnlyRegisteredClientsGetMessagesAndOneThatHasGoneBlocksNothing) {
     Start();
     test::UiClient listener("Listener");
-    const auto subscribe = [&](const test::UiClient& client, const std::string& name) {
-        return client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
-                                                    name.c_str(), kDashboard.guid));
-    };
-    EXPECT_EQ(subscribe(test::UiClient("Gone"), "Gone"), "");
-    EXPECT_EQ(subscribe(ui, "Listener"), R"({"error":"bad client name"})"
-                                         "\n");
-    EXPECT_EQ(subscribe(listener, "Listener"), "");
+    EXPECT_EQ(SubscribeToTheDashboard(test::UiClient("Gone"), "Gone"), "");
+    EXPECT_EQ(SubscribeToTheDashboard(ui, "Listener"), R"({"error":"bad client name"})"
+                                                       "\n");
+    EXPECT_EQ(SubscribeToTheDashboard(listener, "Listener"), "");
     Ask(kBenchmark, "not for the listener");
     Ask(kDashboard, "for both");
     EXPECT_EQ(listener.Next(kDashboard.guid), "for both");
@@ -219,15 +221,10 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
 // and the name, served again, starts afresh.
 TEST_F(Routing, WhatWaitsForAClientWhosePipeHasGoneIsDropped) {
     Start();
-    const auto subscribe = [](const test::UiClient& client) {
-        return client.Call(
-            "registerFeatCB",
-            Format(R"({"params":{"uiMsgServerName":"Slow","featMsgCallbacks":["%s"]}})", kDashboard.guid));
-    };
     const size_t count = standins::ClientPipes::kMostWaiting;
     {
         test::UiClient slow("Slow");
-        ASSERT_EQ(subscribe(slow), "");
+        ASSERT_EQ(SubscribeToTheDashboard(slow, "Slow"), "");
         slow.Pause();
         ui.Push(kDashboard.guid, Format("flood %zu", count));
         slow.Resume();
@@ -240,9 +237,28 @@ TEST_F(Routing, WhatWaitsForAClientWhosePipeHasGoneIsDropped) {
     ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Dropping the client Slow, whose pipe is gone"); }));
 
     test::UiClient back("Slow");
-    ASSERT_EQ(subscribe(back), "");
+    ASSERT_EQ(SubscribeToTheDashboard(back, "Slow"), "");
     EXPECT_EQ(Ask(kDashboard, "fresh"), "fresh");
     EXPECT_EQ(back.Next(kDashboard.guid), "fresh");
+}
+
+// A client whose pipe was missing for long enough that a message was lost, as when its program starts its server
+// again, and that serves it again within seconds: the name is still its own, without a new registration.
+TEST_F(Routing, AClientWhosePipeIsBackSoonKeepsItsName) {
+    Start();
+    {
+        test::UiClient away("Away");
+        ASSERT_EQ(SubscribeToTheDashboard(away, "Away"), "");
+        // Served until the service has seen that this process serves it.
+        ASSERT_TRUE(test::Eventually([&] { return away.Probes() > 0; }));
+    }
+    EXPECT_EQ(Ask(kDashboard, "lost"), "lost");
+    ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Failed to reach Away, err: 2"); }));
+
+    test::UiClient back("Away");
+    EXPECT_EQ(Ask(kDashboard, "back"), "back");
+    EXPECT_EQ(back.Next(kDashboard.guid), "back");
+    EXPECT_THAT(Logged(), Not(HasSubstr("Dropping the client Away")));
 }
 
 TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
