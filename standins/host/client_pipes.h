@@ -21,8 +21,8 @@ namespace ostrivan::standins {
 // own for as long as it lives and the pipe is there, also while every instance is busy: messages for it go only to a
 // pipe that this process serves, and no other process may speak under it. A name whose pipe its process has not served
 // within kUnservedMs is dropped, or at once when another process is found serving it; until then, the process that does
-// serve the pipe may take the name. So is a name whose pipe has no instance at all for kUnservedMs, which is looked at
-// when sending to it fails, and when a client needs a place that the others hold.
+// serve the pipe may take the name. A name whose pipe has no instance at all for kUnservedMs is dropped too; that is
+// looked at when sending to it finds no pipe, and when a client needs a place that the others hold.
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
