@@ -4,6 +4,7 @@
 #include "common/folders.h"
 #include "common/owned.h"
 #include "common/paths.h"
+#include "common/request_origin.h"
 #include "features/compatibility/compatibility_feature.h"
 #include "features/compatibility/report_text.h"
 
@@ -18,7 +19,7 @@ constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 // The user of the client's session, where the service was told which client asked; otherwise the one user signed in.
 std::optional<ActiveUser> AskingUser(IFeatCommonObjs* objects, const LogSite& site) {
     uint32_t session = 0;
-    if (objects && objects->GetRequestSession(&session)) return ActiveUser::InSession(session, site);
+    if (SessionOfThisRequest(objects, &session)) return ActiveUser::InSession(session, site);
     return ActiveUser::OnlyOne(site);
 }
 

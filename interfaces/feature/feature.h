@@ -29,6 +29,10 @@ inline constexpr uint32_t kNoOrigin = 0;
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);
 
 // Everything here is borrowed. A rescan replaces the device list, so ask again for each operation.
+//
+// Every manager offers the slots up to GetDevIndexList. Those after it are the service's own: an outside manager's
+// objects lack them, so a feature calls them only where the module that holds the objects' table of slots exports
+// FeatCommonObjsRequestSlots, and only through common/request_origin.h.
 struct IFeatCommonObjs {
     virtual void* DeletingDestructor(unsigned flags) = 0;
 
@@ -50,6 +54,10 @@ struct IFeatCommonObjs {
 protected:
     ~IFeatCommonObjs() = default;
 };
+
+// Defined, and so exported, by a module whose IFeatCommonObjs has the slots after GetDevIndexList.
+extern "C" __declspec(dllexport) void FeatCommonObjsRequestSlots();
+inline constexpr char kRequestSlotsExport[] = "FeatCommonObjsRequestSlots";
 
 struct IFeatCommonObj {
     virtual void* DeletingDestructor(unsigned flags) = 0;

@@ -23,6 +23,8 @@ auto Contents(const IKivDevIndexList& list) {
 
 }  // namespace
 
+void FeatCommonObjsRequestSlots() {}
+
 bool SharedObjects::GetRequestSession(uint32_t* session) {
     const std::lock_guard lock(requestsMutex_);
     const auto found = requests_.find(GetCurrentThreadId());

@@ -3,7 +3,11 @@
 #include "common/command_objects.h"
 #include "sim/computer.h"
 
-namespace ostrivan::test {
+namespace ostrivan {
+
+void FeatCommonObjsRequestSlots() {}
+
+namespace test {
 
 ScannedComputer::ScannedComputer() {
     Export<decltype(GetFeatBehaviorManager)>(arbiterLibrary_, "GetFeatBehaviorManager")(Out(arbiter_));
@@ -47,4 +51,5 @@ void ScannedComputer::ActForOrigin(uint32_t origin) {
     }
 }
 
-}  // namespace ostrivan::test
+}  // namespace test
+}  // namespace ostrivan

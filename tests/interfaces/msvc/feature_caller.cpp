@@ -4,7 +4,13 @@
 #include "tests/interfaces/msvc/interfaces.h"
 #include "tests/interfaces/msvc/runtime.h"
 
-extern "C" __declspec(dllimport) void __cdecl free(void* memory);
+extern "C" {
+__declspec(dllimport) void __cdecl free(void* memory);
+__declspec(dllimport) void* __stdcall VirtualAlloc(void* address, size_t size, unsigned long type,
+                                                   unsigned long protect);
+__declspec(dllimport) int __stdcall VirtualProtect(void* address, size_t size, unsigned long protect,
+                                                   unsigned long* before);
+}
 
 namespace {
 
@@ -35,7 +41,7 @@ int Receive(const char* featureGuid, const char* /*text*/) {
     return kCallbackAnswer;
 }
 
-// Refuses every job, so that no module goes on to the drives, and notes who asked.
+// Refuses every job, so that no module goes on to the drives, unless told to let them run; and notes who asked.
 struct Arbiter final : IFeatBehaviorManager {
     void SetBusy(const char* featureGuid, int busy) override {
         markedGuid = featureGuid;
@@ -44,9 +50,11 @@ struct Arbiter final : IFeatBehaviorManager {
     bool CanStart(const char* featureGuid) override {
         askedBy = featureGuid;
         __atomic_add_fetch(&asked, 1, __ATOMIC_SEQ_CST);
-        return false;
+        return allows;
     }
-    bool CanCompleteJob() override { return false; }
+    bool CanCompleteJob() override { return allows; }
+
+    bool allows = false;
 
     const char* volatile askedBy = nullptr;
     volatile long asked = 0;
@@ -60,12 +68,26 @@ struct SharedObjects final : IFeatCommonObjs {
     void* GetSIM() override { return nullptr; }
     IKivManager* GetKivManager() override { return nullptr; }
     IKivDevIndexList* GetDevIndexList() override { return nullptr; }
-    bool GetRequestSession(unsigned*) override { return false; }
-    unsigned GetRequestOrigin() override { return 0; }
-    void ActForOrigin(unsigned) override {}
 
     Arbiter* arbiter = nullptr;
 };
+
+// Gives the objects a copy of their table of slots that ends the page before one that no one may read, as a manager
+// with only the contract's slots would hand over: a module that looks for a slot beyond them faults at once, rather
+// than call whatever happens to lie behind.
+void KeepToTheContractsSlots(SharedObjects& shared) {
+    constexpr size_t kPage = 4096;
+    constexpr size_t kSlots = 6;  // the destructor and the five getters
+    constexpr unsigned long kCommitAndReserve = 0x3000, kReadWrite = 0x04, kNoAccess = 0x01;
+    auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * kPage, kCommitAndReserve, kReadWrite));
+    peer::Check(pages != nullptr, "the slots' pages are made");
+    if (!pages) return;
+    void** table = reinterpret_cast<void**>(pages + kPage) - kSlots;
+    memcpy(table, *reinterpret_cast<void***>(&shared), kSlots * sizeof(void*));
+    unsigned long before = 0;
+    peer::Check(VirtualProtect(pages + kPage, kPage, kNoAccess, &before) != 0, "the page behind the slots is closed");
+    *reinterpret_cast<void***>(&shared) = table;
+}
 
 using CreateFunction = int(IFeatCommonObj** out);
 using CreateDIMFunction = int(IDIM** out);
@@ -127,11 +149,34 @@ void Drive(const Module& module, SharedObjects& shared) {
     FreeLibrary(library);
 }
 
+// Sends the request with an arbiter that lets it run, and waits for that many replies.
+void AnswerWithTheContractsGetters(SharedObjects& shared, const char* name, const char* request, long replies,
+                                   const char* about) {
+    void* library = LoadLibraryA(name);
+    IFeatCommonObj* feature = nullptr;
+    if (auto* create = peer::Export<CreateFunction>(library, "CreateNewObject")) create(&feature);
+    peer::Check(feature != nullptr, "CreateNewObject makes the object", name);
+    if (feature) {
+        Arbiter arbiter;
+        arbiter.allows = true;
+        shared.arbiter = &arbiter;
+        feature->SetFeatCommonObjs(&shared);
+        feature->SetCallback(&Receive);
+        const long before = received;
+        feature->ProcessCmd(request);
+        peer::Check(peer::Eventually([&] { return received >= before + replies; }), about, name);
+        feature->Release();
+        shared.arbiter = nullptr;
+    }
+    if (library) FreeLibrary(library);
+}
+
 }  // namespace
 
 extern "C" int PeerMain() {
     ReadTheShownDisks();
     SharedObjects shared;
+    KeepToTheContractsSlots(shared);
     for (const Module& module : kModules) Drive(module, shared);
 
     // The feedback module answers a refused job with its failure, through the callback of SetCallback.
@@ -177,6 +222,17 @@ extern "C" int PeerMain() {
         shared.arbiter = nullptr;
     }
     if (library) FreeLibrary(library);
+
+    // Requests that a module answers for whoever asked, or that start work whose end is for them: a manager with only
+    // the contract's getters must still get their replies. Neither touches a drive: the report goes to a file, and the
+    // classification reads a volume that the empty computer lacks.
+    AnswerWithTheContractsGetters(shared, "Delvor.dll",
+                                  "{\"SC_CMD_TYPE\":2,\"SC_FILE_PATH\":\"C:\\\\Ostrivan\\\\report.txt\"}", 1,
+                                  "the report export answers");
+    AnswerWithTheContractsGetters(shared, "Glorvin.dll",
+                                  "{\"DD_CMD_TYPE\":5,\"DD_DRIVE_LETTER\":\"Q:\\\\\",\"DD_DRIVE_USED_SPACE\":1,"
+                                  "\"DD_DRIVE_TOTAL_SPACE\":2}",
+                                  2, "a classification that was started reports its end");
 
     peer::Print(peer::failures ? "some slots are not where a caller of the Windows C++ ABI looks\n"
                                : "every feature module answered on its slots\n");

@@ -67,9 +67,6 @@ struct IFeatCommonObjs {
     virtual void* GetSIM() = 0;
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
-    virtual bool GetRequestSession(unsigned* session) = 0;
-    virtual unsigned GetRequestOrigin() = 0;
-    virtual void ActForOrigin(unsigned origin) = 0;
 };
 
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);

@@ -66,7 +66,7 @@ public:
             return kSuccess;
         }
         if (uint32_t session = 0; request == "session") {
-            return SendToUi(CommonObjs()->GetRequestSession(&session) ? std::to_string(session) : "unknown");
+            return SendToUi(SessionOfThisRequest(CommonObjs(), &session) ? std::to_string(session) : "unknown");
         }
         if (request.starts_with("flood ")) {
             size_t end = 0;
