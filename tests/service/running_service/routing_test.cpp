@@ -199,6 +199,25 @@ TEST_F(RoutingBetweenUsers, WhatAFeatureAnswersAnotherForARequestGoesToTheUserTh
     EXPECT_EQ(theirs.Next(features::kOptimization.guid), "theirs again");
 }
 
+// A client that has not asked since so many others did is forgotten: what its request brings later goes to no one.
+TEST_F(RoutingBetweenUsers, WhatComesLaterForAForgottenClientGoesToNoOne) {
+    Start();
+    user = kOurs;
+    const test::UiClient gone("Gone");
+    gone.Push(kDashboard.guid, "later ours");
+    ASSERT_EQ(gone.Call("unregisterName", R"({"params":{"uiMsgServerName":"Gone"}})"), "");
+    user = kTheirs;
+    for (size_t i = 0; i < standins::ClientPipes::kMostOrigins; ++i) {
+        const std::string name = "Asker" + std::to_string(i);
+        const test::UiClient asker(name);
+        asker.Push(kBenchmark.guid, "x");
+        ASSERT_EQ(asker.Call("unregisterName", Format(R"({"params":{"uiMsgServerName":"%s"}})", name.c_str())), "");
+    }
+    ReleaseProbes();
+    ExpectNothingMoreOfTheOther();
+    EXPECT_EQ(gone.Waiting(), 0u);
+}
+
 // Sixty-kB messages for an interface that has just taken one, and so counts as taking them: still only so many wait.
 TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     Start();
