@@ -149,7 +149,16 @@ uint32_t ClientPipes::OriginOf(const std::string& name, const std::wstring& user
         origins_.splice(origins_.end(), origins_, known);
         return known->id;
     }
-    if (origins_.size() == kMostOrigins) origins_.pop_front();
+    if (origins_.size() == kMostOrigins) {
+        // Those of clients that are still there last longest, so that others' coming and going cannot make a client
+        // lose what its requests bring later.
+        const auto gone = std::ranges::find_if(origins_, [&](const Origin& origin) {
+            return std::ranges::none_of(clients_, [&](const Client& client) {
+                return client.name == origin.name && client.user == origin.user;
+            });
+        });
+        origins_.erase(gone == origins_.end() ? origins_.begin() : gone);
+    }
     return origins_.emplace_back(Origin{NewOrigin(), name, user}).id;
 }
 

@@ -39,8 +39,9 @@ public:
     // A client that asked a feature keeps getting the messages that the feature sends for others of its user for so
     // long after it asked.
     static constexpr ULONGLONG kAskerMs = 120'000;
-    // Who asked lately, for so many clients and users: one that has not asked since so many others did is forgotten,
-    // and what comes for it then goes to no one.
+    // Who asked lately, for so many clients and users: one that has gone and not asked since so many others did is
+    // forgotten, and what comes for it then goes to no one. Those that are still there are forgotten only when all
+    // are.
     static constexpr size_t kMostOrigins = 256;
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.

@@ -199,21 +199,30 @@ TEST_F(RoutingBetweenUsers, WhatAFeatureAnswersAnotherForARequestGoesToTheUserTh
     EXPECT_EQ(theirs.Next(features::kOptimization.guid), "theirs again");
 }
 
-// A client that has not asked since so many others did is forgotten: what its request brings later goes to no one.
-TEST_F(RoutingBetweenUsers, WhatComesLaterForAForgottenClientGoesToNoOne) {
-    Start();
-    user = kOurs;
-    const test::UiClient gone("Gone");
-    gone.Push(kDashboard.guid, "later ours");
-    ASSERT_EQ(gone.Call("unregisterName", R"({"params":{"uiMsgServerName":"Gone"}})"), "");
-    user = kTheirs;
+// Another user's clients come, ask and go, as many as the host remembers.
+void AskAsManyAsAreRemembered() {
     for (size_t i = 0; i < standins::ClientPipes::kMostOrigins; ++i) {
         const std::string name = "Asker" + std::to_string(i);
         const test::UiClient asker(name);
         asker.Push(kBenchmark.guid, "x");
         ASSERT_EQ(asker.Call("unregisterName", Format(R"({"params":{"uiMsgServerName":"%s"}})", name.c_str())), "");
     }
+}
+
+// A client that has gone and not asked since so many others did is forgotten: what its request brings later goes to
+// no one. One that is still there keeps getting it, however many come and go meanwhile.
+TEST_F(RoutingBetweenUsers, WhatComesLaterGoesToNoOneOnlyOnceItsClientHasGoneAndIsForgotten) {
+    Start();
+    user = kOurs;
+    const test::UiClient gone("Gone");
+    gone.Push(kDashboard.guid, "later gone");
+    ASSERT_EQ(gone.Call("unregisterName", R"({"params":{"uiMsgServerName":"Gone"}})"), "");
+    ui.Push(kDashboard.guid, "later ours");
+    user = kTheirs;
+    AskAsManyAsAreRemembered();
     ReleaseProbes();
+    EXPECT_EQ(ui.Next(kDashboard.guid), "ours");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "ours");
     ExpectNothingMoreOfTheOther();
     EXPECT_EQ(gone.Waiting(), 0u);
 }
