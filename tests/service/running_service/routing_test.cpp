@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "common/scan_lock.h"
 #include "common/text.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/service/feature_manager.h"
@@ -129,8 +130,11 @@ TEST_F(Routing, AFeaturesRepliesGoToTheClientsOfTheUserThatAskedIt) {
 // Two users' interfaces in this one process: the host takes a client for the user in place when it first hears of it.
 class RoutingBetweenUsers : public Routing {
 protected:
-    void Start() {
-        ASSERT_TRUE(host.emplace([this](DWORD) { return std::wstring(user.load()); }).AwaitStartUp());
+    void Start(bool awaitStartUp = true) {
+        host.emplace([this](DWORD) { return std::wstring(user.load()); });
+        if (awaitStartUp) {
+            ASSERT_TRUE(host->AwaitStartUp());
+        }
         ui.Register();
         Subscribe(mine, "Mine");
         user = kTheirs;
@@ -197,6 +201,21 @@ TEST_F(RoutingBetweenUsers, WhatAFeatureAnswersAnotherForARequestGoesToTheUserTh
     EXPECT_EQ(theirs.Next(features::kOptimization.guid), "block");
     theirs.Push(features::kOptimization.guid, "theirs again");
     EXPECT_EQ(theirs.Next(features::kOptimization.guid), "theirs again");
+}
+
+TEST_F(RoutingBetweenUsers, WhatEachAskedDuringTheStartUpIsAnsweredToThem) {
+    {
+        const ScanLock lock;
+        Start(/*awaitStartUp=*/false);
+        user = kOurs;
+        ui.Push(kDashboard.guid, "early ours");
+        user = kTheirs;
+        theirs.Push(kDashboard.guid, "early theirs");
+    }
+    EXPECT_EQ(ui.Next(kDashboard.guid), "early ours");
+    EXPECT_EQ(mine.Next(kDashboard.guid), "early ours");
+    EXPECT_EQ(theirs.Next(kDashboard.guid), "early theirs");
+    ExpectNothingMoreOfTheOther();
 }
 
 // Another user's clients come, ask and go, as many as the host remembers.
