@@ -246,6 +246,22 @@ TEST_F(RoutingBetweenUsers, WhatComesLaterGoesToNoOneOnlyOnceItsClientHasGoneAnd
     EXPECT_EQ(gone.Waiting(), 0u);
 }
 
+// The dashboard asks the service for a shadow image on our behalf, after their user has asked the revert, which gets
+// the image's answer.
+TEST_F(RoutingBetweenUsers, WhatTheServiceAsksAFeatureForARequestGoesToTheUserThatAskedIt) {
+    Start();
+    theirs.Push(features::kPsidRevert.guid, "block");
+    EXPECT_EQ(theirs.Next(features::kPsidRevert.guid), "blocking");
+    ui.Push(kDashboard.guid,
+            Format(R"(send {"to":"%s","cmd":"RequestToDownload_SArea","PR_DISK_INDEX":0,"PR_PSID":"SECRET"})",
+                   kServiceSenderId));
+    ReleaseProbes();
+    EXPECT_THAT(ui.Next(features::kPsidRevert.guid), HasSubstr(R"("PR_CMD_TYPE":3)"));
+    EXPECT_EQ(theirs.Next(features::kPsidRevert.guid), "block");
+    theirs.Push(features::kPsidRevert.guid, "theirs again");
+    EXPECT_EQ(theirs.Next(features::kPsidRevert.guid), "theirs again");
+}
+
 // Sixty-kB messages for an interface that has just taken one, and so counts as taking them: still only so many wait.
 TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     Start();
