@@ -33,7 +33,7 @@ inline bool SessionOfThisRequest(IFeatCommonObjs* objects, uint32_t* session) {
 class ActingFor {
 public:
     ActingFor(IFeatCommonObjs* objects, uint32_t origin)
-        : objects_(WithRequestSlots(objects)), before_(OriginOfThisThread(objects_)) {
+        : objects_(WithRequestSlots(objects)), before_(objects_ ? objects_->GetRequestOrigin() : kNoOrigin) {
         if (objects_) objects_->ActForOrigin(origin);
     }
     ActingFor(const ActingFor&) = delete;
