@@ -74,19 +74,26 @@ struct SharedObjects final : IFeatCommonObjs {
 
 // Gives the objects a copy of their table of slots that ends the page before one that no one may read, as a manager
 // with only the contract's slots would hand over: a module that looks for a slot beyond them faults at once, rather
-// than call whatever happens to lie behind.
-void KeepToTheContractsSlots(SharedObjects& shared) {
-    constexpr size_t kPage = 4096;
+// than call whatever happens to lie behind. The two pages are this program's, whose image exports nothing, as an
+// outside manager's table lies in its own module; or memory of no module at all.
+alignas(4096) char imagePages[2 * 4096];
+
+void KeepToTheContractsSlots(SharedObjects& shared, char* pages) {
+    constexpr size_t kPage = sizeof imagePages / 2;
     constexpr size_t kSlots = 6;  // the destructor and the five getters
-    constexpr unsigned long kCommitAndReserve = 0x3000, kReadWrite = 0x04, kNoAccess = 0x01;
-    auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * kPage, kCommitAndReserve, kReadWrite));
-    peer::Check(pages != nullptr, "the slots' pages are made");
-    if (!pages) return;
+    constexpr unsigned long kNoAccess = 0x01;
     void** table = reinterpret_cast<void**>(pages + kPage) - kSlots;
     memcpy(table, *reinterpret_cast<void***>(&shared), kSlots * sizeof(void*));
     unsigned long before = 0;
     peer::Check(VirtualProtect(pages + kPage, kPage, kNoAccess, &before) != 0, "the page behind the slots is closed");
     *reinterpret_cast<void***>(&shared) = table;
+}
+
+char* PagesOfNoModule() {
+    constexpr unsigned long kCommitAndReserve = 0x3000, kReadWrite = 0x04;
+    auto* pages = static_cast<char*>(VirtualAlloc(nullptr, sizeof imagePages, kCommitAndReserve, kReadWrite));
+    peer::Check(pages != nullptr, "the slots' pages are made");
+    return pages;
 }
 
 using CreateFunction = int(IFeatCommonObj** out);
@@ -176,7 +183,7 @@ void AnswerWithTheContractsGetters(SharedObjects& shared, const char* name, cons
 extern "C" int PeerMain() {
     ReadTheShownDisks();
     SharedObjects shared;
-    KeepToTheContractsSlots(shared);
+    KeepToTheContractsSlots(shared, imagePages);
     for (const Module& module : kModules) Drive(module, shared);
 
     // The feedback module answers a refused job with its failure, through the callback of SetCallback.
@@ -226,13 +233,20 @@ extern "C" int PeerMain() {
     // Requests that a module answers for whoever asked, or that start work whose end is for them: a manager with only
     // the contract's getters must still get their replies. Neither touches a drive: the report goes to a file, and the
     // classification reads a volume that the empty computer lacks.
-    AnswerWithTheContractsGetters(shared, "Delvor.dll",
-                                  "{\"SC_CMD_TYPE\":2,\"SC_FILE_PATH\":\"C:\\\\Ostrivan\\\\report.txt\"}", 1,
-                                  "the report export answers");
-    AnswerWithTheContractsGetters(shared, "Glorvin.dll",
-                                  "{\"DD_CMD_TYPE\":5,\"DD_DRIVE_LETTER\":\"Q:\\\\\",\"DD_DRIVE_USED_SPACE\":1,"
-                                  "\"DD_DRIVE_TOTAL_SPACE\":2}",
-                                  2, "a classification that was started reports its end");
+    const auto answer = [&] {
+        AnswerWithTheContractsGetters(shared, "Delvor.dll",
+                                      "{\"SC_CMD_TYPE\":2,\"SC_FILE_PATH\":\"C:\\\\Ostrivan\\\\report.txt\"}", 1,
+                                      "the report export answers");
+        AnswerWithTheContractsGetters(shared, "Glorvin.dll",
+                                      "{\"DD_CMD_TYPE\":5,\"DD_DRIVE_LETTER\":\"Q:\\\\\",\"DD_DRIVE_USED_SPACE\":1,"
+                                      "\"DD_DRIVE_TOTAL_SPACE\":2}",
+                                      2, "a classification that was started reports its end");
+    };
+    answer();  // with the table in this program's image
+    if (char* pages = PagesOfNoModule()) {
+        KeepToTheContractsSlots(shared, pages);
+        answer();
+    }
 
     peer::Print(peer::failures ? "some slots are not where a caller of the Windows C++ ABI looks\n"
                                : "every feature module answered on its slots\n");
