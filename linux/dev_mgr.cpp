@@ -22,7 +22,7 @@ void DevMgrBase::ScanDevices(const std::vector<SSDInfo>& models) {
         if (!TryIdentify(info)) {
             continue;
         }
-        const bool reachedAgain = !devInfoList.empty() && devInfoList.back().serialNumber == info.serialNumber;
+        const bool reachedAgain = !devInfoList.empty() && IsSameDrive(devInfoList.back(), info);
         if (!reachedAgain && IsListed(info, models)) {
             devInfoList.push_back(info);
         }

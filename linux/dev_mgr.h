@@ -32,6 +32,8 @@ private:
     virtual std::vector<std::string> DevicePaths() const = 0;
     // Fills in the drive at info.devicePath, or throws one of the tool's exceptions.
     virtual void Identify(DevInfo& info) const = 0;
+    // Whether the node that follows a kept drive reaches that drive again, and is left out.
+    virtual bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const = 0;
 
     bool TryIdentify(DevInfo& info) const;
     bool IsListed(const DevInfo& info, const std::vector<SSDInfo>& models) const;

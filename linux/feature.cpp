@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <tuple>
 
 #include "linux/exceptions.h"
 #include "linux/user_interface.h"
@@ -50,7 +51,10 @@ void EraseFeature::RefuseUnsupportedDrive() {
 }
 
 void EraseFeature::ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now) {
-    if (now.modelName != confirmed.modelName || now.serialNumber != confirmed.serialNumber) {
+    const auto identity = [](const DevInfo& drive) {
+        return std::tie(drive.modelName, drive.serialNumber, drive.subsystemNqn, drive.controllerId);
+    };
+    if (identity(now) != identity(confirmed)) {
         LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
     }
 }

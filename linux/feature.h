@@ -27,8 +27,8 @@ public:
 protected:
     [[noreturn]] static void RefuseUnsupportedDrive();
     [[noreturn]] static void RefuseLockedDrive();
-    // Before the first command that changes a drive: the drive at the node now, as read afresh, must have the model
-    // and the serial number that the user confirmed.
+    // Before the first command that changes a drive: the drive at the node now, as read afresh, must have the model,
+    // the serial number and, on NVMe, the subsystem and controller that the user confirmed.
     static void ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now);
 
 private:

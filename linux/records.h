@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ostrivan {
 
@@ -21,7 +22,10 @@ struct DevInfo {
     bool securityFrozen = false;
     uint32_t eraseTimeSeconds = 0;
 
-    // NVMe only.
+    // NVMe only. A drive is an NVM subsystem, which may have several controllers, each with a node of its own.
+    std::string subsystemNqn;          // SUBNQN, up to its first zero byte; empty on a drive older than the field
+    uint16_t controllerId = 0;         // CNTLID, unique among the controllers of one subsystem
+    bool multipleControllers = false;  // CMIC bit 1: the subsystem may have more than one controller
     uint32_t namespaceCount = 0;
     bool formatSupported = false;
     bool managesNamespaces = false;         // the drive may have namespaces that no controller has attached
@@ -50,6 +54,11 @@ struct DevSimpleInfo {
 // Identify data pads its texts with blanks.
 inline std::string WithoutTrailingBlanks(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Cloned drives and placeholders share a serial number of blanks: such a number tells no drive from another.
+inline bool NamesADrive(const std::string& serialNumber) {
+    return serialNumber.find_first_not_of(' ') != std::string::npos;
 }
 
 inline bool IsPrintable(uint8_t character) {

@@ -17,4 +17,8 @@ void ATADevMgr::Identify(DevInfo& info) const {
     command.ParseIdentifyData(info);
 }
 
+bool ATADevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
+    return NamesADrive(next.serialNumber) && next.serialNumber == kept.serialNumber && next.modelName == kept.modelName;
+}
+
 }  // namespace ostrivan

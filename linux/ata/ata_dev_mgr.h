@@ -8,6 +8,8 @@ namespace ostrivan {
 class ATADevMgr : public DevMgrBase {
     std::vector<std::string> DevicePaths() const override;
     void Identify(DevInfo& info) const override;
+    // Two nodes of one disk in a row, as several paths to it give.
+    bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const override;
 };
 
 }  // namespace ostrivan

@@ -12,6 +12,9 @@ constexpr uint32_t kQueryTimeoutSeconds = 15;
 constexpr uint32_t kFormatTimeoutSeconds = 300;
 
 // Fields of the Identify Controller data structure.
+constexpr size_t kMultipleControllersOffset = 76;  // CMIC
+constexpr uint8_t kSeveralControllers = 1 << 1;
+constexpr size_t kControllerIdOffset = 78;            // CNTLID
 constexpr size_t kOptionalAdminCommandsOffset = 256;  // OACS
 constexpr uint16_t kFormatSupported = 1 << 1;
 constexpr uint16_t kNamespaceManagement = 1 << 3;
@@ -19,6 +22,8 @@ constexpr size_t kNamespaceCountOffset = 516;    // NN
 constexpr size_t kFormatAttributesOffset = 524;  // FNA
 constexpr uint8_t kFormatAppliesToAll = 1 << 0;
 constexpr uint8_t kSecureEraseAppliesToAll = 1 << 1;
+constexpr size_t kSubsystemNqnOffset = 768;  // SUBNQN, UTF-8 and ended by a zero byte
+constexpr size_t kSubsystemNqnSize = 256;
 constexpr size_t kNamespaceIdSize = 4;
 
 // Generic statuses that refuse a namespace identifier.
@@ -69,6 +74,13 @@ void NVMeCmd_Identify::ParseIdentifyControllerData(DevInfo& info) const {
     info.modelName = WithoutTrailingBlanks(GetString(24, 40));
     info.firmwareRevision = GetString(64, 8);
     info.namespaceCount = GetNamespaceCount();
+    info.controllerId = Le16At(identifyData, kControllerIdOffset);
+    info.multipleControllers |= (ByteAt(identifyData, kMultipleControllersOffset) & kSeveralControllers) != 0;
+    info.subsystemNqn.clear();
+    for (size_t i = kSubsystemNqnOffset; i < kSubsystemNqnOffset + kSubsystemNqnSize && ByteAt(identifyData, i) != 0;
+         ++i) {
+        info.subsystemNqn += static_cast<char>(identifyData[i]);
+    }
     info.formatSupported |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kFormatSupported) != 0;
     info.managesNamespaces |= (Le16At(identifyData, kOptionalAdminCommandsOffset) & kNamespaceManagement) != 0;
     info.formatAllNamespaces |= (ByteAt(identifyData, kFormatAttributesOffset) & kFormatAppliesToAll) != 0;

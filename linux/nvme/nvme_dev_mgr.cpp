@@ -1,6 +1,7 @@
 #include "linux/nvme/nvme_dev_mgr.h"
 
 #include "linux/nvme/nvme_cmd.h"
+#include "linux/nvme/nvme_subsystem.h"
 #include "linux/system/system_info.h"
 
 namespace ostrivan {
@@ -16,6 +17,10 @@ void NVMeDevMgr::Identify(DevInfo& info) const {
     command.GetIdentifyController();
     command.ParseIdentifyControllerData(info);
     info.isAta = false;
+}
+
+bool NVMeDevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
+    return AreControllersOfOneDrive(kept, next);
 }
 
 }  // namespace ostrivan

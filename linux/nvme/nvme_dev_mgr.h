@@ -8,6 +8,8 @@ namespace ostrivan {
 class NVMeDevMgr : public DevMgrBase {
     std::vector<std::string> DevicePaths() const override;
     void Identify(DevInfo& info) const override;
+    // Another controller of the drive: a drive with several has a node for each.
+    bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const override;
 };
 
 }  // namespace ostrivan

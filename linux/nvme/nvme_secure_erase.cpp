@@ -5,6 +5,7 @@
 
 #include "linux/exceptions.h"
 #include "linux/nvme/nvme_cmd.h"
+#include "linux/nvme/nvme_subsystem.h"
 #include "linux/system/system_info.h"
 
 namespace ostrivan {
@@ -40,26 +41,27 @@ DevInfo Identify(const std::string& devicePath) {
     return now;
 }
 
-// A drive with more than one controller has a node for each, and each reports the drive's model and serial number.
+// The drive's own controller first. A node that does not answer is taken for another drive.
 std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
-    std::vector<DevInfo> controllers = {drive};
     std::vector<std::string> paths;
     SystemInfo::GetNVMeDiskPathList(paths);
+    std::vector<DevInfo> present;
     for (const std::string& path : paths) {
-        if (path == drive.devicePath) {
-            continue;
+        if (path != drive.devicePath) {
+            present.push_back(Identify(path));
         }
-        const DevInfo other = Identify(path);
-        if (other.modelName == drive.modelName && other.serialNumber == drive.serialNumber) {
-            controllers.push_back(other);
-        }
+    }
+    std::vector<DevInfo> controllers = {drive};
+    for (const DevInfo& other : OtherControllersOf(drive, present)) {
+        controllers.push_back(other);
     }
     return controllers;
 }
 
 // The namespace count is the highest identifier that the controller allows, not the number in use: only the active
 // namespaces can be formatted, and each must be. A format that leaves the others unerased is no secure erase, even
-// where it changes their LBA format too. A namespace that several controllers share is formatted through the first.
+// where it changes their LBA format too. Namespace identifiers are the subsystem's, so one that several controllers
+// have attached is one namespace, formatted through the first.
 ErasePlan PlanErase(const DevInfo& drive) {
     ErasePlan plan;
     std::set<uint32_t> attached;

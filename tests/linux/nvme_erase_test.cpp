@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -8,6 +9,7 @@ namespace {
 
 using testing::Each;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -25,13 +27,20 @@ protected:
         return drive;
     }
 
-    // Another controller of the same drive: it has the same model and serial number.
-    sim::NvmeDrive& NewController(const std::string& node, std::vector<uint32_t> active) {
-        auto& controller = computer.AddNvme(node, "N9 PRO 1TB", "A");
+    // Another controller of the drive: one subsystem, which says that it has several, and another controller id.
+    sim::NvmeDrive& NewController(sim::NvmeDrive& drive, const std::string& node, std::vector<uint32_t> active) {
+        drive.subsystemNqn = kSubsystem;
+        drive.severalControllers = true;
+        auto& controller = computer.AddNvme(node, drive.model, drive.serial);
+        controller.subsystemNqn = kSubsystem;
+        controller.severalControllers = true;
+        controller.controllerId = static_cast<uint16_t>(drive.controllerId + 1);
         controller.namespaceCount = 256;
         controller.activeNamespaces = std::move(active);
         return controller;
     }
+
+    static constexpr char kSubsystem[] = "nqn.2026-01.com.velmora:n9-pro:A";
 
     static std::vector<uint32_t> Formatted(const sim::NvmeDrive& drive) {
         std::vector<uint32_t> namespaces;
@@ -88,8 +97,7 @@ TEST_F(NvmeErase, AsksForNoPageOfNamespacesBeyondTheCount) {
 }
 
 // A drive with two controllers is listed once and erased through both: a namespace that both have attached once, one
-// that only one of them has through that one. Only a node with both the drive's model and its serial number is one of
-// its controllers.
+// that only one of them has through that one.
 TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
     const struct {
         const char* secondNode;
@@ -109,7 +117,7 @@ TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
         auto& first = NewDrive(test.first);
         auto& other = computer.AddNvme("nvme2", "N9 PRO 1TB", "B");
         auto& otherModel = computer.AddNvme("nvme4", "Z7 512GB", "A");
-        auto& second = NewController(test.secondNode, test.second);
+        auto& second = NewController(first, test.secondNode, test.second);
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0) << test.secondNode;
         EXPECT_THAT(screen, HasSubstr("\n|" + std::to_string(test.rows) + "| N9 PRO 1TB"));
@@ -118,6 +126,72 @@ TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
         EXPECT_EQ(Formatted(second), test.formattedSecond);
         EXPECT_THAT(other.opcodes, Each(0x06));
         EXPECT_THAT(otherModel.opcodes, Each(0x06));
+    }
+}
+
+// Drives of one model and serial number, as clones and placeholders give, are drives of their own: each is listed, and
+// the erase of one leaves the other alone, whatever its namespaces are called. Only the subsystem makes controllers of
+// one drive.
+TEST_F(NvmeErase, TakesNoOtherDriveOfTheSameModelAndSerialNumberForAController) {
+    constexpr char kOther[] = "nqn.2026-01.com.velmora:n9-pro:B";
+    const struct {
+        const char* firstNqn;
+        const char* secondNqn;
+        bool firstSays;  // that its subsystem may have several controllers
+        bool secondSays;
+        uint16_t secondId;
+        std::vector<uint32_t> second;
+        const char* serial;
+    } cases[] = {
+        {kSubsystem, kOther, true, true, 1, {2}, "A"},       // another subsystem
+        {kSubsystem, kOther, true, true, 1, {1}, "A"},       // whose namespace has the same identifier
+        {kSubsystem, kSubsystem, false, true, 1, {2}, "A"},  // the chosen one has only one controller
+        {kSubsystem, kSubsystem, true, false, 1, {2}, "A"},  // the other has
+        {kSubsystem, kSubsystem, true, true, 0, {2}, "A"},   // the same controller id
+        {"", "", true, true, 1, {2}, "A"},                   // a drive older than subsystem names
+        {kSubsystem, kOther, true, true, 1, {2}, "    "},    // a serial number of blanks
+        {kSubsystem, kOther, true, true, 1, {2}, ""},
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        auto& first = computer.AddNvme("nvme0", "N9 PRO 1TB", test.serial);
+        first.subsystemNqn = test.firstNqn;
+        first.severalControllers = test.firstSays;
+        auto& second = computer.AddNvme("nvme1", "N9 PRO 1TB", test.serial);
+        second.subsystemNqn = test.secondNqn;
+        second.severalControllers = test.secondSays;
+        second.controllerId = test.secondId;
+        second.activeNamespaces = test.second;
+        second.namespaceCount = 256;
+        const std::string row = std::string("| ") + test.serial + std::string(20 - strlen(test.serial), ' ') + "|";
+
+        EXPECT_EQ(Run(kEraseFirstDrive), 0) << &test - cases;
+        EXPECT_THAT(screen, HasSubstr("\n|1| N9 PRO 1TB" + std::string(30, ' ') + row));
+        EXPECT_THAT(screen, HasSubstr("\n|2| N9 PRO 1TB" + std::string(30, ' ') + row));
+        EXPECT_THAT(first.erasedNamespaces, ElementsAre(1));
+        EXPECT_THAT(second.erasedNamespaces, IsEmpty());
+        EXPECT_THAT(second.received, Each(Field(&nvme_admin_cmd::cdw10, 1))) << "only Identify Controller";
+    }
+}
+
+// A drive of the same model and serial number that has taken the node since the list is another drive all the same.
+TEST_F(NvmeErase, ErasesNothingOnANodeNowHeldByAnotherSubsystemOrController) {
+    const std::function<void(sim::NvmeDrive&)> changes[] = {
+        [](sim::NvmeDrive& drive) { drive.subsystemNqn += "-clone"; },
+        [](sim::NvmeDrive& drive) { drive.controllerId = 7; },
+    };
+    for (const auto& change : changes) {
+        auto& drive = NewDrive({1});
+        drive.subsystemNqn = kSubsystem;
+        drive.beforeOpen = [&drive, &change] {
+            if (drive.opens == 1) {
+                change(drive);
+            }
+        };
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+        ExpectErrorScreen(31, "  The selected drive is no longer the one that was listed.");
+        EXPECT_EQ(drive.opcodes, FromHex("06 06"));
     }
 }
 
@@ -138,7 +212,7 @@ TEST_F(NvmeErase, FormatsNothingWhereAnotherControllerOfTheDriveCannotBeErased) 
     };
     for (const auto& test : cases) {
         auto& first = NewDrive({1});
-        auto& second = NewController("nvme1", {2});
+        auto& second = NewController(first, "nvme1", {2});
         test.change(second);
 
         EXPECT_EQ(Run(kEraseFirstDrive), kFailed) << test.error;
@@ -161,7 +235,7 @@ TEST_F(NvmeErase, NamesTheNamespacesThatNoControllerHasAttached) {
     };
     for (const auto& test : cases) {
         auto& first = NewDrive(test.first);
-        auto& second = NewController("nvme1", test.second);
+        auto& second = NewController(first, "nvme1", test.second);
         first.managesNamespaces = second.managesNamespaces = true;
         first.allocatedNamespaces = second.allocatedNamespaces = test.allocated;
 

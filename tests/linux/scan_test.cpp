@@ -54,6 +54,30 @@ TEST_F(Scan, SkipsWhatFailsOrRepeatsTheLastDriveAndGoesOn) {
               "[GetIdentifyController] Failed to get identify controller data.\n");
 }
 
+// A node is left out only as another way to the drive kept just before it: for SATA, one with the same model and
+// serial number; for NVMe, another controller of its subsystem. Drives that merely share a serial number are listed.
+TEST_F(Scan, LeavesOutOnlyAnotherWayToTheDriveJustKept) {
+    computer.AddSata("sda", "X1 500GB", "A");
+    computer.AddSata("sdb", "X1 500GB", "A");
+    computer.AddSata("sdc", "X1 1TB", "A");
+    computer.AddSata("sdd", "X1 1TB", "");
+    computer.AddSata("sde", "X1 1TB", "");
+    const auto controller = [&](const char* node, const char* nqn, uint16_t id) {
+        auto& drive = computer.AddNvme(node, "X1", "A");
+        drive.subsystemNqn = nqn;
+        drive.severalControllers = true;
+        drive.controllerId = id;
+    };
+    controller("nvme0", "nqn.2026-01.com.velmora:x1:A", 0);
+    controller("nvme1", "nqn.2026-01.com.velmora:x1:A", 1);
+    controller("nvme2", "nqn.2026-01.com.velmora:x1:B", 1);
+    controller("nvme3", "", 0);
+    controller("nvme4", "", 1);
+
+    EXPECT_THAT(PathsFoundBy(ATADevMgr()), ElementsAre("/dev/sda", "/dev/sdc", "/dev/sdd", "/dev/sde"));
+    EXPECT_THAT(PathsFoundBy(NVMeDevMgr()), ElementsAre("/dev/nvme0", "/dev/nvme2", "/dev/nvme3", "/dev/nvme4"));
+}
+
 TEST(ModelKey, DropsTheWordsThatNameACapacity) {
     const std::pair<const char*, const char*> cases[] = {
         {"X1 500GB", "X1"}, {"X1 2TB PRO", "X1 PRO"}, {"500GB", ""},        {"X1  PRO", "X1  PRO"},

@@ -113,6 +113,10 @@ int NvmeDrive::Format(const nvme_admin_cmd& request) {
 Bytes NvmeDrive::IdentifyData() const {
     Bytes page =
         ZeroPadded(Bytes(4) + BlankPadded(serial, 20) + BlankPadded(model, 40) + BlankPadded(firmware, 8), 4096);
+    page[76] = static_cast<uint8_t>(0x01 | severalControllers << 1);
+    page[78] = static_cast<uint8_t>(controllerId);
+    page[79] = static_cast<uint8_t>(controllerId >> 8);
+    std::ranges::copy(subsystemNqn, &page[768]);
     page[256] = static_cast<uint8_t>(0x05 | formatSupported << 1 | managesNamespaces << 3);
     std::memcpy(&page[516], &namespaceCount, sizeof namespaceCount);
     page[524] = static_cast<uint8_t>(0x04 | formatsAllNamespaces | erasesAllNamespaces << 1);

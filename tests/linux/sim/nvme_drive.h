@@ -12,6 +12,10 @@ class NvmeDrive : public Drive {
 public:
     int Admin(nvme_admin_cmd& request) override;
 
+    // A drive with several controllers has one of these for each, all with the subsystem's name.
+    std::string subsystemNqn;                      // SUBNQN
+    uint16_t controllerId = 0;                     // CNTLID
+    bool severalControllers = false;               // CMIC bit 1
     uint32_t namespaceCount = 1;                   // NN: the highest identifier allowed
     std::vector<uint32_t> activeNamespaces = {1};  // attached to this controller
     // With namespace management (OACS bit 3), the namespaces of the whole drive, attached or not.
