@@ -16,15 +16,19 @@ bool NamesCapacity(std::string_view word) {
 
 void DevMgrBase::ScanDevices(const std::vector<SSDInfo>& models) {
     devInfoList.clear();
+    std::vector<DevInfo> present;
     for (const std::string& path : DevicePaths()) {
         DevInfo info;
         info.devicePath = path;
-        if (!TryIdentify(info)) {
-            continue;
+        if (TryIdentify(info)) {
+            present.push_back(info);
         }
+    }
+    for (const DevInfo& info : present) {
         const bool reachedAgain = !devInfoList.empty() && IsSameDrive(devInfoList.back(), info);
         if (!reachedAgain && IsListed(info, models)) {
             devInfoList.push_back(info);
+            NoteOtherNodes(devInfoList.back(), present);
         }
     }
 }

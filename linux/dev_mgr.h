@@ -34,6 +34,8 @@ private:
     virtual void Identify(DevInfo& info) const = 0;
     // Whether the node that follows a kept drive reaches that drive again, and is left out.
     virtual bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const = 0;
+    // Notes in a kept drive which other nodes that answered reach it too.
+    virtual void NoteOtherNodes(DevInfo& /*drive*/, const std::vector<DevInfo>& /*present*/) const {}
 
     bool TryIdentify(DevInfo& info) const;
     bool IsListed(const DevInfo& info, const std::vector<SSDInfo>& models) const;

@@ -26,6 +26,8 @@ struct DevInfo {
     std::string subsystemNqn;          // SUBNQN, up to its first zero byte; empty on a drive older than the field
     uint16_t controllerId = 0;         // CNTLID, unique among the controllers of one subsystem
     bool multipleControllers = false;  // CMIC bit 1: the subsystem may have more than one controller
+    // The nodes of the drive's other controllers, as the scan found them.
+    std::vector<std::string> otherControllerPaths;
     uint32_t namespaceCount = 0;
     bool formatSupported = false;
     bool managesNamespaces = false;         // the drive may have namespaces that no controller has attached

@@ -23,4 +23,11 @@ bool NVMeDevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
     return AreControllersOfOneDrive(kept, next);
 }
 
+// The erase reaches the drive through each of them, and refuses when one that answered here no longer does.
+void NVMeDevMgr::NoteOtherNodes(DevInfo& drive, const std::vector<DevInfo>& present) const {
+    for (const DevInfo& controller : OtherControllersOf(drive, present)) {
+        drive.otherControllerPaths.push_back(controller.devicePath);
+    }
+}
+
 }  // namespace ostrivan

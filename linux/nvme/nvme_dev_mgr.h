@@ -10,6 +10,7 @@ class NVMeDevMgr : public DevMgrBase {
     void Identify(DevInfo& info) const override;
     // Another controller of the drive: a drive with several has a node for each.
     bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const override;
+    void NoteOtherNodes(DevInfo& drive, const std::vector<DevInfo>& present) const override;
 };
 
 }  // namespace ostrivan

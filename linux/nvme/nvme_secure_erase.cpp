@@ -1,6 +1,7 @@
 #include "linux/nvme/nvme_secure_erase.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "linux/exceptions.h"
@@ -24,36 +25,46 @@ struct ErasePlan {
     std::vector<uint32_t> unattached;
 };
 
-// A drive that no longer answers, or answers with an error status, reads as empty, and so as another drive. The
-// transport or the command has logged why.
-DevInfo Identify(const std::string& devicePath) {
+// Empty where the node no longer answers, or answers with an error status. The transport or the command has logged
+// why.
+std::optional<DevInfo> Identify(const std::string& devicePath) {
     DevInfo now;
     now.devicePath = devicePath;
     NVMeCmd_Identify command(std::make_unique<NVMeDevXfer>(devicePath));
     try {
         command.GetIdentifyController();
     } catch (const CmdException&) {
-        return now;
+        return std::nullopt;
     } catch (const XferException&) {
-        return now;
+        return std::nullopt;
     }
     command.ParseIdentifyControllerData(now);
     return now;
 }
 
-// The drive's own controller first. A node that does not answer is taken for another drive.
+// The drive's own controller first. A controller that answered the scan and no longer does may have namespaces that
+// no other reaches, and that no list names where the drive does not manage its namespaces; a node that never answered
+// is left out.
 std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
     std::vector<std::string> paths;
     SystemInfo::GetNVMeDiskPathList(paths);
     std::vector<DevInfo> present;
     for (const std::string& path : paths) {
         if (path != drive.devicePath) {
-            present.push_back(Identify(path));
+            if (const std::optional<DevInfo> node = Identify(path)) {
+                present.push_back(*node);
+            }
         }
     }
     std::vector<DevInfo> controllers = {drive};
     for (const DevInfo& other : OtherControllersOf(drive, present)) {
         controllers.push_back(other);
+    }
+    for (const std::string& path : drive.otherControllerPaths) {
+        if (std::ranges::find(controllers, path, &DevInfo::devicePath) == controllers.end()) {
+            LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed,
+                                       "A controller of the selected device no longer answers: " + path + ".");
+        }
     }
     return controllers;
 }
@@ -122,7 +133,7 @@ void NVMeFeat_SecureErase::ExecuteImp() {
     if (!drive.formatSupported) {
         RefuseUnsupportedDrive();
     }
-    ConfirmSameDrive(drive, Identify(drive.devicePath));
+    ConfirmSameDrive(drive, Identify(drive.devicePath).value_or(DevInfo{}));
 
     try {
         if (NVMeCmd_eDriveCheck(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetEDriveStatus()) {

@@ -195,6 +195,28 @@ TEST_F(NvmeErase, ErasesNothingOnANodeNowHeldByAnotherSubsystemOrController) {
     }
 }
 
+// A controller that answered the scan may have namespaces that no other reaches, and that nothing lists where the
+// drive does not manage its namespaces.
+TEST_F(NvmeErase, FormatsNothingWhereAControllerOfTheDriveNoLongerAnswers) {
+    const std::function<void(sim::NvmeDrive&)> changes[] = {
+        [](sim::NvmeDrive& controller) { controller.opensAllowed = 1; },
+        [](sim::NvmeDrive& controller) { controller.faults[1] = 0x0286; },
+        [](sim::NvmeDrive& controller) { controller.faults[1] = 0x0002; },  // all zeros, so some other drive
+    };
+    for (const auto& change : changes) {
+        auto& first = NewDrive({1});
+        auto& second = NewController(first, "nvme1", {2});
+        change(second);
+
+        EXPECT_EQ(Run(kEraseFirstDrive), kFailed);
+        ExpectErrorScreen(29, kEraseFailed);
+        EXPECT_THAT(log, HasSubstr("[ExecuteImp] A controller of the selected device no longer answers: /dev/nvme1.\n"
+                                   "[Execute] A controller of the selected device no longer answers: /dev/nvme1.\n"));
+        EXPECT_THAT(Formatted(first), IsEmpty());
+        EXPECT_THAT(Formatted(second), IsEmpty());
+    }
+}
+
 // The lists of all controllers are read before anything is formatted.
 TEST_F(NvmeErase, FormatsNothingWhereAnotherControllerOfTheDriveCannotBeErased) {
     const struct {

@@ -6,6 +6,7 @@ namespace ostrivan {
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 class Scan : public ToolFixture {
 protected:
@@ -76,6 +77,29 @@ TEST_F(Scan, LeavesOutOnlyAnotherWayToTheDriveJustKept) {
 
     EXPECT_THAT(PathsFoundBy(ATADevMgr()), ElementsAre("/dev/sda", "/dev/sdc", "/dev/sdd", "/dev/sde"));
     EXPECT_THAT(PathsFoundBy(NVMeDevMgr()), ElementsAre("/dev/nvme0", "/dev/nvme2", "/dev/nvme3", "/dev/nvme4"));
+}
+
+// The erase checks that each still answers as a controller of the drive. A drive whose controllers lie apart is listed
+// once for each group.
+TEST_F(Scan, NotesTheOtherControllersOfEachDrive) {
+    const auto controller = [&](const char* node, const char* model, uint16_t id) {
+        auto& drive = computer.AddNvme(node, model, "A");
+        drive.subsystemNqn = "nqn.2026-01.com.velmora:x1:A";
+        drive.severalControllers = true;
+        drive.controllerId = id;
+    };
+    controller("nvme0", "X1", 0);
+    computer.AddNvme("nvme1", "X1", "B");
+    controller("nvme2", "X1", 1);
+    controller("nvme3", "Z7", 2);
+
+    NVMeDevMgr manager;
+    manager.ScanDevices({{.MOD = "X1"}});
+    const std::vector<DevInfo> drives = manager.GetDevInfoList();
+    ASSERT_EQ(drives.size(), 3U);
+    EXPECT_THAT(drives[0].otherControllerPaths, ElementsAre("/dev/nvme2", "/dev/nvme3"));
+    EXPECT_THAT(drives[1].otherControllerPaths, IsEmpty());
+    EXPECT_THAT(drives[2].otherControllerPaths, ElementsAre("/dev/nvme0", "/dev/nvme3"));
 }
 
 TEST(ModelKey, DropsTheWordsThatNameACapacity) {
