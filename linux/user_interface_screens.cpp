@@ -108,8 +108,8 @@ void PrintErrorLines(UserInterface::eError kind) {
             return PrintLines({"  The selected drive is no longer the one that was listed.",
                                "  Nothing was erased. Start the tool again."});
         case UserInterface::eNamespacesUnattached:
-            return PrintLines({"  Namespaces attached to no controller of this computer were not erased.",
-                               "  Attach them to a controller and try again."});
+            return PrintLines({"  Namespaces that no controller of this computer has attached were not erased.",
+                               "  Attach them here, or connect the controller that has them, and try again."});
     }
 }
 

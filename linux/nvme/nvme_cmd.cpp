@@ -147,12 +147,12 @@ void NVMeCmd_Format::FormatNVM(uint32_t nsid) {
     ThrowIfFailed(Send(nsid));
 }
 
-void NVMeCmd_Format::FormatAllNVM(uint32_t nsid) {
+void NVMeCmd_Format::FormatAllNVM(std::optional<uint32_t> nsid) {
     const NVMeFormatCommand command = Send(NVMeFormatCommand::kAllNamespaces);
     const bool refusesIdentifier =
         command.statusCodeType == 0 && (command.statusCode == kInvalidField || command.statusCode == kInvalidNamespace);
-    if (refusesIdentifier) {
-        FormatNVM(nsid);
+    if (refusesIdentifier && nsid) {
+        FormatNVM(*nsid);
     } else {
         ThrowIfFailed(command);
     }

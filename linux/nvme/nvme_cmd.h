@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "linux/nvme/nvme_command.h"
 #include "linux/nvme/nvme_dev_xfer.h"
@@ -50,8 +51,8 @@ public:
     // Returns when the namespace has been erased.
     void FormatNVM(uint32_t nsid);
     // One format for every namespace, on a drive whose secure erase covers them all: for the broadcast identifier, or,
-    // where the drive refuses that, for the namespace given.
-    void FormatAllNVM(uint32_t nsid);
+    // where the drive refuses that, for the namespace given, if any.
+    void FormatAllNVM(std::optional<uint32_t> nsid);
 
 private:
     NVMeFormatCommand Send(uint32_t nsid);

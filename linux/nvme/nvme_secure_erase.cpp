@@ -23,6 +23,7 @@ struct Controller {
 struct ErasePlan {
     std::vector<Controller> controllers;
     std::vector<uint32_t> unattached;
+    bool formatsAll = false;  // one format for every namespace of the drive
 };
 
 // Empty where the node no longer answers, or answers with an error status. The transport or the command has logged
@@ -69,6 +70,17 @@ std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
     return controllers;
 }
 
+// Where the drive says that a secure erase covers every namespace of it, attached here or not, one format through one
+// controller erases them all: through the first that has a namespace to name, should the drive refuse the broadcast
+// identifier.
+ErasePlan OneFormatForAll(const ErasePlan& plan) {
+    const auto named = std::ranges::find_if(
+        plan.controllers, [](const Controller& controller) { return !controller.namespaces.empty(); });
+    Controller through = named != plan.controllers.end() ? *named : plan.controllers.front();
+    through.namespaces.resize(std::min<size_t>(through.namespaces.size(), 1));
+    return {.controllers = {through}, .unattached = {}, .formatsAll = true};
+}
+
 // The namespace count is the highest identifier that the controller allows, not the number in use: only the active
 // namespaces can be formatted, and each must be. A format that leaves the others unerased is no secure erase, even
 // where it changes their LBA format too. Namespace identifiers are the subsystem's, so one that several controllers
@@ -101,16 +113,14 @@ ErasePlan PlanErase(const DevInfo& drive) {
     if (attached.empty() && plan.unattached.empty()) {
         LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed, "Selected device has no namespace.");
     }
-    return plan;
+    return drive.secureEraseAllNamespaces ? OneFormatForAll(plan) : plan;
 }
 
-void FormatNamespaces(const Controller& controller) {
-    if (controller.namespaces.empty()) {
-        return;
-    }
+void Format(const Controller& controller, bool formatsAll) {
     NVMeCmd_Format format(std::make_unique<NVMeDevXfer>(controller.info.devicePath));
-    if (controller.info.secureEraseAllNamespaces) {
-        format.FormatAllNVM(controller.namespaces.front());
+    if (formatsAll) {
+        format.FormatAllNVM(controller.namespaces.empty() ? std::nullopt
+                                                          : std::optional(controller.namespaces.front()));
         return;
     }
     for (uint32_t nsid : controller.namespaces) {
@@ -141,17 +151,17 @@ void NVMeFeat_SecureErase::ExecuteImp() {
         }
         const ErasePlan plan = PlanErase(drive);
         for (const Controller& controller : plan.controllers) {
-            if (!controller.namespaces.empty() && !controller.info.formatSupported) {
+            if ((plan.formatsAll || !controller.namespaces.empty()) && !controller.info.formatSupported) {
                 RefuseUnsupportedDrive();
             }
         }
         for (const Controller& controller : plan.controllers) {
-            FormatNamespaces(controller);
+            Format(controller, plan.formatsAll);
         }
         if (!plan.unattached.empty()) {
-            LogAndThrow<FeatException>(
-                __func__, FeatException::eNamespacesUnattached,
-                "Namespaces attached to no controller were not erased: " + ListOf(plan.unattached) + ".");
+            LogAndThrow<FeatException>(__func__, FeatException::eNamespacesUnattached,
+                                       "Namespaces that no controller of this computer has attached were not erased: " +
+                                           ListOf(plan.unattached) + ".");
         }
     } catch (const CmdException& cause) {
         Logger::LogErr(__func__, "Commands exception.");

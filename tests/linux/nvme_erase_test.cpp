@@ -1,6 +1,7 @@
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "tests/linux/support/tool_fixture.h"
 
@@ -246,33 +247,49 @@ TEST_F(NvmeErase, FormatsNothingWhereAnotherControllerOfTheDriveCannotBeErased) 
 
 // A namespace that no controller has attached cannot be formatted. The rest are, and the drive is not called erased.
 TEST_F(NvmeErase, NamesTheNamespacesThatNoControllerHasAttached) {
+    using Ids = std::vector<uint32_t>;
     const struct {
         std::vector<uint32_t> first;
-        std::vector<uint32_t> second;
+        std::optional<std::vector<uint32_t>> second;
         std::vector<uint32_t> allocated;
         const char* unattached;
     } cases[] = {
-        {{1, 2}, {}, {1, 2}, nullptr}, {{1}, {2}, {1, 2}, nullptr}, {{1, 2}, {}, {1, 2, 5, 9}, "5, 9"},
-        {{1}, {2}, {1, 2, 3}, "3"},    {{}, {}, {4}, "4"},
+        {{1, 2}, Ids{}, {1, 2}, nullptr},
+        {{1}, Ids{2}, {1, 2}, nullptr},
+        {{1, 2}, Ids{}, {1, 2, 5, 9}, "5, 9"},
+        {{1}, Ids{2}, {1, 2, 3}, "3"},
+        {{}, Ids{}, {4}, "4"},
+        {{1}, std::nullopt, {1, 2}, "2"},  // a drive with one controller
+        {{1}, std::nullopt, {1}, nullptr},
     };
     for (const auto& test : cases) {
+        computer.nodes.clear();
         auto& first = NewDrive(test.first);
-        auto& second = NewController(first, "nvme1", test.second);
-        first.managesNamespaces = second.managesNamespaces = true;
-        first.allocatedNamespaces = second.allocatedNamespaces = test.allocated;
+        first.managesNamespaces = true;
+        first.allocatedNamespaces = test.allocated;
+        sim::NvmeDrive* second = test.second ? &NewController(first, "nvme1", *test.second) : nullptr;
+        if (second != nullptr) {
+            second->managesNamespaces = true;
+            second->allocatedNamespaces = test.allocated;
+        }
 
         const int result = Run(kEraseFirstDrive);
         EXPECT_EQ(Formatted(first), test.first);
-        EXPECT_EQ(Formatted(second), test.second);
+        if (second != nullptr) {
+            EXPECT_EQ(Formatted(*second), *test.second);
+        }
         EXPECT_THAT(first.received.at(4), IsCommand(0x06, 0, 0x10, 0, 4096, 15'000));
         if (test.unattached == nullptr) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(log, "");
         } else {
             const std::string message =
-                std::string("Namespaces attached to no controller were not erased: ") + test.unattached + ".\n";
+                std::string("Namespaces that no controller of this computer has attached were not erased: ") +
+                test.unattached + ".\n";
             EXPECT_EQ(result, kFailed) << test.unattached;
-            ExpectErrorScreen(32, "  Namespaces attached to no controller of this computer were not erased.");
+            ExpectErrorScreen(32,
+                              "  Namespaces that no controller of this computer has attached were not erased.\n"
+                              "  Attach them here, or connect the controller that has them, and try again.");
             EXPECT_EQ(log, "[ExecuteImp] " + message + "[Execute] " + message);
         }
     }
@@ -323,6 +340,38 @@ TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
         EXPECT_EQ(drive.opcodes, FromHex(test.opcodes));
         EXPECT_EQ(Formatted(drive), test.formatted);
         EXPECT_THAT(drive.erasedNamespaces, ElementsAre(2, 3, 4));
+    }
+}
+
+// The format goes once through one controller, the first with a namespace to name should the drive refuse the
+// broadcast identifier, and erases with the rest the namespaces that no controller here has attached.
+TEST_F(NvmeErase, SendsOneFormatForTheWholeDriveWhereItsSecureEraseCoversAll) {
+    const struct {
+        std::vector<uint32_t> first;
+        std::vector<uint32_t> second;
+        bool acceptsBroadcast;
+        std::vector<uint32_t> formattedFirst;
+        std::vector<uint32_t> formattedSecond;
+    } cases[] = {
+        {{1}, {2}, true, {0xFFFFFFFF}, {}},
+        {{1}, {2}, false, {0xFFFFFFFF, 1}, {}},
+        {{}, {2}, false, {}, {0xFFFFFFFF, 2}},
+        {{}, {}, true, {0xFFFFFFFF}, {}},
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        auto& first = NewDrive(test.first);
+        auto& second = NewController(first, "nvme1", test.second);
+        for (sim::NvmeDrive* controller : {&first, &second}) {
+            controller->erasesAllNamespaces = true;
+            controller->acceptsBroadcastFormat = test.acceptsBroadcast;
+            controller->managesNamespaces = true;
+            controller->allocatedNamespaces = {1, 2, 7};
+        }
+
+        EXPECT_EQ(Run(kEraseFirstDrive), 0) << &test - cases;
+        EXPECT_EQ(Formatted(first), test.formattedFirst);
+        EXPECT_EQ(Formatted(second), test.formattedSecond);
     }
 }
 
