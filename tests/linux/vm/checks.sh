@@ -29,8 +29,8 @@ row_of() {
     sed -n "s/^|\([0-9]*\)|[^|]*| *$1[^|]*|.*/\1/p" /tmp/screen
 }
 
-# Runs the tool and answers: the disclaimer, the drive of the given serial number, the confirmation. Between the list
-# and the confirmation, it runs the given command.
+# Runs the tool and answers: the disclaimer, the first drive of the given serial number, the confirmation. Between the
+# list and the confirmation, it runs the given command.
 erase() {
     rm -f /tmp/keys /tmp/screen
     mkfifo /tmp/keys
@@ -39,7 +39,7 @@ erase() {
     exec 3>/tmp/keys
     echo y >&3
     wait_for "Select a Disk Number"
-    row=$(row_of "$1")
+    row=$(row_of "$1" | head -n 1)
     [ -n "$row" ] || fail "$1 is not listed"
     echo "$row" >&3
     wait_for "Perform Secure Erase on the selected drive"
@@ -57,6 +57,20 @@ namespace_of_size() {
     for disk in /sys/class/block/nvme*n*; do
         case ${disk##*/} in *c*) continue ;; esac  # a path of a namespace that has a node of its own
         [ "$(cat "$disk/size")" = $(($1 * 2048)) ] && echo "/dev/${disk##*/}"
+    done
+}
+
+# The NVMe controllers whose serial number begins with the text, in the order of the tool's list.
+controllers_of() {
+    for controller in /sys/class/nvme/nvme*; do
+        case $(cat "$controller/serial") in "$1"*) echo "${controller##*/}" ;; esac
+    done
+}
+
+# The size in MiB of the namespace that the controller has attached.
+namespace_size_of() {
+    for disk in /sys/class/nvme/"$1"/nvme*n*; do
+        echo $(($(cat "$disk/size") / 2048))
     done
 }
 
@@ -110,3 +124,37 @@ grep -q "ERROR (32)" /tmp/screen || fail "the erase did not say that a namespace
 echo 3 >/proc/sys/vm/drop_caches
 ! holds_data "$lone" || fail "the attached namespace still holds data"
 echo "==> the NVMe drive with a namespace attached to no controller was erased but for that one, and said so"
+
+set -- $(controllers_of NVME-TWIN)
+[ $# = 2 ] || fail "NVME-TWIN has $# controllers, not 2"
+twin_chosen=$(namespace_of_size "$(namespace_size_of "$1")")
+twin_other=$(namespace_of_size "$(namespace_size_of "$2")")
+[ -n "$twin_chosen" ] && [ -n "$twin_other" ] || fail "a namespace of NVME-TWIN is missing"
+holds_data "$twin_chosen" || fail "the chosen NVME-TWIN holds no data"
+other_before=$(md5sum <"$twin_other")
+
+erase NVME-TWIN true
+[ $status = 0 ] || fail "the erase of a drive that shares its serial number ended with $status"
+grep -q "Secure Erase Completed" /tmp/screen || fail "the erase of a drive that shares its serial was not completed"
+echo 3 >/proc/sys/vm/drop_caches
+! holds_data "$twin_chosen" || fail "the chosen drive of a shared serial number still holds data"
+[ "$(md5sum <"$twin_other")" = "$other_before" ] || fail "the other drive of the same serial number was changed"
+[ "$(row_of NVME-TWIN | wc -l)" = 2 ] || fail "the two drives of one serial number are not listed twice"
+echo "==> of two drives with one serial number, both were listed, and only the chosen one was erased"
+
+# Between the list and the confirmation, the second controller of NVME-PAIR goes away with its namespace.
+set -- $(controllers_of NVME-PAIR)
+[ $# = 2 ] || fail "NVME-PAIR has $# controllers, not 2"
+pair_gone=$2
+remove_second_controller() {
+    echo 1 >"/sys/class/nvme/$pair_gone/device/remove"
+}
+dd if=/dev/urandom of="$pair_first" bs=1M count=1 conv=fsync status=none
+first_before=$(md5sum <"$pair_first")
+
+erase NVME-PAIR remove_second_controller
+[ $status = 255 ] || fail "the erase of a drive whose controller went away ended with $status"
+echo 3 >/proc/sys/vm/drop_caches
+[ "$(md5sum <"$pair_first")" = "$first_before" ] || fail "the drive whose controller went away was changed"
+grep -q "ERROR (29)" /tmp/screen || fail "the erase of a drive whose controller went away did not end with error 29"
+echo "==> a drive one of whose controllers went away after the list was refused, and nothing was formatted"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Boots Debian's own kernel under software emulation, with four NVMe drives, a SATA disk on an AHCI controller and one
+# Boots Debian's own kernel under software emulation, with six NVMe drives, a SATA disk on an AHCI controller and one
 # on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). Of the NVMe drives, one
-# has two controllers, each with a namespace of its own, and one has a namespace that is attached to no controller. The
-# kernel and the rest of the machine's first files come from scripts/setup.sh.
+# has two controllers, each with a namespace of its own, one has a namespace that is attached to no controller, and two
+# share a serial number: one has a subsystem of its own, the other none, and their namespaces have different numbers.
+# The kernel and the rest of the machine's first files come from scripts/setup.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../scripts/common.sh"
@@ -24,8 +25,9 @@ chmod +x "$work/root/init"
 # The kernel unpacks one archive after the other into the same root.
 (cd "$work/root" && find . | cpio --create --format=newc --quiet) | cat "$vm/base.cpio" - >"$work/initramfs"
 
-# The virtual machine tells the namespaces of the last two NVMe drives by their sizes in MiB (see checks.sh).
-for disk in nvme-chosen:8 nvme-other:8 pair-first:9 pair-second:10 lone-attached:11 lone-detached:12; do
+# The virtual machine tells the namespaces of the last four NVMe drives by their sizes in MiB (see checks.sh).
+for disk in nvme-chosen:8 nvme-other:8 pair-first:9 pair-second:10 lone-attached:11 lone-detached:12 twin-first:13 \
+    twin-second:14; do
     dd if=/dev/urandom of="$work/${disk%:*}.img" bs=1M count="${disk#*:}" status=none
 done
 truncate --size=16M "$work/ahci.img" "$work/ide.img"
@@ -44,6 +46,10 @@ timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nog
     -device nvme-subsys,id=lone,nqn=velmora-lone -device nvme,id=lone0,serial=NVME-LONE,subsys=lone \
     -drive "$(drive lone-attached)" -device "nvme-ns,drive=lone-attached,bus=lone0,nsid=1" \
     -drive "$(drive lone-detached)" -device "nvme-ns,drive=lone-detached,bus=lone0,nsid=2,detached=on" \
+    -device nvme-subsys,id=twin,nqn=velmora-twin -device nvme,id=twin0,serial=NVME-TWIN,subsys=twin \
+    -drive "$(drive twin-first)" -device "nvme-ns,drive=twin-first,bus=twin0,nsid=1" \
+    -device nvme,id=twin1,serial=NVME-TWIN \
+    -drive "$(drive twin-second)" -device "nvme-ns,drive=twin-second,bus=twin1,nsid=2" \
     -drive "$(drive ahci)" -device ahci,id=ahci -device "ide-hd,drive=ahci,bus=ahci.0,$sata_model,serial=SATA-ON-AHCI" \
     -drive "$(drive ide)" -device "ide-hd,drive=ide,bus=ide.0,$sata_model,serial=SATA-ON-IDE" \
     </dev/null >"$work/console" 2>&1 || status=$?
