@@ -16,10 +16,16 @@ struct ExceptionWording {
     unsigned level = kLogError;
     const wchar_t* json = nullptr;  // when set, the text for jsoncpp's exceptions instead
     bool jsonMessage = false;       // whether the exception's message follows that text
+    bool fromClient = false;        // a client can cause it at will: logged as LOG_REFUSAL logs
 
     constexpr ExceptionWording At(unsigned otherLevel) const {
         ExceptionWording wording = *this;
         wording.level = otherLevel;
+        return wording;
+    }
+    constexpr ExceptionWording FromClient() const {
+        ExceptionWording wording = *this;
+        wording.fromClient = true;
         return wording;
     }
 };

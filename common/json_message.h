@@ -27,7 +27,7 @@ bool ReadJsonMessage(const LogSite& site, std::string_view text, Read read,
         });
         return root && read(std::as_const(*root));
     };
-    return Guard(site, false, parse, wording);
+    return Guard(site, false, parse, wording.FromClient());
 }
 
 }  // namespace ostrivan

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/fault_guard.h"
+#include "common/repeated_lines.h"
 #include "common/text.h"
 
 namespace ostrivan {
@@ -110,6 +111,17 @@ void LogLine::Write(const LogSite& site, unsigned level) const {
     const std::string_view function = site.function;
     const std::wstring name = Utf8ToWide(Contains(function, "(") ? ClassAndMethod(function) : function);
     logger->Log(site.line, name.c_str(), site.tag, level, static_cast<std::wostringstream&>(*stream_).str().c_str());
+}
+
+void LogLine::WriteRepeatable(const LogSite& site, unsigned level) {
+    auto& stream = static_cast<std::wostringstream&>(*stream_);
+    const std::wstring kind = std::wstring(site.tag ? site.tag : L"") + L"|" + Utf8ToWide(site.function) + L"|" +
+                              std::to_wstring(site.line) + L"|" + std::to_wstring(level) + L"|" + stream.str();
+    const std::optional<uint64_t> heldBack = LibraryRepeatedLines().Admit(kind);
+    SetLastError(lastError_);
+    if (!heldBack) return;
+    if (*heldBack > 0) stream << L" (and " << *heldBack << L" more like it since the last)";
+    Write(site, level);
 }
 
 }  // namespace ostrivan

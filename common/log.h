@@ -39,6 +39,19 @@ extern const wchar_t* const kLogTag;
 #define LOG_ERROR(message) LOG_AT(LOG_SITE, ::ostrivan::kLogError, message)
 #define LOG_CRITICAL(message) LOG_AT(LOG_SITE, ::ostrivan::kLogCritical, message)
 
+// For a line that a client can cause as often as it likes, such as the refusal of its request: the same line from the
+// same place is written once a minute at most, with the count of those held back (common/repeated_lines.h).
+#define LOG_REPEATABLE_AT(site, level, message)       \
+    do {                                              \
+        try {                                         \
+            ::ostrivan::LogLine logLine;              \
+            logLine << message;                       \
+            logLine.WriteRepeatable((site), (level)); \
+        } catch (...) {                               \
+        }                                             \
+    } while (false)
+#define LOG_REFUSAL(message) LOG_REPEATABLE_AT(LOG_SITE, ::ostrivan::kLogError, message)
+
 namespace ostrivan {
 
 struct LogSite {
@@ -71,6 +84,8 @@ public:
     }
 
     void Write(const LogSite& site, unsigned level) const;
+    // The same, unless lines like it from the site are being held back.
+    void WriteRepeatable(const LogSite& site, unsigned level);
 
 private:
     void AppendUtf8(const char* text);

@@ -43,7 +43,7 @@ int Delvor::ProcessSCCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
         SCPresMsg request;
         if (!request.Parse(json)) {
-            LOG_ERROR(L"Failed to parse the message");
+            LOG_REFUSAL(L"Failed to parse the message");
             return kFailure;
         }
         ReplyText text = Execute(request);

@@ -94,7 +94,7 @@ int Pallux::ProcessHOMECmd(const char* json) {
 int Pallux::ProcessHOMECmdImp(const char* json) {
     HOMEPresMsg request;
     if (!json || !request.Parse(json)) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     if (request.command == HomeCommand::kForwardToOptimization) {

@@ -109,7 +109,7 @@ int Tolvane::ProcessFBCmd(const char* json) {
     }
     FBPresMsg request;
     if (!request.Parse(json)) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     lastCommand_ = request.command;

@@ -46,7 +46,7 @@ int Uldren::ProcessCmd(const char* json) {
 bool Uldren::ProcessSECmd(const char* json) {
     SEPresMsg request;
     if (!request.Parse(TextOrEmpty(json))) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return false;
     }
     std::optional<Reply> reply;

@@ -137,7 +137,7 @@ private:
         const std::lock_guard lock(waitingMutex_);
         size_t& waiting = waiting_[guid];
         if (waiting == kMostWaitingRequests) {
-            LOG_ERROR(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(guid));
+            LOG_REFUSAL(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(guid));
             return false;
         }
         ++waiting;

@@ -104,7 +104,7 @@ auto Acknowledged(Action action) {
 template <class Handler>
 std::string Serve(const std::string& name, const Handler& handler, const char* text) {
     const auto refuse = [&](const Refusal& refusal) {
-        LOG_ERROR(L"Refused " << name << L": " << refusal.reason);
+        LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
     try {

@@ -119,7 +119,7 @@ private:
         };
         if (fromOutside &&
             std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameQueue), kMostWaitingRequests)) {
-            LOG_ERROR(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
+            LOG_REFUSAL(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
             return false;
         }
         earlyRequests_->push_back({featureGuid, Secret<std::string>(json), session, origin});

@@ -88,7 +88,7 @@ int Quenlo::RequestToCompleteJobToVintrel() {
 int Quenlo::ProcessPBCmd(const char* json) try {
     PBPresMsg request;
     if (!json || !request.Parse(json)) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     switch (request.cmdType) {
@@ -115,7 +115,7 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     if (!manager_) return QuenloFeatMsg().ToStr();
     // Waiting for a run would hold up the request that stops it; one that has been asked to stop ends within a tick.
     if (runGoesOn_ && manager_->GetState() != PBM_STOP) {
-        LOG_ERROR(L"Refused to start a run while one goes on");
+        LOG_REFUSAL(L"Refused to start a run while one goes on");
         return QuenloFeatMsg().ToStr();
     }
     manager_->Reset();
@@ -128,7 +128,7 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     if (disk->GetVolumeCount() == 0) return ErrorReply(PBError::kNoVolume);
     if (request.options.runs == 0) return QuenloFeatMsg().ToStr();
     if (!IsWithinBounds(request.options)) {
-        LOG_ERROR(L"Refused options beyond their bounds");
+        LOG_REFUSAL(L"Refused options beyond their bounds");
         return QuenloFeatMsg().ToStr();
     }
 

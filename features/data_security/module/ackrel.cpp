@@ -69,7 +69,7 @@ std::optional<AckrelFeatMsg> Ackrel::_ProcessDSCmd(const char* json) {
 std::optional<AckrelFeatMsg> Ackrel::_ProcessDSCmdImp(const char* json) {
     DSPresMsg request;
     if (!request.Parse(TextOrEmpty(json))) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return std::nullopt;
     }
     const uint8_t diskIndex = request.disk.diskIndex;

@@ -69,7 +69,7 @@ int Yelvan::_ProcessDISCmd(const char* json) {
 int Yelvan::_ProcessDISCmdImp(const char* json) {
     DISPresMsg request;
     if (!json || !request.Parse(json)) {
-        LOG_ERROR(L"Failed to parse message");
+        LOG_REFUSAL(L"Failed to parse message");
         return kFailure;
     }
     const Reply reply = Dispatch(request);

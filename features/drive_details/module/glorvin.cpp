@@ -110,7 +110,7 @@ int Glorvin::_ProcessDDCmdImp(const char* json) {
 std::optional<std::string> Glorvin::ReplyTo(const char* json) {
     DDPresMsg request;
     if (!request.Parse(Secret<std::string>(json ? json : ""))) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return std::nullopt;
     }
     const auto reply = Execute(request);

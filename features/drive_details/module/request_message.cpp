@@ -36,7 +36,7 @@ DiskUse DiskUseOf(Command command) {
 bool DDPresMsg::Parse(const std::string& text) {
     auto root = ParseStrictJson(text);
     if (!root) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return false;
     }
     const ScopeExit wipe([&] { WipeStrings(*root); });  // it may hold a portable drive's password

@@ -97,7 +97,7 @@ int WexlinFeat::_ProcessCmdImp(const std::string& request) {
     const bool parsed = message.Parse(request);
     const std::optional<Job> job = parsed ? ParseJob(message) : std::nullopt;
     if (!parsed || (NamesJob(message.id) && !job)) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         Reply();  // the interface waits for an answer
         return kFailure;
     }
@@ -114,7 +114,7 @@ bool WexlinFeat::StartWorker(const Job& job) {
     if (job.Changes()) {
         const std::lock_guard lock(mutex_);
         if (!changingDisks_.insert(job.diskIndex).second) {
-            LOG_ERROR(L"Refused a change of disk " << job.diskIndex << L", while another change of it runs");
+            LOG_REFUSAL(L"Refused a change of disk " << job.diskIndex << L", while another change of it runs");
             return false;
         }
     }

@@ -31,7 +31,7 @@ int Ombrel::ProcessCmd(const char* json) {
 int Ombrel::ProcessCmdImp(const char* json) {
     PSSDPresMsg request;
     if (!request.Parse(json ? json : "")) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         // Answered as a request with a parameter that cannot be read, of no command: the interface waits for it.
         OmbrelFeatMsg reply;
         reply.error = OmbrelFeatMsg::kInvalidParameter;

@@ -7,7 +7,7 @@ bool PSSDPresMsg::Parse(std::string_view text) {
     const auto parse = [&] {
         std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
-            LOG_ERROR(L"Failed to parse");
+            LOG_REFUSAL(L"Failed to parse");
             return false;
         }
         root_ = std::move(*root);

@@ -30,7 +30,7 @@ int Nelvo::ProcessCmd(const char* json) {
 int Nelvo::ProcessPRCmd(const char* json) {
     PRPresMsg request;
     if (!request.Parse(json ? json : "")) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     std::optional<Reply> reply;

@@ -22,7 +22,7 @@ bool Nelvo::DoPSIDRevertForPSSD(const PRPresMsg& request) {
             LOG_ERROR(L"Failed to load module, err: " << GetLastError());
             return false;
         } else if (manager->CheckPSID(request.diskIndex, psid) != kSuccess) {
-            LOG_ERROR(L"Invalid PSID");
+            LOG_REFUSAL(L"Invalid PSID");
             return false;
         }
 

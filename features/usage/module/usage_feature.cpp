@@ -67,7 +67,7 @@ int Embrik::_ProcessCmdImp(const char* json) {
         PrepareUsage();
         SarnelPresMsg request;
         if (!request.Parse(json)) {
-            LOG_ERROR(L"Failed to parse the message");
+            LOG_REFUSAL(L"Failed to parse the message");
             return kFailure;
         }
         if (request.type == Command::Information) return ReportInformation();
@@ -97,7 +97,7 @@ int Embrik::_ProcessFITCmd(const char* json) {
 int Embrik::_ProcessFITCmdImp(const char* json) {
     SarnelPresMsg request;
     if (!request.Parse(json)) {
-        LOG_ERROR(L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     response_ = Execute(std::move(request)).ToStr();

@@ -134,6 +134,36 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
     EXPECT_THAT(Logged(), testing::Not(testing::HasSubstr("SECRET")));
 }
 
+// A client can have its requests refused faster than anything else is logged. The log keeps two files of 1 MiB, so the
+// refusals are counted rather than written each, and a flood cannot push out what was logged before it.
+TEST_F(Requests, AFloodOfRefusalsLeavesTheLogItsHistory) {
+    Start();
+    const std::string startUp = Logged();
+    ASSERT_NE(startUp.find('\n'), std::string::npos);
+    const std::string firstLine = startUp.substr(0, startUp.find('\n'));
+    const auto queryState = host->Manager().GetRequestHandlers().at("queryState");
+    constexpr int kFlood = 10'000;
+    for (int i = 0; i < kFlood; ++i) ASSERT_EQ(queryState("{"), Refusal("not a request"));
+    EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+
+    // Each line that is written says how many like it were held back before it.
+    computer.clock.Advance(std::chrono::minutes(1));
+    EXPECT_EQ(queryState("{"), Refusal("not a request"));
+    const std::string_view refusal = "Refused queryState: not a request";
+    const std::string_view count = " (and ";
+    uint64_t refusals = 0, lines = 0;
+    for (const std::string& line : Split(Logged(), '\n')) {
+        const size_t at = line.find(refusal);
+        if (at == std::string::npos) continue;
+        ++lines;
+        ++refusals;
+        if (line.find(count, at) != std::string::npos)
+            refusals += std::stoull(line.substr(line.find(count, at) + count.size()));
+    }
+    EXPECT_EQ(refusals, kFlood + 1u);
+    EXPECT_LT(lines, 20u);
+}
+
 TEST_F(Requests, AfterAFailedStartUpTheJobsAreRefusedAndTheStateSaysSo) {
     auto& services = computer.Component<sim::Services>();
     services.Install(L"Winmgmt", {});
