@@ -1,6 +1,8 @@
 #include "common/json.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 
 #include <json/reader.h>
@@ -48,9 +50,31 @@ bool SkipNumber(std::string_view text, size_t& at) {
     return EndsAToken(text, at);
 }
 
+// The UTF-16 code unit of a \u escape whose 'u' is at `at`; nothing unless four hex digits follow.
+std::optional<uint16_t> EscapedUnit(std::string_view text, size_t at) {
+    const std::string_view code = text.substr(at + 1, 4);
+    if (code.size() < 4 || !std::ranges::all_of(code, IsHexDigit)) return std::nullopt;
+    uint16_t unit = 0;
+    std::from_chars(code.data(), code.data() + code.size(), unit, 16);
+    return unit;
+}
+
+bool IsHighSurrogate(uint16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(uint16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A surrogate escape stands for a character only as a high one followed straight by a low one; jsoncpp takes a lone
+// low one as text and joins a high one with whatever escape follows it.
 bool SkipString(std::string_view text, size_t& at) {
+    bool expectLow = false;
     for (++at; at < text.size(); ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
+        const bool escape = c == '\\' && at + 1 < text.size();
+        if (expectLow && !(escape && text[at + 1] == 'u')) return false;
         if (c == '"') {
             ++at;
             return true;
@@ -59,8 +83,9 @@ bool SkipString(std::string_view text, size_t& at) {
         if (c != '\\') continue;
         if (++at == text.size()) return false;
         if (text[at] == 'u') {
-            const std::string_view code = text.substr(at + 1, 4);
-            if (code.size() < 4 || !std::ranges::all_of(code, IsHexDigit)) return false;
+            const std::optional<uint16_t> unit = EscapedUnit(text, at);
+            if (!unit || IsLowSurrogate(*unit) != expectLow) return false;
+            expectLow = IsHighSurrogate(*unit);
             at += 4;
         } else if (std::string_view("\"\\/bfnrt").find(text[at]) == std::string_view::npos) {
             return false;
@@ -90,9 +115,18 @@ bool SkipToken(std::string_view text, size_t& at) {
     return true;
 }
 
+bool IsWhiteSpace(char c) {
+    return std::string_view(" \t\n\r").find(c) != std::string_view::npos;
+}
+
+// jsoncpp's strict mode still takes a comma before the end of an object whose last key is empty, as in {"":9,}.
 bool HasOnlyJsonTokens(std::string_view text) {
+    char last = 0;  // the last character of the previous token that is not white space
     for (size_t at = 0; at < text.size();) {
+        const char first = text[at];
+        if (last == ',' && (first == '}' || first == ']')) return false;
         if (!SkipToken(text, at)) return false;
+        if (!IsWhiteSpace(first)) last = text[at - 1];
     }
     return true;
 }

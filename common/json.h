@@ -19,8 +19,8 @@ namespace ostrivan {
 std::optional<Json::Value> ParseJson(std::string_view text, std::string* error = nullptr);
 
 // For a message from another process: UTF-8, exactly one JSON text as RFC 8259 has it (so no comments, no byte-order
-// mark, no number such as 01, 5. or -), each key of an object once, and a nesting of at most 1000. Nothing for anything
-// else.
+// mark, no number such as 01, 5. or -, no comma before a closing bracket), each key of an object once, a surrogate
+// escape only as a high one followed straight by a low one, and a nesting of at most 1000. Nothing for anything else.
 std::optional<Json::Value> ParseStrictJson(std::string_view text);
 
 // Compact, with members sorted by name and a line feed at the end.

@@ -45,6 +45,8 @@ TEST_F(Requests, SettingsAreKeptUnderTheProductsKey) {
     EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":"한국어"})"), "");
     EXPECT_EQ(ReadSetting(settings::kLocale), "한국어");
     EXPECT_EQ(ui.Query("getLocale_Req")["value"], "한국어");
+    EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":"\ud83d\ude00 \u00fc","x":[1, {"":2}],"":{}})"), "");
+    EXPECT_EQ(ReadSetting(settings::kLocale), "\xF0\x9F\x98\x80 \xC3\xBC");
     // The interface's utility reads the locale into 512 bytes with its terminator; what does not fit is English to
     // both. The lengths are in UTF-8 bytes.
     std::string umlauts;
@@ -98,6 +100,15 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
     const auto setLocale = host->Manager().GetRequestHandlers().at("setLocale_Req");
     for (const std::string text : {"\xEF\xBB\xBF{\"param\":\"Kor\"}", R"({"param":"Kor","x":01})",
                                    R"({"param":"Kor","x":-})", R"({"param":"Kor"} {"param":"Kor"})"}) {
+        EXPECT_EQ(setLocale(text.c_str()), Refusal("not a request")) << text;
+    }
+    // A surrogate escape is half of a character, which it makes only with its other half right after it; and a comma
+    // separates two members or elements, never ends the list.
+    for (const std::string text :
+         {R"({"param":"\udc00"})", R"({"param":"K\ud800"})", R"({"param":"\ud800or"})", R"({"param":"\ud800\u0041"})",
+          R"({"param":"\ud800\ud800\udc00"})", R"({"param":"\ud800\n\udc00"})", R"({"param":"\ude00\ud83d"})",
+          R"({"param":"Kor","":9,})", R"({"":9,"param":"Kor",})", R"({"param":"Kor",})", R"({"param":"Kor","x":[1,]})",
+          R"({"param":"Kor","x":[1, ]})", R"({"param":"Kor","x":{"":[],}})", R"({"param":"Kor","x":[,]})"}) {
         EXPECT_EQ(setLocale(text.c_str()), Refusal("not a request")) << text;
     }
 
