@@ -1,6 +1,8 @@
 #include "common/files.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace ostrivan {
 namespace {
@@ -98,6 +100,23 @@ bool ReplaceFileContent(const std::wstring& path, std::string_view content) {
 
 bool RemoveFile(const std::wstring& path) {
     return DeleteFileW(path.c_str());
+}
+
+bool DeleteThrough(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+bool RenameThrough(HANDLE file, const std::wstring& path) {
+    if (!FlushFileBuffers(file)) return false;
+    const size_t nameBytes = path.size() * sizeof(wchar_t);
+    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(path.begin(), path.end(), rename->FileName);
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
 }
 
 }  // namespace ostrivan

@@ -124,6 +124,8 @@ HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWO
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    constexpr DWORD kWriting = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA;
+    if (newFilesTakeNoData && disposition != OPEN_EXISTING) access &= ~kWriting;
     return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
 }
 

@@ -46,6 +46,8 @@ public:
     // Folders in which no user may create, change or delete a file, as C:\Windows, as FullLowerPath gives them. Wine
     // lets everyone.
     std::vector<std::wstring> foldersUsersMayNotWrite;
+    // Whether a file that a user creates takes no data, as on a full drive: it is made, and every write to it fails.
+    bool newFilesTakeNoData = false;
     // The session of each process, by its id, or none for one that has ended; other processes run in
     // sessionOfOtherProcesses.
     std::map<DWORD, std::optional<DWORD>> processSessions;

@@ -1,9 +1,11 @@
-// Writes the report file: UTF-16, each disk's SMART table and then the system's description. One write for each block
-// or section means that a failure leaves only whole ones behind.
+// Writes the report file: UTF-16, each disk's SMART table and then the system's description. The report is written
+// beside the old one and takes its place only once it is whole, so a full drive or a failed write leaves the old report
+// as it was.
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/owned.h"
 #include "common/paths.h"
+#include "common/plain_files.h"
 #include "common/request_origin.h"
 #include "features/compatibility/compatibility_feature.h"
 #include "features/compatibility/report_text.h"
@@ -23,43 +25,27 @@ std::optional<ActiveUser> AskingUser(IFeatCommonObjs* objects, const LogSite& si
     return ActiveUser::OnlyOne(site);
 }
 
-bool DeleteThrough(const Handle& file) {
-    FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
-    return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
-}
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // PlainFilePath's form: a drive's root keeps its backslash.
 std::wstring FolderPart(const std::wstring& path) {
     return path.substr(0, path.rfind(L'\\') + 1);
 }
-std::wstring_view NamePart(const std::wstring& path) {
-    return std::wstring_view(path).substr(path.rfind(L'\\') + 1);
+
+FileOpener AsUser(const ActiveUser& user) {
+    return [&user](const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        return user.OpenFile(path, access, share, disposition, flags);
+    };
 }
 
-// As the user, who may see drive letters that the service does not.
-Handle OpenFolder(const ActiveUser& user, const std::wstring& path) {
-    return user.OpenFile(FolderPart(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+std::wstring DraftPath(const std::wstring& path) {
+    return path + L"." + std::to_wstring(GetCurrentThreadId()) + L".new";
 }
 
-enum class Removal { kDone, kRefused, kFailed };
-
-// Wine deletes what a link leads to, so the old file is opened as itself and deleted through that handle only when it
-// is the plain file that the path names. No file there is no failure.
-Removal RemoveOldReport(const ActiveUser& user, const Handle& folder, const std::wstring& path) {
-    const Handle old =
-        user.OpenFile(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!old) return IsNotFound(GetLastError()) ? Removal::kDone : Removal::kFailed;
-    if (!IsPlainFileIn(old.get(), folder.get(), NamePart(path))) return Removal::kRefused;
-    return DeleteThrough(old) ? Removal::kDone : Removal::kFailed;
-}
-
-// Made anew, since a file that is made follows no link at its own name; kept open for both steps, so that what they
-// write is what was made and checked.
-Handle CreateReport(const ActiveUser& user, const std::wstring& path) {
-    return user.OpenFile(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE, FILE_SHARE_READ, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+// Only a plain file is replaced, and only one that the user may delete; a link or a second name of another file is
+// refused, as a path through a link is. No file there is no failure.
+FoundFile CheckOldReport(const ActiveUser& user, const Handle& folder, const std::wstring& path) {
+    return OpenPlainFile(AsUser(user), folder.get(), path, 0, kShareAll).second;
 }
 
 bool Write(const Handle& file, std::wstring_view text) {
@@ -81,33 +67,35 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     exportPath_ = *plainPath;
     const std::optional<ActiveUser> user = AskingUser(CommonObjs(), LOG_SITE);
     if (!user) return fail();
-    const Handle folder = OpenFolder(*user, exportPath_);
+    const Handle folder = OpenFolderFor(AsUser(*user), FolderPart(exportPath_));
     if (!folder) {
         LOG_ERROR(kSmartNotCreated);
         return fail();
     }
-
-    // Both steps append, which would spoil a file that is still there.
-    switch (RemoveOldReport(*user, folder, exportPath_)) {
-        case Removal::kDone: break;
-        case Removal::kRefused: LOG_ERROR(kPathRefused << exportPath_); return fail();
-        case Removal::kFailed: LOG_ERROR(kSmartNotCreated); return fail();
+    switch (CheckOldReport(*user, folder, exportPath_)) {
+        case FoundFile::kPlain:
+        case FoundFile::kMissing: break;
+        case FoundFile::kOther: LOG_ERROR(kPathRefused << exportPath_); return fail();
+        case FoundFile::kFailed: LOG_ERROR(kSmartNotCreated); return fail();
     }
-    Handle file;
-    const bool exported = _ExportSMARTReport(*user, folder, file) && _ExportSystemInformation(file);
-    return DelvorFeatMsg(exported ? Reply::Exported : Reply::ExportFailed).ToStr();
+
+    Handle draft;
+    const ScopeExit removeDraft([&] {
+        if (draft) DeleteThrough(draft.get());
+    });
+    if (!_ExportSMARTReport(*user, folder, draft) || !_ExportSystemInformation(draft)) return fail();
+    if (!RenameThrough(draft.get(), exportPath_)) {
+        LOG_ERROR(L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
+        return fail();
+    }
+    draft.reset();
+    return DelvorFeatMsg(Reply::Exported).ToStr();
 }
 
 bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Handle& file) const {
-    file = CreateReport(user, exportPath_);
+    file = CreatePlainFile(AsUser(user), folder.get(), DraftPath(exportPath_), FILE_APPEND_DATA, FILE_SHARE_READ);
     if (!file) {
         LOG_ERROR(kSmartNotCreated);
-        return false;
-    }
-    if (!IsPlainFileIn(file.get(), folder.get(), NamePart(exportPath_))) {
-        LOG_ERROR(kPathRefused << exportPath_);
-        DeleteThrough(file);
-        file.reset();
         return false;
     }
     if (!Write(file, kByteOrderMark)) {

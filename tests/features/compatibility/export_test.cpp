@@ -1,6 +1,7 @@
 // The compatibility feature's report file.
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "sim/ata/usb_drive.h"
 #include "sim/nvme/nvme_drive.h"
@@ -148,18 +149,43 @@ TEST_F(Report, FailsForAnUnusablePathAndLeavesWhatIsThere) {
     EXPECT_THAT(Logged(), HasSubstr("ExportSMARTReport : Fail to create SMART report file"));
 }
 
+// The new report is written whole before it takes the old one's place.
+TEST_F(Report, AFailedExportKeepsTheOldReport) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    Start(L"Delvor.dll");
+    sessions.newFilesTakeNoData = true;
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(ReadTextFile(path), "old");
+    EXPECT_THAT(FindFiles(folder / L"*"), testing::SizeIs(1)) << "nothing of the new report stays";
+    EXPECT_THAT(Logged(), HasSubstr("ExportSMARTReport : Fail to write SMART report file"));
+    sessions.newFilesTakeNoData = false;
+
+    // Held open by a reader that lets others delete it.
+    {
+        const Handle reader(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, {}));
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(Export(), Reply(5));
+        EXPECT_EQ(ReadTextFile(path), "old");
+    }
+    EXPECT_TRUE(PathExists(path));
+    EXPECT_THAT(FindFiles(folder / L"*"), testing::SizeIs(1));
+}
+
 TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
     auto& sessions = computer.Component<sim::Sessions>();
     Start(L"Delvor.dll");
     Exported();
     const auto accesses = sessions.FileAccesses();
-    ASSERT_EQ(accesses.size(), 3u) << "the folder, the old report's deletion, and the file that both steps write";
+    ASSERT_EQ(accesses.size(), 3u) << "the folder, the old report, and the new one that both steps write beside it";
     EXPECT_EQ(accesses[0].path, folder.Path() + L"\\");
-    EXPECT_TRUE(accesses[1].access & DELETE);
+    EXPECT_TRUE(accesses[1].access & DELETE) << "the user may replace the old report";
     EXPECT_EQ(accesses[2].disposition, static_cast<DWORD>(CREATE_NEW));
     for (const auto& access : accesses) EXPECT_EQ(std::tie(access.user, access.refused), std::tuple(L"user", false));
     EXPECT_EQ(accesses[1].path, path);
-    EXPECT_EQ(accesses[2].path, path);
+    EXPECT_EQ(FolderOf(accesses[2].path), folder.Path());
+    EXPECT_THAT(FindFiles(folder / L"*"), testing::SizeIs(1)) << "the new report has taken the old one's place";
 
     // Where the user may not write, neither does the service.
     sessions.foldersUsersMayNotWrite = {ToLower(folder.Path())};
@@ -246,11 +272,12 @@ TEST_F(Report, NeverGoesToADeviceAStreamOrThroughALink) {
     AddSataDrive();
     service.Scan();
     EXPECT_EQ(AskText(ExportRequest("D:\\report.txt")), Reply(4));
-    EXPECT_EQ(sessions.FileAccesses().back().path, L"D:\\report.txt");
+    EXPECT_EQ(sessions.FileAccesses().end()[-2].path, L"D:\\report.txt");
+    EXPECT_TRUE(PathExists(L"D:\\report.txt"));
 
     // A path that goes up and down again is written under its plain name.
     EXPECT_EQ(AskText(ExportRequest(WideToUtf8(folder / L"sub\\..\\r\xE9port.txt"))), Reply(4));
-    EXPECT_EQ(sessions.FileAccesses().back().path, path);
+    EXPECT_EQ(sessions.FileAccesses().end()[-2].path, path);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "common/plain_files.h"
+
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/paths.h"
+
+namespace ostrivan {
+namespace {
+
+constexpr DWORD kChecking = DELETE | FILE_READ_ATTRIBUTES;
+
+// The last name of a path, which may use either separator.
+std::wstring_view NameOf(const std::wstring& path) {
+    return std::wstring_view(path).substr(path.find_last_of(L"\\/") + 1);
+}
+
+}  // namespace
+
+Handle OpenWithOwnRights(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    return Handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr));
+}
+
+Handle CreatePlainFile(const FileOpener& open, HANDLE folder, const std::wstring& path, DWORD access, DWORD share,
+                       DWORD flags) {
+    Handle file = open(path, access | kChecking, share, CREATE_NEW, flags | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file || IsPlainFileIn(file.get(), folder, NameOf(path))) return file;
+    DeleteThrough(file.get());
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Handle();
+}
+
+std::pair<Handle, FoundFile> OpenPlainFile(const FileOpener& open, HANDLE folder, const std::wstring& path,
+                                           DWORD access, DWORD share) {
+    Handle file = open(path, access | kChecking, share, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file) return {Handle(), IsNotFound(GetLastError()) ? FoundFile::kMissing : FoundFile::kFailed};
+    if (!IsPlainFileIn(file.get(), folder, NameOf(path))) return {Handle(), FoundFile::kOther};
+    return {std::move(file), FoundFile::kPlain};
+}
+
+Handle OpenFolderFor(const FileOpener& open, const std::wstring& folder) {
+    return open(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+}  // namespace ostrivan
