@@ -1,6 +1,9 @@
+#include <map>
+
 #include "common/command_objects.h"
 #include "common/files.h"
 #include "common/guard.h"
+#include "common/plain_files.h"
 #include "common/sizes.h"
 #include "interfaces/optimization/optimizer.h"
 #include "interfaces/storage/low_power_mode.h"
@@ -17,9 +20,17 @@ std::wstring FillFilePath(const std::wstring& volume) {
     return volume + L"://Ostrivan_Tmp.tmp";
 }
 
-Handle OpenFillFile(const std::wstring& path, DWORD disposition) {
-    return Handle(CreateFileW(path.c_str(), platform::kReadWrite, platform::kShareReadWrite | FILE_SHARE_DELETE,
-                              nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+// The root is where every user may create files, and the service writes and deletes as SYSTEM: so the fill file is
+// made anew, never opened through a link or a second name that another placed there, and grown and deleted only through
+// the handle that made it. Should the service end before the file is deleted, Windows deletes it as the handle closes.
+Handle CreateFillFile(HANDLE root, const std::wstring& path) {
+    return CreatePlainFile(OpenWithOwnRights, root, path, platform::kReadWrite,
+                           platform::kShareReadWrite | FILE_SHARE_DELETE,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE);
+}
+
+Handle OpenRoot(const std::wstring& volume) {
+    return OpenFolderFor(OpenWithOwnRights, volume + L":\\");
 }
 
 // The file system needs some of the free space itself, and other programs write meanwhile.
@@ -83,6 +94,8 @@ private:
         return false;
     }
 
+    // The fill file of each volume that this object made, open until it is deleted.
+    std::map<std::wstring, Handle> fillFiles_;
     int32_t diskIndex_ = -1;
     IKivManager* manager_ = nullptr;
     IKivDevIndexList* list_ = nullptr;
@@ -102,12 +115,26 @@ bool SendralImp::RetrieveDiskInfo() {
     return true;
 }
 
+// The fill file that this object made is deleted through its handle. One that is there otherwise, left by a run that
+// was cut short, is deleted only when it is the plain file of that name: never what a link or a second name leads to.
 bool SendralImp::DeleteTempfiles(const wchar_t* volume) {
     if (!volume) return false;
     return Guard(LOG_SITE, false, [&] {
-        const std::wstring path = FillFilePath(volume);
-        if (!OpenFillFile(path, OPEN_EXISTING)) return false;
-        return RemoveFile(path);
+        const std::wstring letter = volume;
+        if (const auto made = fillFiles_.find(letter); made != fillFiles_.end()) {
+            DeleteThrough(made->second.get());
+            fillFiles_.erase(made);
+            return true;
+        }
+        const std::wstring path = FillFilePath(letter);
+        const Handle root = OpenRoot(letter);
+        const auto [file, found] = root ? OpenPlainFile(OpenWithOwnRights, root.get(), path, platform::kReadWrite,
+                                                        platform::kShareReadWrite | FILE_SHARE_DELETE)
+                                        : std::pair(Handle(), FoundFile::kFailed);
+        if (found == FoundFile::kOther) LOG_ERROR(L"Refused to delete " << path << L", which is not a plain file");
+        if (found != FoundFile::kPlain) return false;
+        DeleteThrough(file.get());
+        return true;
     });
 }
 
@@ -128,12 +155,13 @@ bool SendralImp::CreateFilesAndFlushInVolume(const wchar_t* volume) {
         if (!clusters) return fail(L"Failed to get free disk space");
 
         const std::wstring path = FillFilePath(letter);
-        Handle file = OpenFillFile(path, OPEN_ALWAYS);
-        if (!file) return fail(L"Failed to create file" + path);
-        if (!GrowAsFarAsPossible(file.get(), clusters->freeClusters * clusters->bytesPerCluster)) {
+        const Handle root = OpenRoot(letter);
+        Handle made = root ? CreateFillFile(root.get(), path) : Handle();
+        if (!made) return fail(L"Failed to create file" + path);
+        const HANDLE file = fillFiles_.insert_or_assign(letter, std::move(made)).first->second.get();
+        if (!GrowAsFarAsPossible(file, clusters->freeClusters * clusters->bytesPerCluster)) {
             return fail(L"Failed to allocate file" + path);
         }
-        file.reset();
         return device.Flush() || fail(L"Failed to flush volume");
     });
 }

@@ -1,5 +1,6 @@
 // The optimization run and its record.
 #include "common/files.h"
+#include "common/folders.h"
 #include "tests/features/optimization/optimization_test.h"
 #include "tests/support/unnamed_data_folder.h"
 
@@ -113,8 +114,37 @@ TEST_F(OptimizationRun, AFillFileThatStaysIsAFailure) {
         CreateFileW(L"D:\\Ostrivan_Tmp.tmp", GENERIC_READ, platform::kShareReadWrite, nullptr, CREATE_NEW, 0, nullptr));
 
     EXPECT_EQ(Optimize()["ERR_TYPE"], 2);
-    EXPECT_THAT(Logged(), HasSubstr("Failed to delete the fill file of volume [D]"));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to create fileD://Ostrivan_Tmp.tmp"));
     EXPECT_FALSE(PathExists(recordFile));
+}
+
+// Every user may create files at a volume's root, and the service writes there as SYSTEM. So the fill file is only ever
+// one that the run made itself: what another put at its name is neither grown nor deleted, nor what it leads to.
+TEST_F(OptimizationRun, FillsOnlyAFileOfItsOwnAndDeletesNothingElse) {
+    auto& volume = AddVolume(drive, L'D');
+    Start();
+    const std::wstring fill = L"D:\\Ostrivan_Tmp.tmp";
+    // A plain one that a run cut short has left is the run's own, and goes.
+    PutFile(fill, "left");
+    EXPECT_EQ(Optimize()["ERR_TYPE"], 0);
+    EXPECT_THAT(volume.fileLengths, SizeIs(1));
+    EXPECT_THAT(FindFiles(L"D:\\*"), IsEmpty());
+
+    // A second name of another file, or a folder.
+    const std::wstring victim = L"D:\\victim.txt";
+    PutFile(victim, "victim");
+    ASSERT_TRUE(CreateHardLinkW(fill.c_str(), victim.c_str(), nullptr));
+    EXPECT_EQ(Optimize()["ERR_TYPE"], 2);
+    EXPECT_EQ(ReadTextFile(fill), "victim");
+    ASSERT_TRUE(RemoveFile(fill));
+    ASSERT_TRUE(CreateFolder(fill));
+    EXPECT_EQ(Optimize()["ERR_TYPE"], 2);
+    EXPECT_TRUE(IsFolder(fill));
+
+    EXPECT_THAT(volume.fileLengths, SizeIs(1)) << "nothing else was grown";
+    EXPECT_EQ(ReadTextFile(victim), "victim");
+    EXPECT_THAT(Logged(), HasSubstr("Refused to delete D://Ostrivan_Tmp.tmp, which is not a plain file"));
+    EXPECT_THAT(Logged(), HasSubstr("Failed to create fileD://Ostrivan_Tmp.tmp"));
 }
 
 TEST_F(OptimizationRun, ARefusalTouchesNoVolumeAndLeavesTrimAsItWas) {
