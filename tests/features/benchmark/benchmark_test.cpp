@@ -42,10 +42,6 @@ std::string StartRequest(const Options& options = {}) {
                   options.disk, options.volume, options.runs, options.range);
 }
 
-std::string Replaced(std::string text, const std::string& part, const std::string& by) {
-    return text.replace(text.find(part), part.size(), by);
-}
-
 std::vector<double> Speeds(const Json::Value& event) {
     const Json::Value& run = event["PB_RESULT"]["PB_LATEST"];
     return {run["SEQ_READ"].asDouble(), run["RAND_READ"].asDouble(), run["SEQ_WRITE"].asDouble(),
@@ -353,15 +349,21 @@ TEST_F(Benchmark, RefusesABadRequestWithoutStartingAnything) {
         {StartRequest({.runs = "0"}), kRefused},
         {StartRequest({.runs = "101"}), kRefused},
         {StartRequest({.runs = "1000000"}), kRefused},
-        {Replaced(StartRequest(), "\"bs\":131072", "\"bs\":67108865"), kRefused},
-        {Replaced(StartRequest(), "\"qd\":8", "\"qd\":1025"), kRefused},
-        {Replaced(StartRequest(), "\"th\":3", "\"th\":65"), kRefused},
         {StartRequest({.runs = "\"1\""}), kRefused},
         {StartRequest({.disk = service.IndexOf(empty)}), Error(0)},
         {StartRequest({.volume = "E"}), Error(3)},
         {StartRequest({.volume = ""}), Error(3)},
     };
     for (const auto& [request, reply] : cases) EXPECT_EQ(AskText(request), reply) << request;
+    // Each setting of each kind of test, just past its bound: a block of 64 MiB, a queue of 1024, 64 threads.
+    const std::pair<const char*, uint64_t> pastTheBounds[] = {{"bs", 64 * sim::kMiB + 1}, {"qd", 1025}, {"th", 65}};
+    for (const char* kind : {"sr", "sw", "rr", "rw"}) {
+        for (const auto& [setting, value] : pastTheBounds) {
+            Json::Value request = ParseJson(StartRequest()).value();
+            request["PB_DEV_INFO"]["options"][kind][setting] = Json::UInt64(value);
+            EXPECT_EQ(AskText(WriteJson(request)), kRefused) << kind << " " << setting;
+        }
+    }
     service.Arbiter().allowsStart = false;
     EXPECT_EQ(AskText(StartRequest()), kRefused);
     EXPECT_THAT(diskSpd.Runs(), IsEmpty());
