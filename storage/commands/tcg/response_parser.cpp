@@ -63,13 +63,16 @@ int ResponseParser::Parse(ByteView reply) {
         LOG_ERROR(L"Unexpected payload size: " << payload.size());
         return kStatusFail;
     }
-    Tokenise(payload.first(1));
+    Tokenise(payload.first(1), 1);
+    // The drive answers a transaction's token with the token and its status (TCG Core: 0 done, 1 aborted); a commit
+    // that the drive aborted is no success.
     return answersTransaction ? payload[1] : kStatusSuccess;
 }
 
+// The tokens are those that start before the status list; only the last of them may reach into it.
 int ResponseParser::ParseMethodReply(ByteView payload) {
     const ByteView statusList = payload.last(kStatusListSize);
-    if (!Tokenise(payload.first(payload.size() - kStatusListSize)) || statusList.front() != kStartList ||
+    if (!Tokenise(payload, payload.size() - kStatusListSize) || statusList.front() != kStartList ||
         statusList.back() != kEndList) {
         LOG_AT(LOG_SITE_AS("ResponseParser::Parse"), kLogError, L"Failed to find status");
         return kStatusFail;
@@ -77,21 +80,22 @@ int ResponseParser::ParseMethodReply(ByteView payload) {
     return statusList[1];
 }
 
-bool ResponseParser::Tokenise(ByteView stream) {
-    while (!stream.empty()) {
-        const uint8_t header = stream[0];
+bool ResponseParser::Tokenise(ByteView stream, size_t startsBefore) {
+    for (size_t at = 0; at < startsBefore;) {
+        const ByteView rest = stream.From(at);
+        const uint8_t header = rest[0];
         const AtomForm* form = FormOf(header);
         if (!form) {
             tokens_.push_back({Bytes{header}, header < kShortAtom ? TcgToken::kTiny : TcgToken::kControl, false});
-            stream = stream.From(1);
+            ++at;
             continue;
         }
-        if (stream.size() < form->headerSize) return false;
-        const auto length = static_cast<size_t>(stream.Be(0, form->headerSize) & form->lengthMask);
-        if (stream.size() - form->headerSize < length) return false;
+        if (rest.size() < form->headerSize) return false;
+        const auto length = static_cast<size_t>(rest.Be(0, form->headerSize) & form->lengthMask);
+        if (rest.size() - form->headerSize < length) return false;
         tokens_.push_back(
-            {stream.Sub(form->headerSize, length).ToBytes(), form->kind, (header & form->byteStringBit) != 0});
-        stream = stream.From(form->headerSize + length);
+            {rest.Sub(form->headerSize, length).ToBytes(), form->kind, (header & form->byteStringBit) != 0});
+        at += form->headerSize + length;
     }
     return true;
 }
@@ -126,13 +130,9 @@ uint64_t ResponseParser::GetUint64(int index) const {
     switch (token ? token->kind : TcgToken::kControl) {
         case TcgToken::kTiny: return token->bytes[0] & kMaxTinyValue;
         case TcgToken::kShort:
-            if (token->bytes.size() > sizeof(uint64_t)) {
-                LOG_ERROR(L"Unexpected Parameter Length: " << token->bytes.size());
-            } else if (token->isByteString) {
-                LOG_ERROR(L"Unexpected Token Type, Bytes");
-            } else {
-                return ByteView(token->bytes).Be(0, token->bytes.size());
-            }
+            // Read as an unsigned integer, whatever the header's sign and byte-string bits say.
+            if (token->bytes.size() <= sizeof(uint64_t)) return ByteView(token->bytes).Be(0, token->bytes.size());
+            LOG_ERROR(L"Unexpected Parameter Length: " << token->bytes.size());
             break;
         case TcgToken::kMedium: LOG_ERROR(L"Unexpected Token Type, Medium"); break;
         case TcgToken::kLong: LOG_ERROR(L"Unexpected Token Type, Long"); break;

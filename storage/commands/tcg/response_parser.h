@@ -30,7 +30,7 @@ public:
     bool IsSyncSession() const;
     bool IsByteString(int index) const;
 
-    // kNotAnInteger for a token that is missing, is of another type or has more than 8 bytes.
+    // kNotAnInteger for a token that is missing, is not a tiny or short atom, or has more than 8 bytes.
     uint64_t GetUint64(int index) const;
     // Empty for a control token or a missing one.
     std::string GetString(int index) const;
@@ -38,7 +38,8 @@ public:
 
 private:
     int ParseMethodReply(ByteView payload);
-    bool Tokenise(ByteView stream);
+    // The tokens that start before `startsBefore`; false for an atom that runs past the stream.
+    bool Tokenise(ByteView stream, size_t startsBefore);
     const TcgToken* Find(int index) const;
     const TcgToken* FindAtom(int index) const;
 

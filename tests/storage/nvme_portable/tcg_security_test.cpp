@@ -254,13 +254,34 @@ TEST_F(TcgSecurity, AMalformedReplyFailsTheOperation) {
         {"an end of session for a write", Request::Set, kPinAdmin1, "FA", setPassword},
         {"a CloseSession for a commit", Request::Commit, 0,
          "F8 A8 00000000000000FF A8 000000000000FF06 F0 01 01 F1 F9 F0000000F1", setPassword},
+        // The drive answers a transaction's token with its status, and 1 is an abort.
+        {"an aborted commit", Request::Commit, 0, "FC 01", setPassword},
+        {"a refused transaction", Request::StartTransaction, 0, "FB 01", setPassword},
     };
+    const OpalTables before = tables;
     for (const auto& [what, request, object, reply, run] : cases) {
         opal.tamper = nullptr;
+        tables = before;  // a commit whose answer is spoilt is made all the same
         const auto ssd = Open(true);
         AnswerWith(request, object, reply);
         EXPECT_EQ(run(*ssd), 2) << what;
     }
+}
+
+// What a reply holds is read by where it stands: an atom of up to 8 bytes is an integer whatever its header's
+// byte-string bit says, and the status is the one in the list that ends the reply, also when the atom before it has run
+// into that list.
+TEST_F(TcgSecurity, ReadsAnIntegerAndTheStatusByTheirPlaces) {
+    drive.MakeFactoryFresh();
+    AnswerWith(Request::Get, sim::tcg::kLockingSp, "F0 F0 F2 06 A1 08 F3 F1 F1 F9 F0000000F1");
+    EXPECT_EQ(Initialise(), 1);
+    EXPECT_TRUE(tables.lockingSpActive);
+
+    const auto ssd = Open();
+    AnswerWith(Request::Set, sim::tcg::kPinAdmin1, "F0 A2 F0 00 00 00 F1");
+    EXPECT_EQ(ssd->SetPassword("pw"), 1);
+    opal.tamper = nullptr;
+    EXPECT_EQ(Open()->ValidatePassword("pw"), 1);
 }
 
 TEST_F(TcgSecurity, AnUnreadableLifeCycleIsNotTakenForAnOwnedDrive) {
