@@ -58,9 +58,9 @@ inline std::string WithoutTrailingBlanks(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// Cloned drives and placeholders share a serial number of blanks: such a number tells no drive from another.
-inline bool NamesADrive(const std::string& serialNumber) {
-    return serialNumber.find_first_not_of(' ') != std::string::npos;
+// A text of blanks only, or none, as a field that a drive leaves unset holds.
+inline bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
 }
 
 inline bool IsPrintable(uint8_t character) {

@@ -18,7 +18,7 @@ void ATADevMgr::Identify(DevInfo& info) const {
 }
 
 bool ATADevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
-    return NamesADrive(next.serialNumber) && next.serialNumber == kept.serialNumber && next.modelName == kept.modelName;
+    return !IsBlank(next.serialNumber) && next.serialNumber == kept.serialNumber && next.modelName == kept.modelName;
 }
 
 }  // namespace ostrivan

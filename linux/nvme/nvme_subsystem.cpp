@@ -3,9 +3,8 @@
 namespace ostrivan {
 
 bool AreControllersOfOneDrive(const DevInfo& one, const DevInfo& other) {
-    const bool named = one.subsystemNqn.find_first_not_of(' ') != std::string::npos;
-    return named && one.subsystemNqn == other.subsystemNqn && one.multipleControllers && other.multipleControllers &&
-           one.controllerId != other.controllerId;
+    return !IsBlank(one.subsystemNqn) && one.subsystemNqn == other.subsystemNqn && one.multipleControllers &&
+           other.multipleControllers && one.controllerId != other.controllerId;
 }
 
 std::vector<DevInfo> OtherControllersOf(const DevInfo& drive, const std::vector<DevInfo>& nodes) {
