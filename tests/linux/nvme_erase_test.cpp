@@ -344,7 +344,8 @@ TEST_F(NvmeErase, FormatsOnceOnlyWhereASecureEraseCoversEveryNamespace) {
 }
 
 // The format goes once through one controller, the first with a namespace to name should the drive refuse the
-// broadcast identifier, and erases with the rest the namespaces that no controller here has attached.
+// broadcast identifier, and erases with the rest the namespaces that no controller here has attached. Where none is
+// attached here, a refused broadcast is the end.
 TEST_F(NvmeErase, SendsOneFormatForTheWholeDriveWhereItsSecureEraseCoversAll) {
     const struct {
         std::vector<uint32_t> first;
@@ -352,11 +353,11 @@ TEST_F(NvmeErase, SendsOneFormatForTheWholeDriveWhereItsSecureEraseCoversAll) {
         bool acceptsBroadcast;
         std::vector<uint32_t> formattedFirst;
         std::vector<uint32_t> formattedSecond;
+        int result;
     } cases[] = {
-        {{1}, {2}, true, {0xFFFFFFFF}, {}},
-        {{1}, {2}, false, {0xFFFFFFFF, 1}, {}},
-        {{}, {2}, false, {}, {0xFFFFFFFF, 2}},
-        {{}, {}, true, {0xFFFFFFFF}, {}},
+        {{1}, {2}, true, {0xFFFFFFFF}, {}, 0},      {{1}, {2}, false, {0xFFFFFFFF, 1}, {}, 0},
+        {{}, {2}, false, {}, {0xFFFFFFFF, 2}, 0},   {{}, {}, true, {0xFFFFFFFF}, {}, 0},
+        {{}, {}, false, {0xFFFFFFFF}, {}, kFailed},
     };
     for (const auto& test : cases) {
         computer.nodes.clear();
@@ -369,9 +370,12 @@ TEST_F(NvmeErase, SendsOneFormatForTheWholeDriveWhereItsSecureEraseCoversAll) {
             controller->allocatedNamespaces = {1, 2, 7};
         }
 
-        EXPECT_EQ(Run(kEraseFirstDrive), 0) << &test - cases;
+        EXPECT_EQ(Run(kEraseFirstDrive), test.result) << &test - cases;
         EXPECT_EQ(Formatted(first), test.formattedFirst);
         EXPECT_EQ(Formatted(second), test.formattedSecond);
+        if (test.result == kFailed) {
+            ExpectErrorScreen(29, kEraseFailed);
+        }
     }
 }
 
