@@ -26,6 +26,22 @@ int FeatCommonBaseObj::AskToVintrel() {
     return kSuccess;
 }
 
+void JobClaim::End() {
+    if (FeatCommonBaseObj* feature = std::exchange(feature_, nullptr)) feature->EndJob();
+}
+
+JobClaim FeatCommonBaseObj::ClaimJob() {
+    const std::lock_guard lock(jobsMutex_);
+    if (AskToVintrel() != kSuccess) return JobClaim(nullptr);
+    ++jobs_;
+    return JobClaim(this);
+}
+
+void FeatCommonBaseObj::EndJob() {
+    const std::lock_guard lock(jobsMutex_);
+    if (--jobs_ == 0) SendResponseToPentrak();
+}
+
 IDIM* FeatCommonBaseObj::Disks() const {
     IFeatCommonObjs* objects = objects_;
     return objects ? objects->GetDIM() : nullptr;

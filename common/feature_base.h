@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "common/guard.h"
 #include "common/owned.h"
@@ -13,6 +15,29 @@
 #include "interfaces/result.h"
 
 namespace ostrivan {
+
+class FeatCommonBaseObj;
+
+// A job that the arbiter has granted to a feature (FeatCommonBaseObj::ClaimJob). However the request ends, with a
+// reply, an error or an exception, the feature is marked idle again once its last job has ended: an arbiter may refuse
+// a feature that is marked busy, so a mark left behind would close the feature until the service restarts.
+class [[nodiscard]] JobClaim {
+public:
+    JobClaim(JobClaim&& other) noexcept : feature_(std::exchange(other.feature_, nullptr)) {}
+    JobClaim& operator=(JobClaim&&) = delete;
+    ~JobClaim() { End(); }
+
+    // Whether the arbiter granted the job.
+    explicit operator bool() const { return feature_ != nullptr; }
+    // Ends the job now, before its reply goes out; later calls do nothing.
+    void End();
+
+private:
+    friend class FeatCommonBaseObj;
+    explicit JobClaim(FeatCommonBaseObj* feature) : feature_(feature) {}
+
+    FeatCommonBaseObj* feature_;
+};
 
 class FeatCommonBaseObj : public ImplementsWithSlots<IFeatCommonObj> {
 public:
@@ -33,6 +58,9 @@ public:
     virtual int AskToVintrel();
 
 protected:
+    // AskToVintrel for a request. The feature stays marked busy while any of its claims lives.
+    JobClaim ClaimJob();
+
     explicit FeatCommonBaseObj(const char* featureGuid) : featureGuid_(featureGuid) {}
 
     // Null until the manager has handed them over; a feature's own threads may poll for that.
@@ -62,11 +90,16 @@ protected:
     }
 
 private:
+    friend class JobClaim;
     IFeatBehaviorManager* Arbiter() const;
+    void EndJob();
 
     const char* const featureGuid_;
     std::atomic<IFeatCommonObjs*> objects_ = nullptr;
     std::atomic<FeatureCallback> callback_ = nullptr;
+    // Keeps the busy and idle marks in the order of the jobs' starts and ends.
+    std::mutex jobsMutex_;
+    int jobs_ = 0;
 };
 
 // The body of a feature module's export:

@@ -11,12 +11,13 @@ Delvor::Delvor() : IDelvor(features::kCompatibility.guid) {}
 
 int Delvor::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (AskToVintrel() != kSuccess || ProcessSCCmd(json) != kSuccess ||
-            RequestToCompleteJobToVintrel() != kSuccess) {
+        JobClaim job = ClaimJob();
+        const bool done = job && ProcessSCCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+        job.End();
+        if (!done) {
             SendErrorReply(json);
             return kFailure;
         }
-        SendResponseToPentrak();
         SendToUi(response_);
         return kSuccess;
     });

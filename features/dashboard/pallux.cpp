@@ -67,16 +67,14 @@ bool Pallux::ReadStringData(const std::wstring& subKey, const std::wstring& valu
     });
 }
 
-// After a failure the feature stays marked busy.
 int Pallux::ProcessCmd(const char* json) {
     const auto process = [&] {
-        const int result = AskToVintrel() == kSuccess ? ProcessHOMECmd(json) : kFailure;
-        if (result == kNoReply) {
-            SendResponseToPentrak();
-            return kSuccess;
-        }
-        if (result == kSuccess && RequestToCompleteJobToVintrel() == kSuccess) {
-            SendResponseToPentrak();
+        JobClaim job = ClaimJob();
+        const int result = job ? ProcessHOMECmd(json) : kFailure;
+        const bool replies = result == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+        job.End();
+        if (result == kNoReply) return kSuccess;
+        if (replies) {
             SendToUi(response_);
             return kSuccess;
         }

@@ -83,8 +83,10 @@ Tolvane::Tolvane() : ITolvane(features::kFeedback.guid) {
 
 int Tolvane::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (RunJob(json)) {
-            SendResponseToPentrak();
+        JobClaim job = ClaimJob();
+        const bool done = job && RunJob(json);
+        job.End();
+        if (done) {
             SendToUi(response_);
             return kSuccess;
         }
@@ -97,7 +99,6 @@ int Tolvane::ProcessCmd(const char* json) {
 }
 
 bool Tolvane::RunJob(const char* json) {
-    if (AskToVintrel() != kSuccess) return false;
     lastCommand_ = 0;
     return ProcessFBCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
 }

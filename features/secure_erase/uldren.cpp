@@ -32,13 +32,13 @@ Uldren::~Uldren() {
 
 int Uldren::ProcessCmd(const char* json) {
     const bool done = Guard(LOG_SITE, false, [&] {
-        return AskToVintrel() == kSuccess && ProcessSECmd(json) && RequestToCompleteJobToVintrel() == kSuccess;
+        const JobClaim job = ClaimJob();
+        return job && ProcessSECmd(json) && RequestToCompleteJobToVintrel() == kSuccess;
     });
     if (!done) {
         SendToUi(Reply(Reply::kNotCarriedOut, Reply::kNoDisk).ToStr());
         return kFailure;
     }
-    SendResponseToPentrak();
     SendToUi(response_);
     return kSuccess;
 }

@@ -1,5 +1,5 @@
-// The stand-in job arbiter. It allows everything until a test tells it otherwise. In particular it never refuses a
-// feature because of its busy mark, which features leave set on some error paths.
+// The stand-in job arbiter. It allows everything until a test tells it otherwise; with refusesBusy it refuses a feature
+// that is marked busy, as an arbiter may, so that a mark that a feature leaves behind shows.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,8 @@ class Arbiter final : public Implements<IFeatBehaviorManager> {
 public:
     std::atomic<bool> allowsStart = true;
     std::atomic<bool> allowsCompletion = true;
+    std::atomic<bool> refusesBusy = false;
+    std::atomic<int> refusals = 0;  // of starts
 
     bool IsBusy(const std::string& featureGuid) const {
         const std::lock_guard lock(mutex_);
@@ -31,7 +33,11 @@ public:
         }
     }
 
-    bool CanStart(const char*) override { return allowsStart; }
+    bool CanStart(const char* featureGuid) override {
+        const bool allowed = allowsStart && !(refusesBusy && IsBusy(featureGuid));
+        if (!allowed) ++refusals;
+        return allowed;
+    }
     bool CanCompleteJob() override { return allowsCompletion; }
 
 private:

@@ -70,11 +70,13 @@ Quenlo::~Quenlo() {
 
 int Quenlo::ProcessCmd(const char* json) {
     const ScopeExit letEventsPass([&] { events_.Open(); });
-    if (AskToVintrel() != kSuccess || ProcessPBCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
+    JobClaim job = ClaimJob();
+    const bool done = job && ProcessPBCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+    job.End();
+    if (!done) {
         SendToUi(QuenloFeatMsg().ToStr());
         return kFailure;
     }
-    SendResponseToPentrak();
     SendToUi(response_);
     return kSuccess;
 }

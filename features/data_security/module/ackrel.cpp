@@ -45,12 +45,14 @@ Ackrel::Ackrel() : FeatCommonBaseObj(features::kDataSecurity.guid) {
 }
 
 int Ackrel::ProcessCmd(const char* json) {
-    const std::optional<AckrelFeatMsg> reply = AskToVintrel() == kSuccess ? _ProcessDSCmd(json) : std::nullopt;
-    if (!reply || RequestToCompleteJobToVintrel() != kSuccess) {
+    JobClaim job = ClaimJob();
+    const std::optional<AckrelFeatMsg> reply = job ? _ProcessDSCmd(json) : std::nullopt;
+    const bool done = reply && RequestToCompleteJobToVintrel() == kSuccess;
+    job.End();
+    if (!done) {
         SendToUi(AckrelFeatMsg().ToStr());
         return kFailure;
     }
-    SendResponseToPentrak();
     SendToUi(reply->ToStr());
     return kSuccess;
 }

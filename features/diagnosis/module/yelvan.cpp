@@ -46,11 +46,13 @@ Yelvan::~Yelvan() {
 
 int Yelvan::ProcessCmd(const char* json) {
     const ScopeExit letEventsPass([&] { events_.Open(); });
-    if (AskToVintrel() != kSuccess || _ProcessDISCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
+    JobClaim job = ClaimJob();
+    const bool done = job && _ProcessDISCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+    job.End();
+    if (!done) {
         SendToUi(YelvanFeatMsg().ToStr());
         return kFailure;
     }
-    SendResponseToPentrak();
     SendToUi(response_);
     return kSuccess;
 }

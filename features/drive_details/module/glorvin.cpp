@@ -1,5 +1,7 @@
 #include "features/drive_details/module/glorvin.h"
 
+#include <memory>
+
 #include "common/callback_receiver.h"
 #include "common/factory.h"
 #include "common/handle.h"
@@ -53,16 +55,22 @@ Glorvin::~Glorvin() {
 
 int Glorvin::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (!StartJob()) {
+        // The feature stays busy for the arbiter until its last job has ended, also while a clean-up outlasts the
+        // commands that came after it.
+        JobClaim job = ClaimJob();
+        if (!job) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
         if (business_ && IsCleanUpCommand(json)) {
-            cleanUp_.Post(ForThisRequest([this, request = std::string(json)] { RunCleanUpCommand(request); }));
+            cleanUp_.Post(
+                ForThisRequest([this, request = std::string(json), claim = std::make_shared<JobClaim>(std::move(job))] {
+                    RunCleanUpCommand(request, *claim);
+                }));
             return kSuccess;
         }
         const bool done = ProcessDDCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
-        EndJob(done);
+        job.End();
         if (!done) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
@@ -73,26 +81,13 @@ int Glorvin::ProcessCmd(const char* json) {
 }
 
 // On the clean-up thread: the reply goes straight to the interface and leaves the command thread's response alone.
-void Glorvin::RunCleanUpCommand(const std::string& json) {
+void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
     if (closing_) return;
     const std::optional<std::string> reply = Guard(
         LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str()); }, kUnexpectedJson);
     const bool done = reply && RequestToCompleteJobToVintrel() == kSuccess;
-    EndJob(done);
+    job.End();
     SendToUi(done ? *reply : GlorvinFeatMsg(Reply::Error).ToStr());
-}
-
-bool Glorvin::StartJob() {
-    const std::lock_guard lock(jobsLock_);
-    if (AskToVintrel() != kSuccess) return false;
-    ++jobs_;
-    return true;
-}
-
-// Only a job that ended well tells the arbiter that the feature is free; a failed one leaves it marked busy.
-void Glorvin::EndJob(bool done) {
-    const std::lock_guard lock(jobsLock_);
-    if (--jobs_ == 0 && done) SendResponseToPentrak();
 }
 
 int Glorvin::ProcessDDCmd(const char* json) {

@@ -36,9 +36,7 @@ public:
 
 private:
     // glorvin.cpp
-    void RunCleanUpCommand(const std::string& json);
-    bool StartJob();
-    void EndJob(bool done);
+    void RunCleanUpCommand(const std::string& json, JobClaim& job);
     int _ProcessDDCmdImp(const char* json);
     std::optional<std::string> ReplyTo(const char* json);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
@@ -70,10 +68,6 @@ private:
     // thread stays free for the others.
     WorkQueue cleanUp_;
     std::atomic<bool> closing_ = false;
-    // The commands that have started and not yet ended. The feature stays busy for the arbiter until the last of them
-    // has ended, also while a clean-up outlasts the commands that came after it.
-    std::mutex jobsLock_;
-    int jobs_ = 0;
 };
 
 }  // namespace ostrivan::drive_details

@@ -19,16 +19,14 @@ Rudmere::Rudmere() : FeatCommonBaseObj(features::kOptimization.guid) {
 
 int Rudmere::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
-        if (AskToVintrel() != kSuccess) {
+        JobClaim job = ClaimJob();
+        if (!job) {
             _PushErrorMessage(json);
             return kFailure;
         }
         const bool handled = Guard(LOG_SITE, kFailure, [&] { return _ProcesPOCmd(json); }) == kSuccess;
         if (!handled) _PushErrorMessage(json);
-
-        if (RequestToCompleteJobToVintrel() != kSuccess) return kFailure;
-        SendResponseToPentrak();
-        return handled ? kSuccess : kFailure;
+        return handled && RequestToCompleteJobToVintrel() == kSuccess ? kSuccess : kFailure;
     });
 }
 

@@ -88,23 +88,27 @@ private:
 };
 
 int WexlinFeat::_ProcessCmdImp(const std::string& request) {
-    if (AskToVintrel() != kSuccess) {
+    JobClaim job = ClaimJob();
+    if (!job) {
         Reply();
         return kSuccess;
     }
 
     OVGPresMsg message;
     const bool parsed = message.Parse(request);
-    const std::optional<Job> job = parsed ? ParseJob(message) : std::nullopt;
-    if (!parsed || (NamesJob(message.id) && !job)) {
+    const std::optional<Job> work = parsed ? ParseJob(message) : std::nullopt;
+    if (!parsed || (NamesJob(message.id) && !work)) {
         LOG_REFUSAL(L"Failed to parse the message");
+        job.End();
         Reply();  // the interface waits for an answer
         return kFailure;
     }
 
-    const bool started = job && StartWorker(*job);
+    // The job ends once its worker has started; the worker replies when it is done.
+    const bool started = work && StartWorker(*work);
     if (message.id == MessageId::kReleaseManagers) ReleaseManagers();
-    if (RequestToCompleteJobToVintrel() == kSuccess) SendResponseToPentrak();
+    RequestToCompleteJobToVintrel();
+    job.End();
     if (!started) Reply();
     return kSuccess;
 }

@@ -16,14 +16,13 @@ Ombrel::~Ombrel() {
 
 int Ombrel::ProcessCmd(const char* json) {
     Guard(LOG_SITE, [&] {
-        if (AskToVintrel() != kSuccess) return;
+        JobClaim job = ClaimJob();
+        if (!job) return;
         const int outcome = ProcessCmdImp(json);
-        if (outcome == kNoReply) SendResponseToPentrak();
-        if (outcome == kUnreadable) SendToUi(replyText_);
-        if (outcome == kReply && RequestToCompleteJobToVintrel() == kSuccess) {
-            SendResponseToPentrak();
-            SendToUi(replyText_);
-        }
+        const bool replies =
+            outcome == kUnreadable || (outcome == kReply && RequestToCompleteJobToVintrel() == kSuccess);
+        job.End();
+        if (replies) SendToUi(replyText_);
     });
     return kSuccess;
 }

@@ -15,11 +15,12 @@ Nelvo::Nelvo() : INelvo(features::kPsidRevert.guid) {
 
 int Nelvo::ProcessCmd(const char* json) {
     const bool done = Guard(LOG_SITE, false, [&] {
-        if (AskToVintrel() != kSuccess) return false;
+        JobClaim job = ClaimJob();
+        if (!job) return false;
         const int result = ProcessPRCmd(json);
         const bool hasReply = result == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+        job.End();
         if (!hasReply && result != kDoneWithoutReply) return false;
-        SendResponseToPentrak();
         if (hasReply) SendToUi(response_);
         return true;
     });

@@ -73,11 +73,13 @@ int Embrik::_ProcessCmdImp(const char* json) {
         if (request.type == Command::Information) return ReportInformation();
     }
 
-    if (AskToVintrel() != kSuccess || ProcessFITCmd(json) != kSuccess || RequestToCompleteJobToVintrel() != kSuccess) {
+    JobClaim job = ClaimJob();
+    const bool done = job && ProcessFITCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+    job.End();
+    if (!done) {
         LOG_ERROR(L"DOZ cannot be executed.");
         return kFailure;
     }
-    SendResponseToPentrak();
     SendToUi(response_);
     return kSuccess;
 }

@@ -23,7 +23,7 @@ TEST_F(Dashboard, RefusesWhatItCannotReadOrDoesNotKnow) {
         EXPECT_THAT(replies.TakeAll(), ElementsAre(kRefused)) << request;
     }
     EXPECT_THAT(Logged(), ContainsRegex("HOMEC HOMEPresMsg::Parse \\d+ Unexpected JSON exception"));
-    EXPECT_TRUE(service.Arbiter().IsBusy(features::kDashboard.guid));
+    EXPECT_FALSE(service.Arbiter().IsBusy(features::kDashboard.guid));
 
     EXPECT_EQ(AskText(R"({"HOME_CMD_TYPE":2,"from":[]})"), "{\"IS_NEED_UPDATE\":false,\"RESP_TYPE\":2}\n");
     EXPECT_FALSE(service.Arbiter().IsBusy(features::kDashboard.guid));

@@ -99,7 +99,7 @@ TEST_F(OverProvisioning, RefusesAChangeThatDoesNotNameItsDiskAndSizeExactly) {
         Request(3, R"({"DISKINDEX":0.5})"),
     };
     for (const std::string& request : requests) EXPECT_EQ(Send(request), 2) << request;
-    EXPECT_TRUE(service.Arbiter().IsBusy(features::kOverProvisioning.guid));
+    EXPECT_FALSE(service.Arbiter().IsBusy(features::kOverProvisioning.guid));
 
     Unload();
     // Each is answered as a refused job is, so that the interface does not wait for ever.

@@ -112,7 +112,7 @@ TEST_F(PortableRequests, WhatIsNoRequestOrIsRefusedByTheArbiterGetsNoReplyAndWha
     for (const char* text : {R"({"CMD_TYPE":3})", R"({"CMD_TYPE":18})", R"({"CMD_TYPE":"2"})", "[]", R"({"d":"secret)",
                              R"({"CMD_TYPE":11,"devpath":[]})"}) {
         EXPECT_EQ(Send(text), 1);
-        EXPECT_TRUE(IsBusy()) << text;
+        EXPECT_FALSE(IsBusy()) << text;
     }
     EXPECT_THAT(replies.TakeAll(), testing::Each(std::string(R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":0})"
                                                              "\n")))

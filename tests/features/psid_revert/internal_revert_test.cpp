@@ -174,7 +174,7 @@ TEST_F(InternalRevert, WhatCannotBeCarriedOutGetsTheErrorReply) {
         EXPECT_EQ(Send(request), 2);
         EXPECT_EQ(replies.NextText(), kNotCarriedOut);
     }
-    EXPECT_TRUE(service.Arbiter().IsBusy(features::kPsidRevert.guid));
+    EXPECT_FALSE(service.Arbiter().IsBusy(features::kPsidRevert.guid));
     EXPECT_EQ(AskText(R"({"PR_CMD_TYPE":1})"), kNotCarriedOut);
     EXPECT_EQ(Revert(drive, kPsid), kNotCarriedOut);
 }
