@@ -56,9 +56,10 @@ struct IFeatureManager {
     // the feature sends for it goes to the sink with that origin.
     virtual void PostRequest(const char* featureGuid, const char* json, uint32_t origin) = 0;
     // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
-    // of them that its feature has not begun. While the feature runs it, IFeatCommonObjs::GetRequestSession gives
-    // `clientSession`, unless that is kUnknownSession, and what the feature sends for it goes to the sink with
-    // `origin`.
+    // of them that its feature has not begun. A request that stops, pauses or aborts a run is counted apart, against
+    // the requests of that kind from the same `clientSession`, and its feature runs it before the requests of other
+    // origins that wait. While the feature runs it, IFeatCommonObjs::GetRequestSession gives `clientSession`, unless
+    // that is kUnknownSession, and what the feature sends for it goes to the sink with `origin`.
     virtual bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession,
                                  uint32_t origin) = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "common/command_objects.h"
 #include "common/factory.h"
@@ -11,6 +12,7 @@
 #include "common/text.h"
 #include "interfaces/service/drive_authenticator.h"
 #include "service/feature_manager/loaded_feature.h"
+#include "service/feature_manager/run_control.h"
 #include "service/feature_manager/shared_objects.h"
 
 namespace ostrivan {
@@ -69,16 +71,18 @@ public:
     void PostRequest(const char* featureGuid, const char* json, uint32_t origin) override {
         Guard(LOG_SITE, [&] {
             router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
-                                       origin] { _Route(guid, request, /*counted=*/false, kUnknownSession, origin); });
+                                       origin] { _Route(guid, request, std::nullopt, kUnknownSession, origin); });
         });
     }
 
     bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession, uint32_t origin) override {
         return Guard(LOG_SITE, false, [&] {
-            if (!_CountIn(featureGuid)) return false;
-            router_.Post(featureGuid,
-                         [this, guid = std::string(featureGuid), request = Secret<std::string>(json), clientSession,
-                          origin] { _Route(guid, request, /*counted=*/true, clientSession, origin); });
+            const Waiting waiting{featureGuid,
+                                  ControlsARun(featureGuid, json) ? std::optional(clientSession) : std::nullopt};
+            if (!_CountIn(waiting)) return false;
+            router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), clientSession, origin] {
+                _Route(waiting.guid, request, waiting, clientSession, origin);
+            });
             return true;
         });
     }
@@ -118,44 +122,55 @@ private:
         return feature;
     }
 
-    void _Route(const std::string& guid, const std::string& request, bool counted, uint32_t clientSession,
-                uint32_t origin) {
+    // Where a request from outside is counted. A request that ends or pauses a run is counted apart, for its client's
+    // session, so that no other user's flood can refuse it; the feature runs it next.
+    struct Waiting {
+        std::string guid;
+        std::optional<uint32_t> runControlSession;  // nothing for any other request
+
+        auto operator<=>(const Waiting&) const = default;
+    };
+
+    void _Route(const std::string& guid, const std::string& request, std::optional<Waiting> counted,
+                uint32_t clientSession, uint32_t origin) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
-            if (counted) _CountOut(guid);
+            if (counted) _CountOut(*counted);
             Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", origin); });
         } else if (counted) {
-            (*feature)->Post(request, clientSession, origin, [this, guid] { _CountOut(guid); });
+            (*feature)->Post(
+                request, clientSession, origin, [this, waiting = *counted] { _CountOut(waiting); },
+                counted->runControlSession.has_value());
         } else {
             (*feature)->Post(request, clientSession, origin);
         }
     }
 
     // Whether another request from outside may wait for that GUID's feature; if so, it is counted.
-    bool _CountIn(const std::string& guid) {
+    bool _CountIn(const Waiting& key) {
         const std::lock_guard lock(waitingMutex_);
-        size_t& waiting = waiting_[guid];
+        size_t& waiting = waiting_[key];
         if (waiting == kMostWaitingRequests) {
-            LOG_REFUSAL(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(guid));
+            LOG_REFUSAL(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(key.guid));
             return false;
         }
         ++waiting;
         return true;
     }
 
-    void _CountOut(const std::string& guid) {
+    void _CountOut(const Waiting& key) {
         const std::lock_guard lock(waitingMutex_);
-        if (--waiting_[guid] == 0) waiting_.erase(guid);
+        if (--waiting_[key] == 0) waiting_.erase(key);
     }
 
     ResponseSink sink_;
     SharedObjects objects_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LoadedFeature>> features_;
-    // Requests from outside that their features have not begun, by GUID; a GUID of no feature counts too.
+    // Requests from outside that their features have not begun; a GUID of no feature counts too.
     std::mutex waitingMutex_;
-    std::map<std::string, size_t> waiting_;
+    std::map<Waiting, size_t> waiting_;
     WorkerPool router_;
 };
 

@@ -1,5 +1,7 @@
 #include "service/feature_manager/loaded_feature.h"
 
+#include <algorithm>
+
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/secret.h"
@@ -42,17 +44,38 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun) {
-    commands_.Post(
-        [this, request = Secret<std::string>(std::move(request)), clientSession, origin, begun = std::move(begun)] {
-            if (begun) begun();
-            const SharedObjects::RequestOnThread asked(*objects_, clientSession, origin);
-            if (closed_) {
-                callback_(guid_.c_str(), "");
-            } else {
-                feature_->ProcessCmd(request.c_str());
-            }
-        });
+void LoadedFeature::Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun,
+                         bool goesAhead) {
+    {
+        const std::lock_guard lock(waitingMutex_);
+        auto place = waiting_.end();
+        if (goesAhead) {
+            place = std::ranges::find(waiting_, false, &Waiting::goesAhead);
+            // The same client's requests keep their order: a stop may be meant for the run that one of them starts.
+            const auto own = std::find_if(waiting_.rbegin(), waiting_.rend(),
+                                          [&](const Waiting& waiting) { return waiting.origin == origin; });
+            if (own.base() > place) place = own.base();
+        }
+        waiting_.insert(place,
+                        {Secret<std::string>(std::move(request)), clientSession, origin, std::move(begun), goesAhead});
+    }
+    commands_.Post([this] { RunNext(); });
+}
+
+void LoadedFeature::RunNext() {
+    const Waiting next = [&] {
+        const std::lock_guard lock(waitingMutex_);
+        Waiting first = std::move(waiting_.front());
+        waiting_.pop_front();
+        return first;
+    }();
+    if (next.begun) next.begun();
+    const SharedObjects::RequestOnThread asked(*objects_, next.clientSession, next.origin);
+    if (closed_) {
+        callback_(guid_.c_str(), "");
+    } else {
+        feature_->ProcessCmd(next.request.c_str());
+    }
 }
 
 void LoadedFeature::Close(const char* lastRequest) {

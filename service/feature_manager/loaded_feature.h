@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/secret.h"
 #include "common/work_queue.h"
 #include "interfaces/feature/feature.h"
 #include "service/feature_manager/shared_objects.h"
@@ -24,13 +27,25 @@ public:
     const std::string& Guid() const { return guid_; }
 
     // `begun`, unless empty, is called when the feature's turn for the request has come. `clientSession` is that of the
-    // client that asked, or kUnknownSession; `origin` is who asked, or kNoOrigin.
-    void Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun = {});
+    // client that asked, or kUnknownSession; `origin` is who asked, or kNoOrigin. A request that `goesAhead` waits
+    // behind those of its own origin and those that went ahead of the rest before it, but not behind other requests.
+    void Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun = {},
+              bool goesAhead = false);
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
 
 private:
+    struct Waiting {
+        Secret<std::string> request;
+        uint32_t clientSession;
+        uint32_t origin;
+        std::function<void()> begun;
+        bool goesAhead;
+    };
+
     LoadedFeature() = default;
+    // On the command thread: each Post has it run once, for the request that is first by then.
+    void RunNext();
 
     std::string name_;
     std::string guid_;
@@ -39,6 +54,8 @@ private:
     std::atomic<bool> closed_ = false;
     Library library_;
     Owned<IFeatCommonObj> feature_;
+    std::mutex waitingMutex_;
+    std::deque<Waiting> waiting_;
     WorkQueue commands_;
 };
 

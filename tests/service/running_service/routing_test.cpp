@@ -355,6 +355,48 @@ TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
     EXPECT_EQ(Ask(kDashboard, "taken again"), "taken again");
 }
 
+TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    sessions.processSessions[GetCurrentProcessId()] = 2;
+    Start();
+    test::UiClient other("Other");
+    other.Register();
+    const std::string busy = "{\"error\":\"busy\"}\n";
+    const auto push = [&](const test::UiClient& client, const std::string& text) {
+        Json::Value members;
+        members["params"]["GUID"] = kBenchmark.guid;
+        members["params"]["msg"] = text;
+        return client.Call("featCMD", WriteJson(members));
+    };
+    ASSERT_EQ(Ask(kBenchmark, "block"), "blocking");
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(other, "waited"), "");
+    EXPECT_EQ(push(other, "refused"), busy);
+
+    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    EXPECT_EQ(push(ui, stop), "");
+    EXPECT_EQ(push(ui, R"({"PB_CMD_TYPE":2})"), busy) << "a start is no stop";
+    // Only the stops of one session count against each other.
+    sessions.processSessions[GetCurrentProcessId()] = 3;
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(other, "{}"), "");
+    EXPECT_EQ(push(other, R"({"PB_CMD_TYPE":0})"), busy);
+    sessions.processSessions[GetCurrentProcessId()] = 2;
+    EXPECT_EQ(push(ui, stop), "");
+
+    ReleaseProbes();
+    ASSERT_EQ(ui.Next(kBenchmark.guid), "block");
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(ui.Next(kBenchmark.guid), stop);
+    // The other client's stops keep their place behind what it asked before.
+    std::string history = "block;" + stop + ';' + stop + ';';
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) history += "waited;";
+    for (size_t i = 0; i < kMostWaitingRequests; ++i) history += "{};";
+    ui.Push(kBenchmark.guid, "history");
+    std::string reply;
+    do {
+        reply = ui.Next(kBenchmark.guid);  // the clients of one user each get all that the feature sends them
+    } while (!reply.starts_with("block;"));
+    EXPECT_EQ(reply, history) << "the stops before what others had asked";
+}
+
 TEST_F(Routing, AProcessMayRegisterOnlyAFewNamesAndEndOnlyItsOwn) {
     Start();
     std::vector<std::unique_ptr<test::UiClient>> clients;

@@ -13,6 +13,7 @@
 //     send TEXT    sends TEXT under the sender id
 //     flood N      sends "1" to "N" at once, as fast as it can
 //     flood N SIZE the same, each number followed by SIZE "x"
+//     history      gives the requests that came before it, in the order in which they were begun, each followed by ";"
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     int ProcessCmd(const char* json) override {
         const std::string request = json;
+        if (request == "history") return SendToUi(history_);
+        history_ += request + ';';
         if (request == "block") {
             SendToUi("blocking");
             WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
@@ -101,6 +104,7 @@ private:
     }
 
     Library library_;
+    std::string history_;
     std::vector<std::jthread> later_;  // last, so that they end first
 };
 
