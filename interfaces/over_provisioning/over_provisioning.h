@@ -2,7 +2,8 @@
 // NTFS or raw partition by shrinking that partition, and gives the space back.
 //
 // A manager belongs to its creator, who ends it with Release, and serves one thread at a time. Disks are named by their
-// physical drive number, and all sizes are in bytes.
+// physical drive number, and all sizes are in bytes. The managers of a process take turns on a disk: a set, a clear or
+// an analysis with the shrink limits waits while another of them runs on the same disk.
 #pragma once
 
 #include <cstdint>

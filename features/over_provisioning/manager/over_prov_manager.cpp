@@ -1,10 +1,14 @@
-// The over-provisioning manager: gives each analysis a fresh worker, and lets no change through on a stale layout.
+// The over-provisioning manager: gives each analysis a fresh worker, and lets no change through on a stale layout. Each
+// set and clear, and each analysis that runs diskpart for the shrink limits, holds the disk's layout claim throughout,
+// whichever manager of the process it runs on.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "common/drive_layout.h"
 #include "common/guard.h"
 #include "features/over_provisioning/manager/gpt_partition_worker.h"
+#include "features/over_provisioning/manager/layout_claim.h"
 #include "features/over_provisioning/manager/mbr_partition_worker.h"
 #include "platform/services.h"
 
@@ -43,6 +47,9 @@ private:
 
 int OverProvManager::AnalyzeVolume(int diskNumber, bool queryShrinkLimits) {
     return Guard(LOG_SITE, kNoResult, [&] {
+        // Without the shrink limits it only reads the partition table, and so need not wait for a change to end.
+        std::optional<LayoutClaim> claim;
+        if (queryShrinkLimits) claim.emplace(diskNumber);
         diskNumber_ = diskNumber;
         LOG_INFO(L"AnalyzeVolume: Start");
         if (const int result = _GetDiskSize(); result != kSuccess) {
@@ -78,6 +85,7 @@ int OverProvManager::ClearOP(int diskNumber) {
 }
 
 int OverProvManager::ChangeDisk(int diskNumber, const std::function<int(BasePartitionWorker&)>& change) {
+    const LayoutClaim claim(diskNumber);
     diskNumber_ = diskNumber;
     int result = _CheckDiskServices();
     if (result == kSuccess) result = _CheckLayoutUnchanged();
