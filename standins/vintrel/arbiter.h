@@ -1,5 +1,5 @@
-// The stand-in job arbiter. It allows everything until a test tells it otherwise; with refusesBusy it refuses a feature
-// that is marked busy, as an arbiter may, so that a mark that a feature leaves behind shows.
+// The stand-in job arbiter. It refuses a feature that is marked busy, as an arbiter may, so that a mark that a feature
+// leaves behind shows; otherwise it allows everything until a test tells it otherwise.
 #pragma once
 
 #include <atomic>
@@ -16,7 +16,7 @@ class Arbiter final : public Implements<IFeatBehaviorManager> {
 public:
     std::atomic<bool> allowsStart = true;
     std::atomic<bool> allowsCompletion = true;
-    std::atomic<bool> refusesBusy = false;
+    std::atomic<bool> refusesBusy = true;
     std::atomic<int> refusals = 0;  // of starts
 
     bool IsBusy(const std::string& featureGuid) const {

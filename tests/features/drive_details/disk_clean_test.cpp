@@ -228,6 +228,8 @@ TEST_F(DiskClean, TheOtherCommandsAreAnsweredWhileACleanUpHangsAndUnloadingEndsI
         {"ShowProperties", R"({"DD_CMD_TYPE":4,"DD_DISK_CLEAN_NAME":"Recycle Bin"})",
          R"({"ERR_TYPE":1,"RESP_TYPE":4})"},
     };
+    // An arbiter that lets a busy feature start another job: one that refuses it keeps the others out meanwhile.
+    service.Arbiter().refusesBusy = false;
     for (const auto& [call, request, reply] : cases) {
         SCOPED_TRACE(call);
         if (!feature) Load(L"Glorvin.dll");

@@ -1,5 +1,5 @@
-// Every feature marks itself idle again at the arbiter however a request ends, so that an arbiter that refuses a busy
-// feature still serves the next request.
+// Every feature marks itself idle again at the arbiter however a request ends, so that the arbiter, which refuses a
+// busy feature, still lets the next request through.
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 #include "sim/ata/sata_drive.h"
@@ -36,7 +36,6 @@ protected:
     JobClaims() {
         sim::AddVolume(computer.Add<sim::SataDrive>(), {.letter = L'D'});
         service.Scan();
-        arbiter.refusesBusy = true;
     }
 
     bool IsBusy(const Row& row) { return arbiter.IsBusy(row.feature.guid); }
