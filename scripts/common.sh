@@ -86,3 +86,22 @@ die() {
     printf 'error: %s\n' "$*" >&2
     exit 1
 }
+
+# free_mb FOLDER: the space left, in MB, on the disk that holds FOLDER, or will hold it once it is made.
+free_mb() {
+    local folder=$1
+    until [[ -e $folder ]]; do folder=$(dirname "$folder"); done
+    df -Pm "$folder" | awk 'NR == 2 { print $4 }'
+}
+
+size_text() { # size_text MB
+    if (($1 >= 1000)); then awk -v mb="$1" 'BEGIN { printf "%.1f GB", mb / 1000 }'; else echo "$1 MB"; fi
+}
+
+# need_space FOLDER MB WHAT [ADVICE]: stops before a long step unless FOLDER's disk has MB to spare for WHAT.
+need_space() {
+    local free
+    free=$(free_mb "$1")
+    ((free >= $2)) || die "$3 needs about $(size_text "$2") free on the disk of $1, which has $(size_text "$free"):" \
+        "free some space there${4:+, $4}, then run the same command again"
+}

@@ -15,5 +15,12 @@ if [[ $1 == win32test ]]; then
         exit 0
     fi
 fi
+# About how much room a whole build of each preset takes, in MB, with some to spare. What the folder holds already
+# counts towards it, but every build keeps a little room for the files that it replaces.
+declare -A build_space=([win64]=600 [win32test]=550 [linux]=200 [win32]=100 [linux32]=50)
+held=0
+[[ ! -d build/$1 ]] || held=$(du -sm "build/$1" | cut -f1)
+needed=$((${build_space[$1]:-100} - held))
+need_space "$root/build" $((needed > 50 ? needed : 50)) "building $1"
 [[ -f build/$1/build.ninja ]] || cmake --preset "$1" --log-level=WARNING >/dev/null
 [[ $1 != win64 ]] || ln -sf build/win64/compile_commands.json .

@@ -23,14 +23,44 @@ become_root() {
     }
 }
 
+# What reads as a failure in the output of apt, dpkg, a compiler or make.
+error_line='^(E|Err):|^W: Failed|\<([Ee]rror|ERROR|[Ff]atal)\>:|\<Error [0-9]+\>|No space left|Permission denied'
+
+# fail_with LOG WHAT FOLDER...: ends the set-up after a failed step with what its log says, on the terminal: the last
+# lines whole, and the first error, often the cause of the rest, with the indented lines that explain it (as apt's
+# have). A disk of the FOLDERS that is full is named, since the log of a step that ran out of space may be empty.
+fail_with() {
+    local log=$1 what=$2 lines=20 first folder free
+    shift 2
+    if [[ -s $log ]]; then
+        say "the last lines of $log:"
+        tail -n "$lines" "$log" >&2
+        first=$(grep -n -m 1 -E "$error_line" "$log" | cut -d: -f1 || true)
+        if [[ -n $first ]] && ((first <= $(wc -l <"$log") - lines)); then
+            say "its first error, line $first:"
+            awk -v first="$first" 'NR > first && (NR > first + 3 || !/^[[:space:]]/) { exit } NR >= first' "$log" >&2
+        fi
+    fi
+    for folder in "$@"; do
+        free=$(free_mb "$folder")
+        # A step that needs a little more than is left fails with about this much still free.
+        ((free >= 100)) || die "$what: no space is left on the disk of $folder ($(size_text "$free") free); free" \
+            "some space there, then run the same command again"
+    done
+    die "$what; see $log, then run the same command again once its cause is mended"
+}
+
 apt_install() {
+    local log=$cache/logs/packages.log
     say "installing $*"
     become_root
-    "${sudo[@]}" apt-get update -qq || say "some package lists could not be refreshed; trying with the others"
+    : >"$log"
+    "${sudo[@]}" apt-get update -qq >>"$log" 2>&1 ||
+        say "some package lists could not be refreshed (see $log); trying with the others"
     # A new machine may still be busy with its automatic updates, hence the wait for the lock.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "$@" >"$cache/logs/packages.log" ||
-        die "could not install $*; see $cache/logs/packages.log"
+        -o DPkg::Lock::Timeout=600 "$@" >>"$log" 2>&1 ||
+        fail_with "$log" "could not install $*" /var/cache/apt/archives /usr "$cache"
 }
 
 install_packages() {
@@ -57,6 +87,18 @@ install_wine32() {
     apt_install wine32:i386
 }
 
+# About how much room each step takes in the cache while it works, in MB, with some to spare: a 64-bit Wine prefix
+# takes 1.3 GB, a 32-bit one 0.6 GB, the kernel with its modules unpacked 0.5 GB, and a source package with its tree
+# up to 0.2 GB.
+space_for() {
+    case $1 in
+    wine/template-*) echo 1600 ;;
+    wine/win32-*) echo 800 ;;
+    vm) echo 700 ;;
+    *) echo 300 ;;
+    esac
+}
+
 # provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
 # name only once it is complete.
 provide() {
@@ -66,13 +108,11 @@ provide() {
 
     say "preparing $name"
     rm -rf "$folder.partial"
+    need_space "$cache" "$(space_for "$name")" "preparing $name" "or set OSTRIVAN_CACHE to a folder on another disk"
     mkdir -p "$folder.partial"
     # A job of its own, because the shell ignores `set -e` in anything that stands left of `||`.
     (cd "$folder.partial" && "$@") >"$log" 2>&1 9>&- &
-    wait $! || {
-        tail -n 20 "$log" | cut -c1-200 >&2
-        die "could not prepare $name; see $log, then run the same command again"
-    }
+    wait $! || fail_with "$log" "could not prepare $name" "$cache"
     mv "$folder.partial" "$folder"
 }
 
@@ -98,9 +138,12 @@ refresh_source_lists() {
 
 # A listed version may have left the mirror already, so older ones are tried too.
 fetch_source() {
-    local package=$1 version
+    local package=$1 versions version
     refresh_source_lists
-    for version in $(source_apt apt-cache showsrc --only-source "$package" | sed -n 's/^Version: //p' | sort -urV); do
+    versions=$(source_apt apt-cache showsrc --only-source "$package" | sed -n 's/^Version: //p' | sort -urV) || true
+    [[ -n $versions ]] || die "apt lists no version of the source package $package: its source lists could not be" \
+        "downloaded, or lack it (apt's first error says which)"
+    for version in $versions; do
         if source_apt apt-get source --download-only --only-source "$package=$version"; then
             dpkg-source --no-check -x ./*"${version#*:}".dsc tree
             return
@@ -239,7 +282,7 @@ while read -r library folder; do library_folder[$library]=$folder; done <"$root/
 declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
 set_up_preset() {
-    local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job
+    local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job failed=0
     case $preset in
     wine)
         set_up_wine
@@ -268,7 +311,10 @@ set_up_preset() {
         provide "$preset/${library_folder[$preset/$library]:-$library}" "build_$library" &
         jobs+=($!)
     done
-    for job in "${jobs[@]}"; do wait "$job"; done
+    # A library that failed has said why; the others are waited for all the same, so that none builds on after the
+    # set-up has ended.
+    for job in "${jobs[@]}"; do wait "$job" || failed=1; done
+    ((failed == 0)) || exit 1
     [[ $preset != win64 && $preset != win32test ]] || set_up_wine
     [[ $preset != linux32 ]] || provide vm make_vm
 }

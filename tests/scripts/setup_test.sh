@@ -61,11 +61,16 @@ case $1 in
 *) exit 2 ;;
 esac
 FAKE
-    # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader.
+    # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader. With
+    # FAKE_APT_FAILS, it fails as on a full disk, saying why on its standard error.
     cat >"$machine/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 [[ $1 != update ]] || exit 0
 [[ $1 == install ]] || exit 2
+if [[ -n ${FAKE_APT_FAILS:-} ]]; then
+    echo "E: You don't have enough free space in /var/cache/apt/archives/." >&2
+    exit 100
+fi
 shift
 packages=()
 while (($#)); do
@@ -88,10 +93,12 @@ for package in "${packages[@]}"; do
 done
 FAKE
     # A loader: `wineboot --init` makes a prefix of $WINEARCH, anything else runs a program and says in which prefix.
+    # With FAKE_DISK_FILLS, wineboot fills the disk and fails without a word, as Wine does on a full disk.
     cat >"$machine/bin/fake-wine-loader" <<'FAKE'
 #!/usr/bin/env bash
 case $1 in
 wineboot)
+    [[ -z ${FAKE_DISK_FILLS:-} ]] || { echo 20 >"$FAKE_STATE/free_mb" && exit 1; }
     echo "$WINEARCH" >"$WINEPREFIX/architecture"
     echo boot >>"$FAKE_STATE/wineboots"
     touch "$WINEPREFIX"/{system,user,userdef}.reg
@@ -107,6 +114,13 @@ FAKE
     # Wine as a new machine has it: none. These stand in for a Wine of the host, which the set-up must never start.
     printf '#!/bin/sh\necho "$0: not installed" >&2\nexit 127\n' | tee "$machine/bin/wine" >"$machine/bin/wine64"
     printf '#!/bin/sh\necho "npm: no network here" >&2\nexit 1\n' >"$machine/bin/npm"
+    # df -Pm FOLDER: where $FAKE_STATE/free_mb is, every disk has that many MB left.
+    cat >"$machine/bin/df" <<'FAKE'
+#!/usr/bin/env bash
+[[ -f $FAKE_STATE/free_mb ]] || PATH=$(getconf PATH) exec df "$@"
+printf 'Filesystem 1048576-blocks Used Available Capacity Mounted on\nfake 100000 99000 %s 99%% /\n' \
+    "$(cat "$FAKE_STATE/free_mb")"
+FAKE
     printf '#!/bin/sh\n[ "$1" != -n ] || shift\nexec "$@"\n' >"$machine/bin/sudo"
     chmod +x "$machine"/bin/*
 
@@ -120,6 +134,26 @@ ran() { # ran PROGRAM: what the fake loader said, through scripts/wine-run.sh
 }
 
 templates_made() { cat "$machine/state/wineboots" 2>/dev/null | wc -l; }
+
+# made_but [FOLDER...]: the 64-bit preset's libraries, their sources and its Node.js packages, which need the network,
+# stand in as made already, all but these FOLDERS of the cache.
+lock_digest=$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12)
+made_but() {
+    local folder
+    mkdir -p "$OSTRIVAN_CACHE"/{node/"$lock_digest",sources/{libjsoncpp,sqlite3,openssl,zlib}}
+    mkdir -p "$OSTRIVAN_CACHE"/win64/{jsoncpp,sqlite,crypto,minizip,gtest}
+    for folder in "$@"; do rmdir "$OSTRIVAN_CACHE/$folder"; done
+}
+
+# copy_checkout: a checkout of the scripts alone in $checkout, for what makes folders in it.
+copy_checkout() {
+    checkout=$machine/checkout
+    mkdir -p "$checkout"/{cmake,napi_modules}
+    cp -r "$root/scripts" "$checkout/"
+    cp "$root/cmake/library_folders.txt" "$checkout/cmake/"
+    cp "$root/napi_modules/package-lock.json" "$checkout/napi_modules/"
+    chmod 755 "$machine"
+}
 
 # A new machine: sourcing the scripts' common part works before any Wine is there, and says nothing. The scripts source
 # it under `set -e`, which the shell would ignore in the sourced file if `&&` followed.
@@ -155,12 +189,9 @@ sed -i 's/^wine64 1$/wine64 2/' "$machine/state/installed"
 check "a program after a Wine upgrade runs" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
 
 # What `make demo` does first on a new machine: one run of the 64-bit preset installs Wine, then makes the templates
-# that its programs use, named after Wine as installed. Its libraries and Node.js packages, which need the network,
-# stand in as made already.
+# that its programs use, named after Wine as installed.
 new_machine
-lock_digest=$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12)
-mkdir -p "$OSTRIVAN_CACHE"/{node/"$lock_digest",sources/{libjsoncpp,sqlite3,openssl,zlib}}
-mkdir -p "$OSTRIVAN_CACHE"/win64/{jsoncpp,sqlite,crypto,minizip,gtest}
+made_but
 setup_output=$("$root/scripts/setup.sh" win64 2>&1)
 check "the 64-bit preset is set up on a new machine (it said: $setup_output)" [ $? -eq 0 ]
 check "the set-up makes a template for each width" [ "$(templates_made)" -eq $templates ]
@@ -178,6 +209,64 @@ if [[ $runs_i386 == yes ]]; then
         grep -q '^error: .*dpkg --add-architecture i386 failed with status 2 (scripts/setup.sh, line [0-9]*)' \
         <<<"$failed_output"
 fi
+
+# A full disk is named before a step that needs more room than it has, and again when it fills during a step, which
+# then may not even write its log. Once there is room, the same command passes. A build checks its folder's disk too.
+new_machine
+made_but
+echo 200 >"$machine/state/free_mb"
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "a step that needs more room than the disk has fails before it starts" [ $? -ne 0 -a "$(templates_made)" -eq 0 ]
+check "it says how much room it needs, and where (it said: $output)" grep -Eq "^error: preparing \
+wine/template-[0-9a-f]+ needs about [0-9.]+ GB free on the disk of $OSTRIVAN_CACHE, which has 200 MB: free some space \
+there" <<<"$output"
+rm "$machine/state/free_mb"
+output=$(FAKE_DISK_FILLS=1 "$root/scripts/setup.sh" win64 2>&1)
+check "a step that fills the disk says so (it said: $output)" grep -Eq "^error: could not prepare \
+wine/template-[0-9a-f]+: no space is left on the disk of $OSTRIVAN_CACHE \(20 MB free\)" <<<"$output"
+rm "$machine/state/free_mb"
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "once there is room, the same command passes (it said: $output)" \
+    [ $? -eq 0 -a "$(templates_made)" -eq $templates ]
+copy_checkout
+echo 200 >"$machine/state/free_mb"
+output=$("$checkout/scripts/configure.sh" win64 2>&1)
+check "a build that needs more room than its folder's disk has is not started (it said: $output)" grep -Eq "^error: \
+building win64 needs about [0-9]+ MB free on the disk of $checkout/build, which has 200 MB" <<<"$output"
+
+# A failed build shows the last lines of its log whole, and the first error, which comes long before them.
+new_machine
+made_but win64/jsoncpp
+mkdir -p "$OSTRIVAN_CACHE/sources/libjsoncpp/tree/"{include/json,src/lib_json}
+: >"$OSTRIVAN_CACHE/sources/libjsoncpp/tree/src/lib_json/json_value.cpp"
+long_line="In file included from $(printf 'include/json/%.0s' {1..30})value.h:3:"
+cat >"$machine/bin/x86_64-w64-mingw32-g++-posix" <<FAKE
+#!/bin/sh
+echo "src/lib_json/json_value.cpp:12:5: error: 'Value' does not name a type"
+echo "   12 | Value::Value() {}"
+for line in \$(seq 30); do echo "src/lib_json/json_value.cpp:\$line:1: note: in expansion of macro"; done
+echo "$long_line"
+exit 1
+FAKE
+chmod +x "$machine/bin/x86_64-w64-mingw32-g++-posix"
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "a failed build fails the set-up" [ $? -ne 0 ]
+check "its log's last line is shown whole (it said: $output)" grep -qxF "$long_line" <<<"$output"
+first_error=$(grep -A 2 -x '==> its first error, line 1:' <<<"$output")
+check "so is its first error, with what explains it (it said: $output)" \
+    grep -qxF "   12 | Value::Value() {}" <<<"$first_error"
+check "the failed step names its log (it said: $output)" \
+    grep -qF "see $OSTRIVAN_CACHE/logs/win64-jsoncpp.log" <<<"$output"
+check "the failed step is the last word (it said: $output)" grep -q '^error: could not prepare win64/jsoncpp' \
+    <<<"$(tail -n 1 <<<"$output")"
+
+# apt's own words on a failed install are in the package log that the set-up points to, and on the terminal.
+new_machine
+output=$(FAKE_APT_FAILS=1 "$root/scripts/setup.sh" 2>&1)
+check "a failed install fails the set-up" [ $? -ne 0 ]
+check "the package log holds apt's error" \
+    grep -q "^E: You don't have enough free space" "$OSTRIVAN_CACHE/logs/packages.log"
+check "the terminal shows it (it said: $output)" grep -q "^E: You don't have enough free space" <<<"$output"
 
 echo "$passes passed, $failures failed"
 ((failures == 0))
