@@ -87,6 +87,31 @@ die() {
     exit 1
 }
 
+# Run through sudo in a user's checkout, a script would leave files of root's in it, built against a cache of root's,
+# which the user's next run can neither use nor change. The set-up asks sudo itself for what needs root; a script that
+# only installs packages sets packages_only before it sources this, and may be run through sudo.
+refuse_sudo() {
+    ((EUID == 0)) && [[ ${SUDO_UID:-0} != 0 && $(stat -c %u "$root") != 0 ]] || return 0
+    local owner
+    owner=$(stat -c %U "$root")
+    die "run this as $owner, without sudo (\`make demo\`, not \`sudo make demo\`): the set-up asks for the password" \
+        "itself when it installs packages, and what root would make in $root could not be changed by $owner"
+}
+[[ -n ${packages_only:-} ]] || refuse_sudo
+
+# refuse_others FILE...: stops at once where one of these files or folders, if it is there, belongs to another user
+# (root, say, after a run through sudo) and cannot be written in, rather than at the first write, deep in a build.
+refuse_others() {
+    local file owner
+    for file in "$@"; do
+        [[ ! -e $file || -O $file || -w $file ]] || {
+            owner=$(stat -c %U "$file")
+            die "$file belongs to $owner, and $(id -un) may not write in it: remove it (as $owner, or through sudo)," \
+                "then run the same command again"
+        }
+    done
+}
+
 # free_mb FOLDER: the space left, in MB, on the disk that holds FOLDER, or will hold it once it is made.
 free_mb() {
     local folder=$1

@@ -5,6 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$root"
 
+# A build folder of another user's cannot be built in, and names that user's cache.
+refuse_others "$root/build" "$root/build/$1"
 scripts/setup.sh "$1"
 rm -f "build/$1.skipped"
 if [[ $1 == win32test ]]; then

@@ -4,6 +4,8 @@
 #
 #   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32] [wine]
 set -euo pipefail
+# Installing the packages alone makes nothing in the checkout, and may be done through sudo.
+(($#)) || packages_only=1
 source "$(dirname "$0")/common.sh"
 
 packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 dpkg-dev perl tcl libgtest-dev
@@ -12,15 +14,22 @@ packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 
 
 sudo=()
 become_root() {
-    ((EUID == 0 || ${#sudo[@]})) || {
-        command -v sudo >/dev/null ||
-            die "installing packages takes root, and sudo is missing: run $root/scripts/setup.sh once as root"
-        sudo=(sudo)
-        sudo true || die "installing packages takes root: run $root/scripts/setup.sh once as root, then try again"
-        # One password for the whole set-up, however long its downloads take: sudo forgets it after a quarter of an
-        # hour without use.
-        while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done >/dev/null 2>&1 9>&- &
-    }
+    ((EUID != 0 && ${#sudo[@]} == 0)) || return 0
+    command -v sudo >/dev/null ||
+        die "installing packages takes root, and sudo is missing: run $root/scripts/setup.sh once as root, then" \
+            "the same command again"
+    sudo=(sudo)
+    if ! sudo -n true 2>/dev/null; then
+        # sudo asks for the password on the terminal that the script was started from, and without one cannot.
+        { : </dev/tty; } 2>/dev/null ||
+            die "installing packages takes root, and sudo needs a terminal to ask for your password: run the same" \
+                "command from a terminal, or run $root/scripts/setup.sh once as root, then the same command again"
+        sudo true || die "installing packages takes root, and sudo refused: run $root/scripts/setup.sh once as" \
+            "root, then the same command again"
+    fi
+    # One password for the whole set-up, however long its downloads take: sudo forgets it after a quarter of an
+    # hour without use.
+    while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done >/dev/null 2>&1 9>&- &
 }
 
 # What reads as a failure in the output of apt, dpkg, a compiler or make.
@@ -327,6 +336,7 @@ set_up_wine() {
 }
 
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
+refuse_others "$cache" "$cache/logs" "$cache/lock"
 mkdir -p "$cache/logs"
 exec 9>"$cache/lock"
 flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }

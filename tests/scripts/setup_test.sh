@@ -121,7 +121,21 @@ FAKE
 printf 'Filesystem 1048576-blocks Used Available Capacity Mounted on\nfake 100000 99000 %s 99%% /\n' \
     "$(cat "$FAKE_STATE/free_mb")"
 FAKE
-    printf '#!/bin/sh\n[ "$1" != -n ] || shift\nexec "$@"\n' >"$machine/bin/sudo"
+    # sudo, of a user who may run anything. With FAKE_SUDO_ASKS it asks for the password, on the terminal, as sudo does.
+    cat >"$machine/bin/sudo" <<'FAKE'
+#!/usr/bin/env bash
+if [[ -n ${FAKE_SUDO_ASKS:-} ]]; then
+    [[ $1 != -n ]] || exit 1
+    { : </dev/tty; } 2>/dev/null || {
+        echo "sudo: a terminal is required to read the password; either use the -S option to read from standard" \
+            "input or configure an askpass helper" >&2
+        exit 1
+    }
+    echo asked >>"$FAKE_STATE/passwords"
+fi
+[[ $1 != -n ]] || shift
+exec "$@"
+FAKE
     chmod +x "$machine"/bin/*
 
     mkdir "$machine/programs"
@@ -145,15 +159,17 @@ made_but() {
     for folder in "$@"; do rmdir "$OSTRIVAN_CACHE/$folder"; done
 }
 
-# copy_checkout: a checkout of the scripts alone in $checkout, for what makes folders in it.
+# copy_checkout [OWNER]: a checkout of the scripts alone in $checkout, for what makes folders in it.
 copy_checkout() {
     checkout=$machine/checkout
     mkdir -p "$checkout"/{cmake,napi_modules}
     cp -r "$root/scripts" "$checkout/"
     cp "$root/cmake/library_folders.txt" "$checkout/cmake/"
     cp "$root/napi_modules/package-lock.json" "$checkout/napi_modules/"
+    [[ -z ${1:-} ]] || chown -R "$1:" "$checkout"
     chmod 755 "$machine"
 }
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
 # A new machine: sourcing the scripts' common part works before any Wine is there, and says nothing. The scripts source
 # it under `set -e`, which the shell would ignore in the sourced file if `&&` followed.
@@ -267,6 +283,49 @@ check "a failed install fails the set-up" [ $? -ne 0 ]
 check "the package log holds apt's error" \
     grep -q "^E: You don't have enough free space" "$OSTRIVAN_CACHE/logs/packages.log"
 check "the terminal shows it (it said: $output)" grep -q "^E: You don't have enough free space" <<<"$output"
+
+# Where sudo would ask for the password, the set-up says that it needs a terminal for that, or root; from a terminal,
+# sudo asks. Where this test runs as root, who needs no sudo, it runs the set-up as nobody, from a copy of the
+# checkout, which may lie where nobody cannot reach it.
+new_machine
+copy_checkout
+user=()
+if ((EUID == 0)); then
+    chown -R nobody: "$machine"
+    user=("${as_nobody[@]}")
+fi
+output=$(FAKE_SUDO_ASKS=1 setsid -w "${user[@]}" "$checkout/scripts/setup.sh" 2>&1 </dev/null)
+check "without a terminal, the set-up says that sudo needs one (it said: $output)" grep -q "^error: installing \
+packages takes root, and sudo needs a terminal to ask for your password: run the same command from a terminal, or \
+run .* as root" <<<"$output"
+check "and installs nothing" [ ! -s "$machine/state/apt.log" ]
+output=$(FAKE_SUDO_ASKS=1 script -qec "$(printf '%q ' "${user[@]}" "$checkout/scripts/setup.sh")" /dev/null 2>&1 \
+    </dev/null)
+check "from a terminal, sudo asks and the set-up installs (it said: $output)" \
+    grep -q '^install .*build-essential' "$machine/state/apt.log"
+
+# Run as root through sudo in a user's checkout, the scripts refuse at once, before they make anything that the user
+# could not change; installing the packages alone is allowed. A build folder that another user made is named as such.
+if ((EUID == 0)); then
+    new_machine
+    copy_checkout nobody
+    output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody "$checkout/scripts/configure.sh" win64 2>&1)
+    check "through sudo in a user's checkout, a build is refused (it said: $output)" \
+        grep -q '^error: run this as nobody, without sudo (`make demo`, not `sudo make demo`)' <<<"$output"
+    check "at once, before it installs or makes anything" \
+        [ ! -s "$machine/state/apt.log" -a ! -e "$OSTRIVAN_CACHE" -a ! -e "$checkout/build" ]
+    output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody "$checkout/scripts/setup.sh" 2>&1)
+    check "installing the packages alone through sudo is allowed (it said: $output)" \
+        grep -q '^install .*build-essential' "$machine/state/apt.log"
+
+    new_machine
+    copy_checkout nobody
+    mkdir "$checkout/build"
+    output=$("${as_nobody[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
+    check "a build folder of root's is named as such (it said: $output)" \
+        grep -q "^error: $checkout/build belongs to root, and nobody may not write in it: remove it" <<<"$output"
+    check "before the set-up starts" [ ! -s "$machine/state/apt.log" -a ! -e "$OSTRIVAN_CACHE" ]
+fi
 
 echo "$passes passed, $failures failed"
 ((failures == 0))
