@@ -2,6 +2,7 @@
 
 PRESETS := win64 win32 win32test linux linux32
 JOBS ?= $(shell nproc)
+export JOBS
 
 .PHONY: help demo test bench package format clean $(PRESETS)
 .NOTPARALLEL:

@@ -24,18 +24,19 @@ build() {
     local preset=$1
     shift
     scripts/configure.sh "$preset"
-    cmake --build "build/$preset" --target "$@" -- --quiet -k 8
+    cmake --build "build/$preset" -j "$parallel_jobs" --target "$@" -- --quiet -k 8
 }
 
 build win64 "$@"
 ((${#shipped[@]} == 0)) || build win32 "${shipped[@]}"
 ((${#tests[@]})) || exit 0
 pattern="^($(IFS='|' && echo "${tests[*]}"))(_wow64)?\$"
-ctest --preset win64 -j4 -R "$pattern"
+at_once=$((parallel_jobs < 4 ? parallel_jobs : 4)) # each test program starts a Wine of its own
+ctest --preset win64 -j "$at_once" -R "$pattern"
 reason=$(why_no_32_bit)
 if [[ -n $reason ]]; then
     say "the 32-bit tests did not run: $reason"
 else
     build win32test "${tests[@]}"
-    ctest --preset win32test -j4 -R "$pattern"
+    ctest --preset win32test -j "$at_once" -R "$pattern"
 fi

@@ -87,6 +87,10 @@ die() {
     exit 1
 }
 
+# How many jobs a build runs at once: JOBS, or one for each processor.
+parallel_jobs=${JOBS:-$(nproc)}
+[[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] || die "JOBS is the number of jobs to run at once, not '$parallel_jobs'"
+
 # Run through sudo in a user's checkout, a script would leave files of root's in it, built against a cache of root's,
 # which the user's next run can neither use nor change. The set-up asks sudo itself for what needs root; a script that
 # only installs packages sets packages_only before it sources this, and may be run through sudo.

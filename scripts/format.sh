@@ -8,4 +8,4 @@ command -v clang-format >/dev/null || scripts/setup.sh
 options=(-i)
 [[ ${1:-} != --check ]] || options=(--dry-run -Werror)
 find . \( -name build -o -name dist -o -name .git -o -name node_modules \) -prune -o \
-    \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -n 40 -P "$(nproc)" clang-format "${options[@]}"
+    \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -n 40 -P "$parallel_jobs" clang-format "${options[@]}"

@@ -224,7 +224,7 @@ build_crypto() {
         CC=${cc#"$tools"} "$tree/Configure" $openssl_target --cross-compile-prefix="$tools" \
             no-shared no-tests no-module no-engine no-dso
         make build_generated
-        make -j"$(nproc)" libcrypto.a
+        make -j"$parallel_jobs" libcrypto.a
     )
     cp work/libcrypto.a lib/
     cp -r "$tree/include" .

@@ -284,6 +284,25 @@ check "the package log holds apt's error" \
     grep -q "^E: You don't have enough free space" "$OSTRIVAN_CACHE/logs/packages.log"
 check "the terminal shows it (it said: $output)" grep -q "^E: You don't have enough free space" <<<"$output"
 
+# JOBS sets how many jobs the set-up's builds and the formatting run at once.
+new_machine
+made_but win64/crypto
+tree=$OSTRIVAN_CACHE/sources/openssl/tree
+mkdir -p "$tree"/{include/openssl,debian/patches}
+: >"$tree/debian/patches/pic.patch"
+printf '#!/bin/sh\nmkdir -p include/openssl && : >include/openssl/configuration.h\n' >"$tree/Configure"
+printf '#!/bin/sh\necho "$*" >>"$FAKE_STATE/make.log"\n[ "${*##* }" != libcrypto.a ] || : >libcrypto.a\n' \
+    >"$machine/bin/make"
+printf '#!/bin/sh\n' | tee "$machine/bin/patch" >"$machine/bin/clang-format"
+printf '#!/bin/sh\necho "$*" >>"$FAKE_STATE/xargs.log"\ncat >/dev/null\n' >"$machine/bin/xargs"
+chmod +x "$tree/Configure" "$machine"/bin/*
+jobs=$(($(nproc) + 1))
+output=$(JOBS=$jobs "$root/scripts/setup.sh" win64 2>&1)
+check "the set-up builds OpenSSL with JOBS jobs (it said: $output)" \
+    grep -qx -- "-j$jobs libcrypto.a" "$machine/state/make.log"
+output=$(JOBS=$jobs "$root/scripts/format.sh" --check 2>&1)
+check "the formatting runs JOBS at once (it said: $output)" grep -q -- "-P $jobs " "$machine/state/xargs.log"
+
 # Where sudo would ask for the password, the set-up says that it needs a terminal for that, or root; from a terminal,
 # sudo asks. Where this test runs as root, who needs no sudo, it runs the set-up as nobody, from a copy of the
 # checkout, which may lie where nobody cannot reach it.
