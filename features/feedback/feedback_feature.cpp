@@ -115,7 +115,7 @@ int Tolvane::ProcessFBCmd(const char* json) {
     }
     lastCommand_ = request.command;
     if (request.command != kSendFeedback) {
-        LOG_ERROR(L"Unexpected command type, type: " << static_cast<int32_t>(request.command));
+        LOG_REFUSAL(L"Unexpected command type, type: " << static_cast<int32_t>(request.command));
         return kFailure;
     }
 

@@ -131,7 +131,7 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
             reply.disk.volumes.push_back(DescribeVolume(record, business_.get()));
         }
     } else {
-        LOG_ERROR(L"Failed to get disk object [" << diskIndex << L"]");
+        LOG_REFUSAL(L"Failed to get disk object [" << diskIndex << L"]");
     }
 
     if (const Owned<ISICommon> smart{disks->GetNewSmartInfo_Common(diskIndex)}) {

@@ -58,7 +58,7 @@ int Ombrel::ProcessCmdImp(const char* json) {
         case PSSDCommon::kValidatePassword: return ProcessCmdImp_ValidatePwd(request);
     }
     if (commandType_ >= PSSDCommon::kFirstReserved && commandType_ <= PSSDCommon::kLastReserved) return kRefused;
-    LOG_ERROR(L"Unexpected command type: " << commandType_);
+    LOG_REFUSAL(L"Unexpected command type: " << commandType_);
     return kUnknownCommand;
 }
 

@@ -50,8 +50,12 @@ TEST_F(Feedback, EveryFailedSendIsAnsweredAlike) {
 }
 
 TEST_F(Feedback, ARequestThatIsNotCarriedOutIsEchoedAsAFailure) {
-    EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":4294967295})"), Reply(4294967295, 0));
-    EXPECT_THAT(Logged(), HasSubstr("Unexpected command type, type: -1"));
+    // A client may send it as often as it likes: the log has it once a minute, not once each time.
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":4294967295})"), Reply(4294967295, 0));
+    const std::string unexpected = "Unexpected command type, type: -1";
+    const std::string logged = Logged();
+    EXPECT_NE(logged.find(unexpected), std::string::npos);
+    EXPECT_EQ(logged.find(unexpected), logged.rfind(unexpected)) << "written once";
     EXPECT_EQ(AskText("not JSON"), Reply(0, 0));
     EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":1,"FB_SCORE":-1})"), Reply(0, 0));
     EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":2})"), Reply(2, 0));
