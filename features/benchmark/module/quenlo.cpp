@@ -124,7 +124,7 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
 
     const Owned<IDIComm> disk = NewDiskRecord(request.diskIndex);
     if (!disk) {
-        LOG_ERROR(L"Disk object not found.");
+        LOG_REFUSAL(L"Disk object not found.");
         return QuenloFeatMsg().ToStr();
     }
     if (disk->GetVolumeCount() == 0) return ErrorReply(PBError::kNoVolume);

@@ -137,7 +137,7 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
     if (const Owned<ISICommon> smart{disks->GetNewSmartInfo_Common(diskIndex)}) {
         AddSmart(*smart, reply.disk);
     } else {
-        LOG_ERROR(L"smart disk object not found");
+        LOG_REFUSAL(L"smart disk object not found");
     }
 
     AddInterface(*disks, diskIndex, reply.disk, LOG_SITE);

@@ -82,7 +82,7 @@ std::optional<Reply> Nelvo::_PerformPSIDRevert(const PRPresMsg& request) {
 Owned<IDIComm> Nelvo::FindDisk(const LogSite& site, uint8_t diskIndex) const {
     if (!Disks()) return nullptr;
     Owned<IDIComm> disk = NewDiskRecord(diskIndex);
-    if (!disk) LOG_AT(site, kLogError, L"Disk object not found.");
+    if (!disk) LOG_REPEATABLE_AT(site, kLogError, L"Disk object not found.");
     return disk;
 }
 
