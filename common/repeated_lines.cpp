@@ -33,6 +33,19 @@ std::optional<uint64_t> RepeatedLines::Admit(const std::wstring& kind) {
     return heldBack;
 }
 
+std::wstring LineShape(std::wstring_view text) {
+    std::wstring shape;
+    for (const wchar_t c : text) {
+        const bool digit = c >= L'0' && c <= L'9';
+        if (!digit) {
+            shape += c;
+        } else if (shape.empty() || shape.back() != L'#') {
+            shape += L'#';
+        }
+    }
+    return shape;
+}
+
 RepeatedLines& LibraryRepeatedLines() {
     static RepeatedLines lines;
     return lines;

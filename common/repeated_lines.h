@@ -12,14 +12,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrivan {
 
 class RepeatedLines {
 public:
     static constexpr std::chrono::seconds kInterval{60};
-    // Kinds of line kept at once. Lines are told apart by their place and text, and the code has few; past the limit
-    // the kinds whose interval has passed are forgotten, and while it still holds, new kinds are counted as one.
+    // Kinds of line kept at once. Lines are told apart by their place and text (LineShape), and the code has few; past
+    // the limit the kinds whose interval has passed are forgotten, and while it still holds, new kinds are counted as
+    // one.
     static constexpr size_t kMostKinds = 256;
 
     // Nothing when the line is to be held back; otherwise how many of its kind were held back since it was last
@@ -35,6 +37,10 @@ private:
     std::mutex mutex_;
     std::map<std::wstring, Kind> kinds_;
 };
+
+// A line's text with each run of digits in it as one '#': lines that differ only in a number, such as a disk index or a
+// command type that the client chose, are of one kind, or a client could make each of its lines new.
+std::wstring LineShape(std::wstring_view text);
 
 // The one count of the library, for LOG_REFUSAL.
 RepeatedLines& LibraryRepeatedLines();

@@ -117,10 +117,10 @@ TEST_F(PortableRequests, WhatIsNoRequestOrIsRefusedByTheArbiterGetsNoReplyAndWha
     EXPECT_THAT(replies.TakeAll(), testing::Each(std::string(R"({"DETAIL":255,"ERROR":3,"RESP_TYPE":0})"
                                                              "\n")))
         << "the three texts that cannot be read";
-    // Sent again and again, it is logged once a minute.
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Send(R"({"CMD_TYPE":3})"), 1);
-    const std::string unexpected = "Unexpected command type: 3", logged = Logged();
-    EXPECT_NE(logged.find(unexpected), std::string::npos);
+    // Sent again and again, also with another number each time, it is logged once a minute.
+    for (int type = 1000; type < 1100; ++type) EXPECT_EQ(Send(R"({"CMD_TYPE":)" + std::to_string(type) + "}"), 1);
+    const std::string unexpected = "Unexpected command type: ", logged = Logged();
+    EXPECT_THAT(logged, HasSubstr(unexpected + "3\n"));
     EXPECT_EQ(logged.find(unexpected), logged.rfind(unexpected)) << "written once";
     EXPECT_THAT(Logged(), Not(testing::AnyOf(HasSubstr("type: 18"), HasSubstr("secret"))));
 
