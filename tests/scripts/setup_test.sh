@@ -4,7 +4,7 @@
 # are only folders, so nothing here installs, downloads or starts anything real.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-failures=0 passes=0 machines=()
+failures=0 passes=0 machines=() host_path=$PATH
 trap 'rm -rf "${machines[@]}"' EXIT
 
 check() { # check DESCRIPTION COMMAND...
@@ -25,14 +25,16 @@ windows_program() { # windows_program FILE MACHINE_BYTES
 
 # new_machine: a fresh fake machine in $machine, with the scripts' environment pointing at it.
 new_machine() {
-    machine=$(mktemp -d)
+    # Everything below writes under $machine: without it, the stand-ins would replace the host's own tools.
+    machine=$(mktemp -d) && [[ -d $machine ]] || { echo "no temporary folder for a machine" >&2 && exit 1; }
     machines+=("$machine")
     mkdir -p "$machine"/{bin,state,wine}
     : >"$machine/state/installed"
     : >"$machine/state/architectures"
     : >"$machine/state/apt.log"
     export OSTRIVAN_CACHE=$machine/cache OSTRIVAN_WINE_FOLDER=$machine/wine FAKE_STATE=$machine/state
-    export PATH=$machine/bin:$PATH
+    # The stand-ins of an earlier machine, such as its make, are not on this one's PATH.
+    export PATH=$machine/bin:$host_path
 
     # dpkg-query -W -f FORMAT PATTERN...: fails, as the real one does, for a pattern that matches no package.
     cat >"$machine/bin/dpkg-query" <<'FAKE'
