@@ -64,10 +64,19 @@ case $1 in
 esac
 FAKE
     # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader. With
-    # FAKE_APT_FAILS, it fails as on a full disk, saying why on its standard error.
+    # FAKE_APT_FAILS, it fails as on a full disk, saying why on its standard error. apt-get update passes; with
+    # FAKE_OFFLINE it can download no list, and says so as apt does, without failing. The set-up's own lists of source
+    # packages come as options before the command.
     cat >"$machine/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
-[[ $1 != update ]] || exit 0
+while [[ ${1:-} == -o ]]; do shift 2; done
+if [[ $1 == update ]]; then
+    [[ -n ${FAKE_OFFLINE:-} ]] || exit 0
+    printf 'Err:1 http://mirror.invalid/debian bookworm InRelease\n  Temporary failure resolving %s\n' "'mirror.invalid'"
+    echo "W: Failed to fetch http://mirror.invalid/debian/dists/bookworm/InRelease  Temporary failure resolving" \
+        "'mirror.invalid'" >&2
+    exit 0
+fi
 [[ $1 == install ]] || exit 2
 if [[ -n ${FAKE_APT_FAILS:-} ]]; then
     echo "E: You don't have enough free space in /var/cache/apt/archives/." >&2
@@ -94,6 +103,9 @@ for package in "${packages[@]}"; do
     cp "$FAKE_STATE/../bin/fake-wine-loader" "$OSTRIVAN_WINE_FOLDER/$loader"
 done
 FAKE
+    # apt-cache showsrc, where no list of source packages could be downloaded.
+    printf '#!/bin/sh\necho "E: You must put some '"'deb-src'"' URIs in your sources.list" >&2\nexit 100\n' \
+        >"$machine/bin/apt-cache"
     # A loader: `wineboot --init` makes a prefix of $WINEARCH, anything else runs a program and says in which prefix.
     # With FAKE_DISK_FILLS, wineboot fills the disk and fails without a word, as Wine does on a full disk.
     cat >"$machine/bin/fake-wine-loader" <<'FAKE'
@@ -278,12 +290,24 @@ check "the failed step names its log (it said: $output)" \
 check "the failed step is the last word (it said: $output)" grep -q '^error: could not prepare win64/jsoncpp' \
     <<<"$(tail -n 1 <<<"$output")"
 
+# Where the lists of source packages could not be downloaded, the terminal shows why, and the last word is that apt
+# lists no version of the package, not that none of its versions could be downloaded.
+new_machine
+made_but sources/libjsoncpp
+output=$(FAKE_OFFLINE=1 "$root/scripts/setup.sh" win64 2>&1)
+check "a source package without lists fails the set-up, showing why (it said: $output)" \
+    grep -q "^W: Failed to fetch .* Temporary failure resolving 'mirror.invalid'" <<<"$output"
+check "and says that apt lists no version of it (it said: $output)" \
+    grep -q '^error: apt lists no version of the source package libjsoncpp: its source lists could not be downloaded' \
+    <<<"$output"
+
 # apt's own words on a failed install are in the package log that the set-up points to, and on the terminal.
 new_machine
-output=$(FAKE_APT_FAILS=1 "$root/scripts/setup.sh" 2>&1)
+output=$(FAKE_OFFLINE=1 FAKE_APT_FAILS=1 "$root/scripts/setup.sh" 2>&1)
 check "a failed install fails the set-up" [ $? -ne 0 ]
-check "the package log holds apt's error" \
-    grep -q "^E: You don't have enough free space" "$OSTRIVAN_CACHE/logs/packages.log"
+for error in "E: You don't have enough free space" "W: Failed to fetch"; do
+    check "the package log holds apt's error '$error'" grep -q "^$error" "$OSTRIVAN_CACHE/logs/packages.log"
+done
 check "the terminal shows it (it said: $output)" grep -q "^E: You don't have enough free space" <<<"$output"
 
 # JOBS sets how many jobs the set-up's builds and the formatting run at once.
@@ -339,13 +363,17 @@ if ((EUID == 0)); then
     check "installing the packages alone through sudo is allowed (it said: $output)" \
         grep -q '^install .*build-essential' "$machine/state/apt.log"
 
-    new_machine
-    copy_checkout nobody
-    mkdir "$checkout/build"
-    output=$("${as_nobody[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
-    check "a build folder of root's is named as such (it said: $output)" \
-        grep -q "^error: $checkout/build belongs to root, and nobody may not write in it: remove it" <<<"$output"
-    check "before the set-up starts" [ ! -s "$machine/state/apt.log" -a ! -e "$OSTRIVAN_CACHE" ]
+    for folder in build cache; do
+        new_machine
+        copy_checkout nobody
+        owned=$checkout/build
+        [[ $folder == build ]] || owned=$OSTRIVAN_CACHE
+        mkdir "$owned"
+        output=$("${as_nobody[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
+        check "a $folder folder of root's is named as such (it said: $output)" \
+            grep -q "^error: $owned belongs to root, and nobody may not write in it: remove it" <<<"$output"
+        check "before the set-up starts" [ ! -s "$machine/state/apt.log" -a ! -e "$OSTRIVAN_CACHE/logs" ]
+    done
 fi
 
 echo "$passes passed, $failures failed"
