@@ -1,7 +1,13 @@
-// The pipe on which the service sends its messages to the user interface. The server thread accepts connections, and
-// one job at a time reads a connection's message, so messages reach JavaScript in the order in which they came.
+// The pipe on which the service sends its messages to the user interface. The server thread keeps an instance waiting
+// at all times: it makes the next before it hands a connection on, so that the name is never free for another process
+// to take. Jobs read several connections at once, each within a limit, and deliver in the order of the connections.
 #include "napi_modules/vostrel/message_server.h"
 
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "common/access_list.h"
@@ -17,8 +23,12 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kBufferSize = 4096;
 constexpr auto kRetryInterval = 20ms;
-// A wake-up that got through is repeated only for the case that another server of the same name took it.
-constexpr auto kPatienceAfterWakeUp = 2s;
+// The service gives a connection no longer than this to take its message; one that brings none by then is dropped.
+constexpr DWORD kMessageLimitMs = 2000;
+// A creation that fails is tried again for this long before the server gives up its name.
+constexpr ULONGLONG kCreatePatienceMs = 5000;
+// Connections read at the same time. Each ends within the limit above, so a further one waits no longer than that.
+constexpr size_t kMostJobs = 16;
 
 // Only the user interface's own user and the service may connect, or make another instance. The first instance of a
 // run must be the first of its name, so that no one else can serve it.
@@ -28,16 +38,141 @@ Handle CreateInstance(const std::string& path, bool first) {
         return {};
     }
     AccessList access(L"D:P(A;;GA;;;SY)(A;;GA;;;" + CurrentUserSid() + L")");
-    return Handle(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
-                                   PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                   PIPE_UNLIMITED_INSTANCES, kBufferSize, kBufferSize, /*default time-out*/ 0,
-                                   access.get()));
+    const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
+    return Handle(CreateNamedPipeA(
+        path.c_str(), openMode, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+        PIPE_UNLIMITED_INSTANCES, kBufferSize, kBufferSize, /*default time-out*/ 0, access.get()));
 }
 
-// A client may be there before the wait begins. It may even have left again, and its message is still to be read.
-bool AwaitClient(HANDLE pipe) {
-    return ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED || GetLastError() == ERROR_NO_DATA;
+// Tries again while the failure lasts, for a while. The first failure is logged.
+Handle CreateInstanceSoon(const std::string& path, bool first, const MessageServer& server) {
+    const ULONGLONG end = GetTickCount64() + kCreatePatienceMs;
+    for (bool logged = false;; logged = true) {
+        Handle pipe = CreateInstance(path, first);
+        if (pipe) return pipe;
+        const DWORD error = GetLastError();
+        if (!logged) UI_LOG_AS("_TrovaneEServerThread", kUiError, "Failed to Create Pip, error:" << error);
+        if (GetTickCount64() >= end) {
+            UI_LOG_AS("_TrovaneEServerThread", kUiError, "Cannot serve the pipe " << path << ", error:" << error);
+            return {};
+        }
+        if (WaitForSingleObject(server.stop.get(), kRetryInterval.count()) != WAIT_TIMEOUT) return {};
+    }
 }
+
+// One overlapped operation after another on a pipe; each also ends at the server's stop, and after its limit.
+class PipeWait {
+public:
+    explicit PipeWait(const Event& stop) : stop_(stop) {}
+
+    OVERLAPPED* Begin() {
+        overlapped_ = {};
+        overlapped_.hEvent = done_.get();
+        return &overlapped_;
+    }
+
+    // The operation's Windows error, given what starting it returned: ERROR_TIMEOUT when the limit passed first, and
+    // ERROR_OPERATION_ABORTED at the stop.
+    DWORD Finish(HANDLE pipe, BOOL started, DWORD limitMs, DWORD& transferred) {
+        transferred = 0;
+        const DWORD error = started ? ERROR_SUCCESS : GetLastError();
+        bool cancelled = false;
+        if (error == ERROR_IO_PENDING) {
+            const HANDLE events[] = {done_.get(), stop_.get()};
+            if (WaitForMultipleObjects(2, events, /*all*/ FALSE, limitMs) != WAIT_OBJECT_0) {
+                cancelled = true;
+                CancelIoEx(pipe, &overlapped_);
+            }
+        } else if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) {
+            return error;
+        }
+        // A cancellation that came too late leaves the operation's own outcome.
+        if (GetOverlappedResult(pipe, &overlapped_, &transferred, /*wait*/ TRUE)) return ERROR_SUCCESS;
+        const DWORD result = GetLastError();
+        if (result == ERROR_MORE_DATA) return result;
+        transferred = 0;
+        return cancelled && result == ERROR_OPERATION_ABORTED && !stop_.IsSet() ? ERROR_TIMEOUT : result;
+    }
+
+private:
+    const Event& stop_;
+    const Event done_;
+    OVERLAPPED overlapped_{};
+};
+
+// A client may be there before the wait begins. It may even have left again, and its message is still to be read.
+DWORD AwaitClient(HANDLE pipe, PipeWait& wait) {
+    DWORD unused = 0;
+    const DWORD error = wait.Finish(pipe, ConnectNamedPipe(pipe, wait.Begin()), INFINITE, unused);
+    return error == ERROR_PIPE_CONNECTED || error == ERROR_NO_DATA ? ERROR_SUCCESS : error;
+}
+
+// The jobs of one server, in the order of their connections. A job delivers only once the one before it has, so that
+// messages reach JavaScript in the order in which they came, and a silent connection holds up the others no longer
+// than its limit.
+class Jobs {
+public:
+    // Reads its connection, waits for `before`, then delivers.
+    using Body = std::function<void(const std::shared_future<void>& before)>;
+
+    Jobs() = default;
+    Jobs(const Jobs&) = delete;
+    Jobs& operator=(const Jobs&) = delete;
+    ~Jobs() { AwaitAll(); }
+
+    void Start(const Body& body) {
+        while (!jobs_.empty() && IsDone(jobs_.front())) Join();
+        if (jobs_.size() >= kMostJobs) {
+            UI_LOG_AS("_TrovaneEServerThread", kUiInfo, "max job reached waiting");
+            Join();
+        }
+        const auto done = std::make_shared<std::promise<void>>();
+        Job job{.delivered = done->get_future().share()};
+        const std::shared_future<void> before = jobs_.empty() ? Done() : jobs_.back().delivered;
+        while (!job.thread.joinable()) {
+            try {
+                job.thread = std::thread([body, before, done] {
+                    const ScopeExit delivered([&] { done->set_value(); });
+                    try {
+                        body(before);
+                    } catch (const std::exception& exception) {
+                        UI_LOG_AS("_ProcessServerResponce", kUiError,
+                                  "Unexpected std exception, error:" << exception.what());
+                    }
+                });
+            } catch (const std::exception& exception) {
+                UI_LOG_AS("_TrovaneEServerThread", kUiError, "failed to create worker thread" << exception.what());
+                std::this_thread::sleep_for(kRetryInterval);
+            }
+        }
+        jobs_.push_back(std::move(job));
+    }
+
+    void AwaitAll() {
+        while (!jobs_.empty()) Join();
+    }
+
+private:
+    struct Job {
+        std::shared_future<void> delivered;
+        std::thread thread;
+    };
+
+    static bool IsDone(const Job& job) { return job.delivered.wait_for(0s) == std::future_status::ready; }
+
+    static std::shared_future<void> Done() {
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future().share();
+    }
+
+    void Join() {
+        jobs_.front().thread.join();
+        jobs_.pop_front();
+    }
+
+    std::deque<Job> jobs_;
+};
 
 }  // namespace
 
@@ -64,81 +199,70 @@ bool ServerEndSignal::IsSet() {
 
 void TrovaneE::_TrovaneEServerThread(const TsfnContext& context, MessageServer& server) {
     const ScopeExit signalEnd([&] { server.serverEnd.Set(); });
-    std::future<void> job;  // its destructor waits, so no job outlives the server and its thread-safe function
+    Jobs jobs;  // its destructor waits, so no job outlives the server and its thread-safe function
+    bool served = false;
     try {
         const std::string path = kPipePrefix + server.clientName;
-        bool first = true;
-        do {
-            Handle serverPipe = CreateInstance(path, std::exchange(first, false));
-            if (!serverPipe) {
-                UI_LOG(kUiError, "Failed to Create Pip, error:" << GetLastError());
-                return;
+        PipeWait wait(server.stop);
+        Handle waiting = CreateInstanceSoon(path, /*first*/ true, server);
+        while (waiting && !server.stopRequested) {
+            if (const DWORD error = AwaitClient(waiting.get(), wait); error != ERROR_SUCCESS) {
+                if (server.stopRequested) break;
+                UI_LOG(kUiError, "ConnectNamedPipe Failed, error:" << error);
+                DisconnectNamedPipe(waiting.get());
+                WaitForSingleObject(server.stop.get(), kRetryInterval.count());
+                continue;
             }
-            if (AwaitClient(serverPipe.get())) {
-                HandToJob(context, std::move(serverPipe), job);
-            } else {
-                UI_LOG(kUiError, "ConnectNamedPipe Failed, error:" << GetLastError());
-            }
-        } while (!server.stopRequested);
+            Handle next = CreateInstanceSoon(path, /*first*/ false, server);
+            const auto connection = std::make_shared<Handle>(std::move(waiting));
+            jobs.Start([&context, &server, connection](const std::shared_future<void>& before) {
+                _ProcessServerResponce(context, server, std::move(*connection), before);
+            });
+            waiting = std::move(next);
+        }
+        served = server.stopRequested;
     } catch (const std::exception& exception) {
         UI_LOG(kUiError, "Unexpected std exception, error:" << exception.what());
     }
+    // After every message that came before.
+    jobs.AwaitAll();
+    if (!served && !server.stopRequested) context.Deliver(kServerFailed);
 }
 
-void TrovaneE::HandToJob(const TsfnContext& context, Handle pipe, std::future<void>& job) {
-    // Shared, so that a launch that fails does not take the connection with it.
-    const auto connection = std::make_shared<Handle>(std::move(pipe));
-    const auto launch = [&] {
-        job = std::async(std::launch::async,
-                         [&context, connection] { _ProcessServerResponce(context, std::move(*connection)); });
-    };
-
-    if (job.valid()) {
-        if (job.wait_for(0s) != std::future_status::ready) {
-            UI_LOG_AS("_TrovaneEServerThread", kUiInfo, "max job reached waiting");
-            job.wait();
-        }
-        launch();
-    }
-    while (!job.valid()) {
-        try {
-            launch();
-        } catch (const std::exception& exception) {
-            UI_LOG_AS("_TrovaneEServerThread", kUiError, "failed to create worker thread" << exception.what());
-            std::this_thread::sleep_for(kRetryInterval);
-        }
-    }
-}
-
-void TrovaneE::_ProcessServerResponce(const TsfnContext& context, Handle pipe) {
+void TrovaneE::_ProcessServerResponce(const TsfnContext& context, const MessageServer& server, Handle pipe,
+                                      const std::shared_future<void>& before) {
     std::string message;
+    PipeWait wait(server.stop);
+    const ULONGLONG end = GetTickCount64() + kMessageLimitMs;
     DWORD error = ERROR_MORE_DATA;
     while (error == ERROR_MORE_DATA) {
         char buffer[kBufferSize];
         DWORD size = 0;
-        error = ReadFile(pipe.get(), buffer, sizeof buffer, &size, nullptr) ? ERROR_SUCCESS : GetLastError();
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
+        error = wait.Finish(pipe.get(), ReadFile(pipe.get(), buffer, sizeof buffer, nullptr, wait.Begin()), left, size);
         message.append(buffer, size);
     }
+    DisconnectNamedPipe(pipe.get());
+    pipe.reset();
 
-    if (error == ERROR_BROKEN_PIPE) {
+    if (error == ERROR_TIMEOUT) {
+        UI_LOG(kUiError, "No message within " << kMessageLimitMs << " ms, connection dropped");
+        message.clear();
+    } else if (error == ERROR_OPERATION_ABORTED) {
+        message.clear();  // the server stops
+    } else if (error == ERROR_BROKEN_PIPE) {
         UI_LOG(kUiError, "Broken Pipe err:" << error);
     } else if (error != ERROR_SUCCESS) {
         UI_LOG(kUiError, "Broken Pipe ReadFile Failed error:" << error);
     }
+    before.wait();
     if (!message.empty()) context.Deliver(std::move(message));
-    DisconnectNamedPipe(pipe.get());
 }
 
-// The server looks at the request only after a connection, so it is sent one. That misses when the pipe does not exist
-// yet, or is between two instances. As the server never replies, even a wake-up that works counts as failed.
+// The server ends at once, whatever its clients hold; nothing needs to reach its pipe for that.
 void TrovaneE::_StopTrovaneEServerThread(MessageServer& server) {
-    server.stopRequested = true;
-    while (!server.serverEnd.IsSet()) {
-        std::string reply;
-        if (!_SendDataToServer(server.clientName, "bye", reply)) UI_LOG(kUiError, "_StopTrovaneEServerThread failed");
-        const bool gotThrough = GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_PIPE_NOT_CONNECTED;
-        server.serverEnd.WaitFor(gotThrough ? kPatienceAfterWakeUp : kRetryInterval);
-    }
+    server.RequestStop();
 }
 
 }  // namespace ostrivan

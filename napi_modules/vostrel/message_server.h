@@ -7,7 +7,12 @@
 #include <mutex>
 #include <string>
 
+#include "common/handle.h"
+
 namespace ostrivan {
+
+// What the start's callback receives, in place of a message, when the server cannot serve its name and ends.
+inline constexpr char kServerFailed[] = "ERROR_UI_MSG_SERVER_FAILED";
 
 // Once set, it stays set, so a waiter that comes late does not miss it.
 class ServerEndSignal {
@@ -28,8 +33,15 @@ private:
 struct MessageServer {
     explicit MessageServer(std::string name) : clientName(std::move(name)) {}
 
+    // Ends every wait of the server and of its jobs at once, whatever a client does.
+    void RequestStop() {
+        stopRequested = true;
+        stop.Set();
+    }
+
     const std::string clientName;
     std::atomic<bool> stopRequested = false;
+    const Event stop;
     ServerEndSignal serverEnd;
 };
 

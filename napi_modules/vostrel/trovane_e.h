@@ -48,8 +48,9 @@ private:
 
     // message_server.cpp
     static void _TrovaneEServerThread(const TsfnContext& context, MessageServer& server);
-    static void HandToJob(const TsfnContext& context, Handle pipe, std::future<void>& job);
-    static void _ProcessServerResponce(const TsfnContext& context, Handle pipe);
+    // A job: reads one connection's message, and delivers it once `before` is ready.
+    static void _ProcessServerResponce(const TsfnContext& context, const MessageServer& server, Handle pipe,
+                                       const std::shared_future<void>& before);
     static void _StopTrovaneEServerThread(MessageServer& server);
 
     // service_control.cpp

@@ -7,8 +7,8 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const {
-    Pipe, TrovaneE, bin, call, eventually, observe, readLog, runElsewhere, serviceIn, setUpComputer, state, takeErrors,
-    takeLog,
+    Pipe, Squatter, TrovaneE, bin, call, eventually, observe, readLog, runElsewhere, serviceIn, setUpComputer, state,
+    takeErrors, takeLog,
 } = require('./support.js');
 
 const push = (name, message) => new Pipe(name).connect().send(message).close();
@@ -41,12 +41,37 @@ test('only its own user and the system may use the pipe, and no one may serve it
     await stop(bridge);
     assert.match(access, /^D:P\(A;;GA;;;SY\)\(A;;GA;;;S-1-5-21(-\d+)+\)$/);
 
+    // Another process's first: the server says so through its callback, and ends.
+    takeLog();
     const squatter = new Pipe('Taken').listen();
     const { bridge: late, messages } = start('Taken');
-    await eventually(() => takeErrors().includes('ERR TrovaneE::_TrovaneEServerThread Failed to Create Pip, error:5'));
+    await eventually(() => messages.length !== 0);
+    assert.deepEqual(messages, ['ERROR_UI_MSG_SERVER_FAILED']);
+    assert.deepEqual(takeErrors(), [
+        'ERR TrovaneE::_TrovaneEServerThread Failed to Create Pip, error:5',
+        'ERR TrovaneE::_TrovaneEServerThread Cannot serve the pipe \\\\.\\pipe\\Taken, error:5',
+    ]);
     await stop(late);
     squatter.close();
-    assert.deepEqual(messages, []);
+});
+
+// Under Wine a client may connect to the instance that a failing creation makes and drops at once, and lose its message
+// there; so only what comes after the squatter has given up is counted.
+test('no other program takes the name while messages flow, whether it knocks or not', async () => {
+    for (const knock of [false, true]) {
+        const { bridge, messages } = start('Sought');
+        push('Sought', 'served');
+        await eventually(() => messages.length === 1);
+        const squatter = new Squatter('Sought', knock);
+        for (let index = 0; index < 300; index++) push('Sought', `while squatted ${index}`);
+        assert.equal(squatter.close(), 0, `knocking: ${knock}`);
+        const sent = Array.from({ length: 50 }, (_, index) => `after ${index}`);
+        sent.forEach((message) => push('Sought', message));
+        await eventually(() => messages.at(-1) === sent.at(-1));
+        assert.deepEqual(messages.slice(-sent.length), sent);
+        await stop(bridge);
+        assert.deepEqual(takeErrors().filter((line) => !line.includes('Broken Pipe')), []);
+    }
 });
 
 test("requests carry the server's name from its start on", async () => {
@@ -59,19 +84,27 @@ test("requests carry the server's name from its start on", async () => {
     assert.equal(request, '{"cmd":"registerName","from":"Other","params":{"uiMsgServerName":"Other"},"to":"SVC"}\n');
 });
 
-test('a second client waits for the first, which may leave without a word', async () => {
+test('clients that say nothing hold up no message for long, and are dropped', async () => {
     const { bridge, messages } = start('Queue');
-    const silent = new Pipe('Queue').connect();
-    const logLength = readLog().length;
-    push('Queue', 'second');
-    await eventually(() => readLog().slice(logLength).includes('max job reached waiting'));
-    assert.deepEqual(messages, []);
-
-    silent.close();
-    await eventually(() => messages.length === 1);
-    assert.deepEqual(messages, ['second']);
-    assert.deepEqual(takeErrors(), ['ERR TrovaneE::_ProcessServerResponce Broken Pipe err:109']);
+    const silent = [new Pipe('Queue').connect(), new Pipe('Queue').connect()];
+    const sent = Array.from({ length: 20 }, (_, index) => `while held ${index}`);
+    sent.forEach((message) => push('Queue', message));
+    await eventually(() => messages.length === sent.length);
+    assert.deepEqual(messages, sent);
+    const dropped = 'ERR TrovaneE::_ProcessServerResponce No message within 2000 ms, connection dropped';
+    assert.deepEqual(takeErrors(), [dropped, dropped]);
+    silent.forEach((client) => client.close());
     await stop(bridge);
+});
+
+test('a stop returns at once, whatever a client holds', async () => {
+    const { bridge, messages } = start('Held');
+    const silent = [new Pipe('Held').connect(), new Pipe('Held').connect()];
+    await stop(bridge);
+    assert.deepEqual(takeErrors(), []);
+    assert.equal(bridge.checkNamedPipeExist('Held'), false);
+    silent.forEach((client) => client.close());
+    assert.deepEqual(messages, []);
 });
 
 test('a stop right after the start always returns, and never kills the service', async () => {
@@ -84,7 +117,7 @@ test('a stop right after the start always returns, and never kills the service',
     }
     await Promise.all(stops);
     assert.deepEqual(observe().launches, []);
-    assert.ok(takeErrors().includes('ERR TrovaneE::_StopTrovaneEServerThread _StopTrovaneEServerThread failed'));
+    assert.deepEqual(takeErrors(), []);
 });
 
 test('a stop without a running server calls back, and wakes nobody', async () => {

@@ -4,6 +4,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -228,6 +229,55 @@ private:
     std::thread thread_;
 };
 
+// Another program's try to take a pipe's name: on a thread of its own, it makes the first and only instance of that
+// name whenever it can, again and again, and keeps each that it gets. With `knock` true it also connects and leaves
+// between two tries, so that the server hands connections on. close() ends it and gives how many instances it got.
+class Squatter : public Napi::ObjectWrap<Squatter> {
+public:
+    explicit Squatter(Info info)
+        : ObjectWrap(info),
+          path_("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()),
+          knock_(info[1].ToBoolean()) {
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~Squatter() override { Stop(); }
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(env, "Squatter", {InstanceMethod("close", &Squatter::Close)});
+    }
+
+private:
+    Napi::Value Close(Info info) {
+        Stop();
+        return Napi::Number::New(info.Env(), static_cast<double>(taken_.size()));
+    }
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        taken_.clear();
+    }
+
+    void Run() {
+        while (!stop_) {
+            Handle taken(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr));
+            if (taken) {
+                taken_.push_back(std::move(taken));
+            } else if (knock_) {
+                Handle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            }
+        }
+    }
+
+    std::string path_;
+    bool knock_;
+    std::atomic<bool> stop_ = false;
+    std::vector<Handle> taken_;
+    std::thread thread_;
+};
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("describe", Napi::Function::New(env, Describe));
     exports.Set("observe", Napi::Function::New(env, Observe));
@@ -235,6 +285,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("writeSetting", Napi::Function::New(env, WriteSettingNamed));
     exports.Set("Pipe", Pipe::Define(env));
     exports.Set("CrowdedPipe", CrowdedPipe::Define(env));
+    exports.Set("Squatter", Squatter::Define(env));
     return exports;
 }
 

@@ -88,6 +88,6 @@ beforeEach(() => {
 afterEach(() => eventually(() => observe().openHandles === 0));
 
 module.exports = {
-    CrowdedPipe: scene.CrowdedPipe, Pipe: scene.Pipe, TrovaneE, bin, call, eventually, expectAnswer, install, kill,
+    CrowdedPipe: scene.CrowdedPipe, Pipe: scene.Pipe, Squatter: scene.Squatter, TrovaneE, bin, call, eventually, expectAnswer, install, kill,
     observe, readLog, runElsewhere, serviceIn, setUpComputer, state, takeErrors, takeLog, withService,
 };
