@@ -9,6 +9,7 @@
 #include <winsvc.h>
 
 #include <optional>
+#include <string>
 
 #include "common/handle.h"
 
@@ -25,6 +26,9 @@ struct IServices {
 
     // Without arguments. The service may still be starting when this returns.
     virtual bool Start(SC_HANDLE service) = 0;
+
+    // The account that the service runs as, as a SID's text: "S-1-5-18" for LocalSystem. Needs SERVICE_QUERY_CONFIG.
+    virtual std::optional<std::wstring> QueryAccount(SC_HANDLE service) = 0;
 
 protected:
     ~IServices() = default;

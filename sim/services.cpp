@@ -1,5 +1,9 @@
 #include "sim/services.h"
 
+#include <tlhelp32.h>
+
+#include "common/access_list.h"
+#include "common/handle.h"
 #include "common/text.h"
 #include "sim/description.h"
 
@@ -13,11 +17,25 @@ Result Fail(DWORD error) {
     return {};
 }
 
+DWORD ParentProcess() {
+    const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{.dwSize = sizeof entry};
+    for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId()) return entry.th32ParentProcessID;
+    }
+    return 0;
+}
+
+DWORD ReadProcessId(const Json::Value& value) {
+    return value.isString() && value.asString() == "parent" ? ParentProcess() : value.asUInt();
+}
+
 std::deque<Services::Status> ReadStatuses(const Json::Value& list) {
     std::deque<Services::Status> statuses;
     for (const Json::Value& status : list) {
         statuses.push_back({status["state"].asUInt(), status["checkPoint"].asUInt(), status["waitHint"].asUInt(),
-                            status["error"].asUInt()});
+                            status["error"].asUInt(), ReadProcessId(status["processId"])});
     }
     return statuses;
 }
@@ -28,6 +46,7 @@ Services::Service ReadService(const Json::Value& description) {
     if (!description["statuses"].empty()) service.statuses = ReadStatuses(description["statuses"]);
     if (!description["afterStart"].empty()) service.afterStart = ReadStatuses(description["afterStart"]);
     if (description.isMember("startType")) service.startType = description["startType"].asUInt();
+    service.account = Utf8ToWide(description["account"].asString());
     return service;
 }
 
@@ -89,7 +108,15 @@ std::optional<SERVICE_STATUS_PROCESS> Services::QueryStatus(SC_HANDLE service) {
     return SERVICE_STATUS_PROCESS{.dwServiceType = SERVICE_WIN32_OWN_PROCESS,
                                   .dwCurrentState = status.state,
                                   .dwCheckPoint = status.checkPoint,
-                                  .dwWaitHint = status.waitHint};
+                                  .dwWaitHint = status.waitHint,
+                                  .dwProcessId = status.processId};
+}
+
+std::optional<std::wstring> Services::QueryAccount(SC_HANDLE service) {
+    const std::lock_guard lock(mutex_);
+    const Service* found = Find(service, SERVICE_QUERY_CONFIG);
+    if (!found) return std::nullopt;
+    return found->account.empty() ? CurrentUserSid() : found->account;
 }
 
 std::optional<DWORD> Services::QueryStartType(SC_HANDLE service) {

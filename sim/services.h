@@ -5,6 +5,9 @@
 // In a description, with the members of the records below and Windows' numbers:
 //
 //     "services": {"elevated": true, "installed": {"Name": {"statuses": [{"state": 3, "waitHint": 5000}]}}}
+//
+// A status's "processId" is a number, or "parent" for the process that started this one, as when a service host starts
+// the program under test; a service's "account" is a SID's text.
 #pragma once
 
 #include <deque>
@@ -25,6 +28,7 @@ public:
         DWORD checkPoint = 0;
         DWORD waitHint = 0;
         DWORD error = ERROR_SUCCESS;  // anything else fails the query
+        DWORD processId = 0;          // the service's process, while it has one
     };
 
     struct Service {
@@ -34,6 +38,7 @@ public:
         DWORD startType = SERVICE_DEMAND_START;
         DWORD startTypeError = ERROR_SUCCESS;
         DWORD startError = ERROR_SUCCESS;
+        std::wstring account;  // as a SID's text; empty for the user whom this process runs as
     };
 
     explicit Services(Computer& computer);
@@ -54,6 +59,7 @@ public:
     std::optional<SERVICE_STATUS_PROCESS> QueryStatus(SC_HANDLE service) override;
     std::optional<DWORD> QueryStartType(SC_HANDLE service) override;
     bool Start(SC_HANDLE service) override;
+    std::optional<std::wstring> QueryAccount(SC_HANDLE service) override;
 
 private:
     struct Opened {

@@ -2,6 +2,15 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+// This process plays the service, and serves its pipe.
+const computer = path.join(os.tmpdir(), `computer-${process.pid}.json`);
+const service = { statuses: [{ state: 4, processId: process.pid }] };
+fs.writeFileSync(computer, JSON.stringify({ services: { installed: { VelmoraOstrivanSVC: service } } }));
+process.env.OSTRIVAN_SIM_COMPUTER = computer;
 const { bareCall, report } = require('./bridge_bench.node');
 const { TrovaneE } = require('./Vostrel.node');
 

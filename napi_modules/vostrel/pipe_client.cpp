@@ -1,5 +1,6 @@
 // One request and its reply over a named pipe. Neither the write nor the read has a time limit; the wait for a free
-// instance has one.
+// instance has one. A request for the service goes only to an instance that the service itself serves, since it may
+// carry a password.
 #include "common/json.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -15,6 +16,9 @@ constexpr ULONGLONG kBusyPatienceMilliseconds = 10'000;
 // What a client needs, and no more: GENERIC_WRITE would also ask for the right to make an instance, which the service's
 // pipe grants to no user.
 constexpr DWORD kClientAccess = FILE_GENERIC_READ | FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES;
+// Connections that land on an instance of another process's, closed unused, before the call gives up. The service's own
+// instances are free again at once, and the next connection may land on one.
+constexpr int kForeignTries = 16;
 
 bool WriteRequest(HANDLE pipe, std::string_view rest) {
     while (!rest.empty()) {
@@ -75,9 +79,17 @@ Handle TrovaneE::ConnectToServer(const std::string& serverName) {
 
     const std::string path = kPipePrefix + serverName;
     const ULONGLONG end = GetTickCount64() + kBusyPatienceMilliseconds;
-    for (;;) {
+    for (int foreign = 0;;) {
         Handle pipe(CreateFileA(path.c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (pipe) return pipe;
+        if (pipe && serverName != kServicePipeName) return pipe;
+        if (pipe) {
+            const std::string impostor = WhyNotTheService(pipe.get());
+            if (impostor.empty()) return pipe;
+            if (++foreign < kForeignTries) continue;
+            UI_LOG_AS("_SendDataToServer", kUiError, "Sent nothing to " << path << ", as " << impostor);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return {};
+        }
         if (GetLastError() != ERROR_PIPE_BUSY) return giveUp("Failed to createfile error:");
         if (GetTickCount64() > end) {
             SetLastError(ERROR_SEM_TIMEOUT);

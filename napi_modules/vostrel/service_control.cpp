@@ -1,6 +1,7 @@
 // Starting, checking and ending the service from outside, without its pipe.
 #include <algorithm>
 
+#include "common/access_list.h"
 #include "common/text.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -127,7 +128,41 @@ StateWording WordingOf(DWORD state) {
     }
 }
 
+// Who the service manager says the service is. Asked with the least rights, which every user has.
+struct ServiceIdentity {
+    DWORD process = 0;  // none while the service does not run
+    std::wstring account;
+};
+
+ServiceIdentity IdentifyService() {
+    const platform::ServiceHandle manager(Services().OpenManager(SC_MANAGER_CONNECT));
+    const platform::ServiceHandle service(
+        manager ? Services().Open(manager.get(), kServiceName, SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG) : nullptr);
+    if (!service) return {};
+    const auto status = Services().QueryStatus(service.get());
+    const auto account = Services().QueryAccount(service.get());
+    if (!status || !account) return {};
+    return {status->dwProcessId, *account};
+}
+
 }  // namespace
+
+// The process at the other end is the kernel's word, and who the service is the service manager's; a name that any
+// local program may serve an instance of proves nothing. A process whose token this user may not open (the service's,
+// to a user without elevation) is judged by its id alone.
+std::string TrovaneE::WhyNotTheService(HANDLE pipe) {
+    ULONG server = 0;
+    if (!GetNamedPipeServerProcessId(pipe, &server)) return Format("its server is unknown, error:%lu", GetLastError());
+    const ServiceIdentity service = IdentifyService();
+    if (service.process == 0 || server != service.process)
+        return Format("its server is process %lu, the service's is %lu", server, service.process);
+    const std::wstring user = ProcessUserSid(server);
+    if (!user.empty() && user != service.account) {
+        return Format("its server, process %lu, runs as %s, the service as %s", server, WideToUtf8(user).c_str(),
+                      WideToUtf8(service.account).c_str());
+    }
+    return {};
+}
 
 void TrovaneE::_StartSVCService(const TsfnContext& context) {
     context.Deliver(StartUnlessRunning());

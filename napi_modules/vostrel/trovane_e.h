@@ -58,6 +58,8 @@ private:
     // Without a context it only answers, and logs nothing but failures.
     static bool _CheckIsServiceRunning(const TsfnContext* context);
     static void KillService();
+    // Empty when the process that serves this end of the service's pipe is the service; else why it is not.
+    static std::string WhyNotTheService(HANDLE pipe);
     static bool CheckOstrivanTaskStatus();
 
     // checks.cpp: whether something can be opened at this moment.

@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <sddl.h>
+
 #include <vector>
 
 namespace ostrivan::platform {
@@ -26,17 +28,47 @@ public:
     }
 
     std::optional<DWORD> QueryStartType(SC_HANDLE service) override {
+        const auto config = QueryConfig(service);
+        if (!config) return std::nullopt;
+        return config->front().dwStartType;
+    }
+
+    bool Start(SC_HANDLE service) override { return StartServiceW(service, 0, nullptr); }
+
+    // The manager names the account; no name, or "LocalSystem", is the system's own.
+    std::optional<std::wstring> QueryAccount(SC_HANDLE service) override {
+        const auto config = QueryConfig(service);
+        if (!config) return std::nullopt;
+        std::wstring name = config->front().lpServiceStartName ? config->front().lpServiceStartName : L"";
+        if (name.empty() || _wcsicmp(name.c_str(), L"LocalSystem") == 0) return L"S-1-5-18";
+        if (name.starts_with(L".\\")) name.erase(0, 2);  // an account of this computer
+        DWORD sidSize = 0;
+        DWORD domainSize = 0;
+        SID_NAME_USE use{};
+        LookupAccountNameW(nullptr, name.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
+        std::vector<BYTE> sid(sidSize);
+        std::vector<wchar_t> domain(domainSize + 1);
+        wchar_t* text = nullptr;
+        if (sidSize == 0 ||
+            !LookupAccountNameW(nullptr, name.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use) ||
+            !ConvertSidToStringSidW(sid.data(), &text))
+            return std::nullopt;
+        std::wstring account = text;
+        LocalFree(text);
+        return account;
+    }
+
+private:
+    // The record, followed by the texts that it points to.
+    static std::optional<std::vector<QUERY_SERVICE_CONFIGW>> QueryConfig(SC_HANDLE service) {
         DWORD size = 0;
         if (!QueryServiceConfigW(service, nullptr, 0, &size) && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
             return std::nullopt;
         }
-        // The record is followed by the texts that it points to.
         std::vector<QUERY_SERVICE_CONFIGW> room(size / sizeof(QUERY_SERVICE_CONFIGW) + 1);
         if (!QueryServiceConfigW(service, room.data(), size, &size)) return std::nullopt;
-        return room.front().dwStartType;
+        return room;
     }
-
-    bool Start(SC_HANDLE service) override { return StartServiceW(service, 0, nullptr); }
 };
 
 constinit WindowsServices windowsServices;

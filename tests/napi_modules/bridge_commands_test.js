@@ -5,6 +5,7 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const {
     CrowdedPipe, Pipe, TrovaneE, call, eventually, expectAnswer, kill, observe, serviceIn, setUpComputer, state,
+    withService,
     takeErrors, takeLog,
 } = require('./support.js');
 
@@ -165,6 +166,28 @@ test('a running service is killed when its pipe is missing, but not when it stay
     assert.equal(await call(bridge, 'refresh'), failed);
     assert.deepEqual(observe().launches, [kill]);
     assert.equal(takeErrors()[0], 'ERR TrovaneE::_SendDataToServer WaitNamedPipe Failed, error:121');
+});
+
+test('a request goes only to a pipe that the service itself serves', async () => {
+    const notHere = { statuses: [{ state: state.running, processId: 4 }] };
+    const otherAccount = { statuses: [{ state: state.running, processId: process.pid }], account: 'S-1-5-18' };
+    for (const [service, reason] of [
+        [notHere, `its server is process ${process.pid}, the service's is 4`],
+        [{ statuses: [{ state: state.stopped }] }, `its server is process ${process.pid}, the service's is 0`],
+        [otherAccount, new RegExp(`its server, process ${process.pid}, runs as S-1-5-[-\\d]+, the service as S-1-5-18$`)],
+    ]) {
+        setUpComputer(withService(service));
+        const instances = Array.from({ length: 16 }, () => new Pipe('OstSVC').listen());
+        assert.equal(await call(bridge, 'setLocale', 'Secret'), failed);
+        assert.deepEqual(instances.map((instance) => instance.receive()), Array(16).fill(''));
+        instances.forEach((instance) => instance.close());
+        const [refusal, ...rest] = takeErrors();
+        assert.match(refusal, /^ERR TrovaneE::_SendDataToServer Sent nothing to \\\\.\\pipe\\OstSVC, as (.*)$/);
+        if (typeof reason === 'string') assert.ok(refusal.endsWith(reason), refusal);
+        else assert.match(refusal, reason);
+        assert.deepEqual(rest, ['ERR TrovaneE::_SetLocale failed to send CMD::setLocale_Req']);
+        assert.deepEqual(observe().launches, []);
+    }
 });
 
 test('a busy pipe is waited for while others take what frees, not past a wait in which nothing frees', async (t) => {

@@ -28,7 +28,7 @@ test('startSVCService follows the service through its states', async () => {
     // The computer; the outcome, the starts asked for, the milliseconds slept and the error logged.
     for (const [computer, outcome, starts, paused, error] of [
         [notElevated, 'CHECK_SERVICE_FAILED', 0, 0, 'OpenSCManager failed ()\n5'],
-        [{}, 'CHECK_SERVICE_FAILED', 0, 0, 'OpenService failed, err:1060'],
+        [{ services: {} }, 'CHECK_SERVICE_FAILED', 0, 0, 'OpenService failed, err:1060'],
         [script([unreadable]), 'CHECK_SERVICE_FAILED', 0, 0, queryFailed],
         [serviceIn(state.running), 'OSTRIVAN_SERVICE_ALREADY_RUNNING', 0, 0],
         [serviceIn(state.paused), 'OSTRIVAN_SERVICE_ALREADY_RUNNING', 0, 0],
@@ -58,7 +58,7 @@ test('startSVCService follows the service through its states', async () => {
 test('checkIsServiceRunning names the state', async () => {
     for (const [computer, outcome, level, message] of [
         [notElevated, 'FAILED', 'ERR', 'OpenSCManager failed, err:5'],
-        [{}, 'FAILED', 'ERR', 'OpenService failed, err:1060'],
+        [{ services: {} }, 'FAILED', 'ERR', 'OpenService failed, err:1060'],
         [withService({ statuses: [unreadable] }), 'FAILED', 'ERR', queryFailed],
         [serviceIn(state.running), 'ALREADY_RUNNING', 'INF', 'State : OstSVC Running'],
         [serviceIn(state.startPending), 'PENDING', 'INF', 'State : OstSVC Start Pending'],

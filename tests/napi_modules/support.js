@@ -16,10 +16,12 @@ const { TrovaneE } = require('../Vostrel.node');
 const state = { stopped: 1, startPending: 2, stopPending: 3, running: 4, paused: 7 };
 const kill = { verb: 'open', file: 'cmd.exe', parameters: '/C taskkill /f /im VelmoraOstrivanSVC.exe', hidden: true };
 
-const setUpComputer = (description) => scene.describe(JSON.stringify(description));
 const observe = () => JSON.parse(scene.observe());
 const withService = (service) => ({ services: { installed: { VelmoraOstrivanSVC: service } } });
-const serviceIn = (serviceState) => withService({ statuses: [{ state: serviceState }] });
+// The service as the service manager describes it: by default, this process serves its pipe.
+const serviceIn = (serviceState, processId = process.pid) => withService({ statuses: [{ state: serviceState, processId }] });
+// A computer whose service runs in this process, unless the description says otherwise.
+const setUpComputer = (description) => scene.describe(JSON.stringify({ ...serviceIn(state.running), ...description }));
 
 // The limit only ends a test that has failed, so it is generous.
 async function eventually(condition) {

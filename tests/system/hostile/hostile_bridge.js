@@ -6,7 +6,9 @@
 const scene = require('../bridge_scene.node');
 const { TrovaneE } = require('../Vostrel.node');
 
-scene.describe(JSON.stringify({ services: { installed: { VelmoraOstrivanSVC: { statuses: [{ state: 4 }] } } } }));
+// The service runs in the test's process, which hostile_client.js names.
+const service = { statuses: [{ state: 4, processId: Number(process.env.SERVICE_PROCESS) }] };
+scene.describe(JSON.stringify({ services: { installed: { VelmoraOstrivanSVC: service } } }));
 const bridge = new TrovaneE();
 // A name of its own, since the test's interface holds the usual one.
 bridge.startTrovaneMessageServer(`OstBridge${process.pid}`, () => {});

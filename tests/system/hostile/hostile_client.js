@@ -13,6 +13,9 @@ const { Worker, isMainThread, workerData, parentPort } = require('node:worker_th
 
 const pipes = require('../hostile_pipes.node');
 
+// The test, which serves the service's pipe, started the first process of this script; the others inherit its word.
+process.env.SERVICE_PROCESS ??= String(process.ppid);
+
 const secret = 'Hostile-Secret-7f3a';  // every password, PSID and key below; it must never reach a log
 const self = `Hostile${process.pid}`;
 const reasons = [

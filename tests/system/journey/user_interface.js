@@ -7,7 +7,15 @@
 'use strict';
 
 const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const readline = require('node:readline');
+
+// The service runs in the test's process, which started this one.
+const computer = path.join(os.tmpdir(), `computer-${process.pid}.json`);
+const service = { statuses: [{ state: 4, processId: 'parent' }] };
+fs.writeFileSync(computer, JSON.stringify({ services: { installed: { VelmoraOstrivanSVC: service } } }));
+process.env.OSTRIVAN_SIM_COMPUTER = computer;
 
 const utilities = require('../Lumbrek.node');
 const { TrovaneE } = require('../Vostrel.node');
