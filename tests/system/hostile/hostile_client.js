@@ -439,6 +439,48 @@ const batches = {
         assert.deepEqual(twin.messages(), []);
     },
 
+    // The interface's bridge, in a process of its own, serves its pipe and has the service send to it. This process
+    // tries to take that pipe's name while the pipe is idle and while messages flow, knocking on the pipe and not; holds
+    // silent connections to it; and serves an instance of the service's pipe beside the service's own. The bridge keeps
+    // its name, its messages and its server, and nothing reaches the second instance of the service's pipe.
+    bridged() {
+        const { Pipe, Squatter } = require('../bridge_scene.node');
+        const bridge = spawn(process.execPath, [path.join(__dirname, 'hostile_interface.js')], {
+            cwd: path.dirname(__dirname), stdio: ['inherit', 'inherit', 'inherit', 'ipc'],
+        });
+        const ended = new Promise((resolve) => bridge.once('exit', resolve));
+        const next = () => new Promise((resolve) => bridge.once('message', resolve));
+        const rounds = async (count, what, awaitEvents = true) => {
+            bridge.send({ rounds: count, awaitEvents });
+            const { failures, first } = await next();
+            assert.equal(failures, 0, `${what}: ${first}`);
+        };
+        const idle = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+        return next().then(async ({ name }) => {
+            await rounds(1, 'before');
+            for (const knock of [false, true]) {
+                const squatter = new Squatter(name, knock);
+                await idle(3000);
+                await rounds(5, `squatted, knocking: ${knock}`, false);
+                assert.equal(squatter.close(), 0, `the name was taken, knocking: ${knock}`);
+                await rounds(2, `after the squatter, knocking: ${knock}`);
+            }
+            const held = [new Pipe(name).connect(), new Pipe(name).connect()];
+            await rounds(3, 'held');
+            held.forEach((connection) => connection.close());
+
+            const impostor = new pipes.Listener('OstSVC');
+            await rounds(5, 'beside an impostor');
+            impostor.close();
+            // It was reached, and its connections were closed unused.
+            assert.ok(impostor.connections() > 0);
+            assert.deepEqual(impostor.messages(), []);
+
+            bridge.send({ end: true });
+            assert.equal(await ended, 0);
+        }).finally(() => bridge.kill());
+    },
+
     // Registered for every feature's messages, as the test's other user: another user's interface asks the dashboard
     // for the drives while this client asks the dashboard too, again and again. The interface gets its reply, and
     // nothing of it comes here: only the replies to this client's own requests.

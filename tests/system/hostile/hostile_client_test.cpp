@@ -116,8 +116,9 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     ui.Register();
     const std::vector<DriveState> drives = Drives();
     const std::set<std::wstring> files = Files();
-    for (const std::string batch : {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names",
-                                    "instances", "squat", "forged", "twin", "users", "reserved", "deserted", "runs"}) {
+    for (const std::string batch :
+         {"framing", "commands", "features", "order", "crowd", "silent", "stalled", "names", "instances", "squat",
+          "forged", "twin", "users", "bridged", "reserved", "deserted", "runs"}) {
         SCOPED_TRACE(batch);
         const size_t probes = ui.Probes();
         if (batch == "reserved") ui.Call("unregisterName", R"({"params":{"uiMsgServerName":"OstUI"}})");
