@@ -1,7 +1,6 @@
 #include "service/feature_manager/run_control.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/json.h"
 #include "common/owned.h"
@@ -10,31 +9,35 @@
 namespace ostrivan {
 namespace {
 
-struct RunControls {
+struct RunControl {
     std::string_view guid;
     const char* commandKey;
-    std::array<uint32_t, 2> commands;
+    uint32_t command;
 };
 
-// The benchmark's stop by the user and by the service; the diagnosis's pause of a read scan, and its stop or abort.
-constexpr RunControls kRunControls[] = {
-    {features::kBenchmark.guid, "PB_CMD_TYPE", {0, 5}},
-    {features::kDiagnosis.guid, "CMD_TYPE", {3, 9}},
+constexpr RunControl kRunControls[] = {
+    {features::kBenchmark.guid, "PB_CMD_TYPE", 0},     // stop
+    {features::kBenchmark.guid, "PB_CMD_TYPE", 5},     // stop by the service
+    {features::kDiagnosis.guid, "CMD_TYPE", 3},        // pause of a read scan
+    {features::kDiagnosis.guid, "CMD_TYPE", 9},        // stop or abort
+    {features::kDriveDetails.guid, "DD_CMD_TYPE", 6},  // cancel of the classification scan
 };
 
 }  // namespace
 
 bool ControlsARun(std::string_view featureGuid, std::string_view request) {
-    const auto* controls = std::ranges::find(kRunControls, featureGuid, &RunControls::guid);
-    if (controls == std::end(kRunControls)) return false;
+    const auto* first = std::ranges::find(kRunControls, featureGuid, &RunControl::guid);
+    if (first == std::end(kRunControls)) return false;
 
     std::optional<Json::Value> root = ParseStrictJson(request);
     if (!root) return false;
     const ScopeExit wipe([&] { WipeStrings(*root); });
     if (!root->isObject()) return false;
-    const Json::Value& member = std::as_const(*root)[controls->commandKey];
+    const Json::Value& member = std::as_const(*root)[first->commandKey];
     const std::optional<uint32_t> command = member.isNull() ? 0 : ExactInteger<uint32_t>(member);
-    return command && std::ranges::count(controls->commands, *command) != 0;
+    return command && std::ranges::any_of(kRunControls, [&](const RunControl& control) {
+               return control.guid == featureGuid && control.command == *command;
+           });
 }
 
 }  // namespace ostrivan

@@ -28,6 +28,14 @@ std::string SubscribeToTheDashboard(const test::UiClient& client, const std::str
                                                 name.c_str(), kDashboard.guid));
 }
 
+// A feature's request from that client, as the interface sends it; the reply to the call.
+std::string PushFor(const test::UiClient& client, const features::Feature& feature, const std::string& text) {
+    Json::Value members;
+    members["params"]["GUID"] = feature.guid;
+    members["params"]["msg"] = text;
+    return client.Call("featCMD", WriteJson(members));
+}
+
 TEST_F(Routing, EachFeatureGetsItsRequestsInOrderAndAnUnknownGuidAnEmptyText) {
     Start();
     for (int i = 0; i < 200; ++i) ui.Push(i % 2 ? kDashboard.guid : kBenchmark.guid, std::to_string(i));
@@ -363,10 +371,7 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
     other.Register();
     const std::string busy = "{\"error\":\"busy\"}\n";
     const auto push = [&](const test::UiClient& client, const std::string& text) {
-        Json::Value members;
-        members["params"]["GUID"] = kBenchmark.guid;
-        members["params"]["msg"] = text;
-        return client.Call("featCMD", WriteJson(members));
+        return PushFor(client, kBenchmark, text);
     };
     ASSERT_EQ(Ask(kBenchmark, "block"), "blocking");
     for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(other, "waited"), "");
@@ -395,6 +400,33 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
         reply = ui.Next(kBenchmark.guid);  // the clients of one user each get all that the feature sends them
     } while (!reply.starts_with("block;"));
     EXPECT_EQ(reply, history) << "the stops before what others had asked";
+}
+
+TEST_F(Routing, EveryStopPauseOrCancelOfARunPassesWhatOthersQueued) {
+    struct Row {
+        features::Feature feature;
+        const char* control;
+        const char* other;  // a request of the same feature that ends no run
+    };
+    const Row rows[] = {
+        {kBenchmark, R"({"PB_CMD_TYPE":0})", R"({"PB_CMD_TYPE":1})"},
+        {kBenchmark, R"({"PB_CMD_TYPE":5})", R"({"PB_CMD_TYPE":2})"},
+        {features::kDiagnosis, R"({"CMD_TYPE":3})", R"({"CMD_TYPE":4})"},
+        {features::kDiagnosis, R"({"CMD_TYPE":9})", R"({"CMD_TYPE":8})"},
+        {features::kDriveDetails, R"({"DD_CMD_TYPE":6})", R"({"DD_CMD_TYPE":5})"},
+    };
+    test::InstallProbes({kBenchmark, features::kDiagnosis, features::kDriveDetails});
+    Start();
+    test::UiClient other("Other");
+    other.Register();
+    for (const features::Feature& feature : {kBenchmark, features::kDiagnosis, features::kDriveDetails}) {
+        ASSERT_EQ(Ask(feature, "block"), "blocking");
+        for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(PushFor(other, feature, "waited"), "");
+    }
+    for (const Row& row : rows) {
+        EXPECT_EQ(PushFor(ui, row.feature, row.control), "") << row.control;
+        EXPECT_EQ(PushFor(ui, row.feature, row.other), "{\"error\":\"busy\"}\n") << row.other;
+    }
 }
 
 TEST_F(Routing, AProcessMayRegisterOnlyAFewNamesAndEndOnlyItsOwn) {
