@@ -9,6 +9,17 @@ int FeatCommonBaseObj::InvokeCallback(const char* featureGuid, const char* text)
     return callback ? callback(featureGuid, text) : kFailure;
 }
 
+void FeatCommonBaseObj::SetFeatCommonObjs(IFeatCommonObjs* objects) {
+    contexts_ = FindRequestContexts(objects);
+    objects_ = objects;
+}
+
+RequestContext FeatCommonBaseObj::ThisRequest() const {
+    RequestContext context;
+    if (const RequestContexts* contexts = contexts_) contexts->current(&context);
+    return context;
+}
+
 int FeatCommonBaseObj::RequestToCompleteJobToVintrel() {
     IFeatBehaviorManager* arbiter = Arbiter();
     return arbiter && arbiter->CanCompleteJob() ? kSuccess : kFailure;

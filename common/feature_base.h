@@ -9,7 +9,7 @@
 
 #include "common/guard.h"
 #include "common/owned.h"
-#include "common/request_origin.h"
+#include "common/request_context.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
@@ -48,7 +48,8 @@ public:
     const char* GetFeatID() override { return featureGuid_; }
     const char* GetResponse() override { return ""; }
     bool IsFeatEnabled() override { return true; }
-    void SetFeatCommonObjs(IFeatCommonObjs* objects) override { objects_ = objects; }
+    // Also finds, once, what the objects' manager offers beyond them.
+    void SetFeatCommonObjs(IFeatCommonObjs* objects) override;
 
     // kSuccess when the arbiter lets the finished job complete.
     virtual int RequestToCompleteJobToVintrel();
@@ -75,18 +76,22 @@ protected:
     // To whom the text's "to" names, under the sender id.
     int SendToService(const std::string& text) { return InvokeCallback(kServiceSenderId, text.c_str()); }
 
-    // Who asked for the request that the calling thread runs, for work that goes on beyond it
-    // (common/request_origin.h).
-    uint32_t RequestOrigin() const { return OriginOfThisThread(objects_); }
-    // SendToUi for that origin, from whatever thread.
-    int SendToUiFor(uint32_t origin, const std::string& text) {
-        const ActingFor acting(objects_, origin);
+    // The context of the request that the calling thread runs or acts for, for work that goes on beyond it. The
+    // default one without a request, and with a manager that offers none (common/request_context.h).
+    RequestContext ThisRequest() const;
+    // SendToUi for that request, from whatever thread.
+    int SendToUiFor(const RequestContext& context, const std::string& text) {
+        const ActingFor acting(contexts_, context);
         return SendToUi(text);
     }
-    // A body for a thread or a task that acts for the request that the calling thread runs.
+    // The body of every thread or task that a feature starts for the request that the calling thread runs: it works
+    // for that request, so that what it sends goes to whoever asked, whatever others ask meanwhile.
     template <class Function>
     auto ForThisRequest(Function function) const {
-        return ostrivan::ForThisRequest(objects_.load(), std::move(function));
+        return [contexts = contexts_.load(), context = ThisRequest(), function = std::move(function)]() mutable {
+            const ActingFor acting(contexts, context);
+            return function();
+        };
     }
 
 private:
@@ -96,6 +101,7 @@ private:
 
     const char* const featureGuid_;
     std::atomic<IFeatCommonObjs*> objects_ = nullptr;
+    std::atomic<const RequestContexts*> contexts_ = nullptr;
     std::atomic<FeatureCallback> callback_ = nullptr;
     // Keeps the busy and idle marks in the order of the jobs' starts and ends.
     std::mutex jobsMutex_;

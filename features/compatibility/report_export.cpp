@@ -6,7 +6,6 @@
 #include "common/owned.h"
 #include "common/paths.h"
 #include "common/plain_files.h"
-#include "common/request_origin.h"
 #include "features/compatibility/compatibility_feature.h"
 #include "features/compatibility/report_text.h"
 
@@ -19,10 +18,12 @@ constexpr wchar_t kSmartNotWritten[] = L"ExportSMARTReport : Fail to write SMART
 constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 
 // The user of the client's session, where the service was told which client asked; otherwise the one user signed in.
-std::optional<ActiveUser> AskingUser(IFeatCommonObjs* objects, const LogSite& site) {
-    uint32_t session = 0;
-    if (SessionOfThisRequest(objects, &session)) return ActiveUser::InSession(session, site);
-    return ActiveUser::OnlyOne(site);
+// A client whose process had ended is no user's.
+std::optional<ActiveUser> AskingUser(const RequestContext& asker, const LogSite& site) {
+    if (!asker.NamesClient()) return ActiveUser::OnlyOne(site);
+    if (const std::optional<uint32_t> session = asker.Session()) return ActiveUser::InSession(*session, site);
+    LOG_AT(site, kLogError, L"The client that asked has ended, so no user is known");
+    return std::nullopt;
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -65,7 +66,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
         return fail();
     }
     exportPath_ = *plainPath;
-    const std::optional<ActiveUser> user = AskingUser(CommonObjs(), LOG_SITE);
+    const std::optional<ActiveUser> user = AskingUser(ThisRequest(), LOG_SITE);
     if (!user) return fail();
     const Handle folder = OpenFolderFor(AsUser(*user), FolderPart(exportPath_));
     if (!folder) {

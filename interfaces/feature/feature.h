@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "interfaces/abi.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -20,19 +21,13 @@ struct ISysInfoManager;
 // Stands in place of a feature GUID on messages that are not for the user interface but for whom their "to" names.
 inline constexpr char kServiceSenderId[] = "{0A761AD8-D914-49BE-B937-06688ACA8FA3}";
 
-// Who asked for a request, as the service host numbers those who ask, so that what a feature sends for the request
-// reaches them; kNoOrigin for a request that no one outside asked for.
-inline constexpr uint32_t kNoOrigin = 0;
-
-// Both texts live only for the call. What the callback gets is for the origin of the request that the calling thread
-// runs or acts for (IFeatCommonObjs::GetRequestOrigin).
+// Both texts live only for the call. What the callback gets is for the request that the calling thread runs or acts
+// for (interfaces/feature/request_context.h).
 using FeatureCallback = int (*)(const char* featureGuid, const char* text);
 
-// Everything here is borrowed. A rescan replaces the device list, so ask again for each operation.
-//
-// Every manager offers the slots up to GetDevIndexList. Those after it are the service's own: an outside manager's
-// objects lack them, so a feature calls them only where the module that holds the objects' table of slots exports
-// FeatCommonObjsRequestSlots, and only through common/request_origin.h.
+// Everything here is borrowed. A rescan replaces the device list, so ask again for each operation. What the service's
+// own manager offers beyond these getters comes through an export (RequestContexts), never through further slots: an
+// outside manager's objects have these five alone.
 struct IFeatCommonObjs {
     virtual void* DeletingDestructor(unsigned flags) = 0;
 
@@ -41,23 +36,10 @@ struct IFeatCommonObjs {
     virtual ISysInfoManager* GetSIM() = 0;  // may be null
     virtual IKivManager* GetKivManager() = 0;
     virtual IKivDevIndexList* GetDevIndexList() = 0;
-    // The Windows session of the client that asked for the request that the calling thread is running, for a feature
-    // that acts for that client's user. False while no such request runs on the thread, and where the host did not say
-    // which client asked.
-    virtual bool GetRequestSession(uint32_t* session) = 0;
-    // The origin of the request that the calling thread runs, or acts for since ActForOrigin; kNoOrigin without one.
-    virtual uint32_t GetRequestOrigin() = 0;
-    // From now on, what the calling thread sends is for that origin, kNoOrigin to end it. A feature's own thread that
-    // works for a request acts for the request's origin (common/request_origin.h), and stops before it ends.
-    virtual void ActForOrigin(uint32_t origin) = 0;
 
 protected:
     ~IFeatCommonObjs() = default;
 };
-
-// Defined, and so exported, by a module whose IFeatCommonObjs has the slots after GetDevIndexList.
-extern "C" __declspec(dllexport) void FeatCommonObjsRequestSlots();
-inline constexpr char kRequestSlotsExport[] = "FeatCommonObjsRequestSlots";
 
 struct IFeatCommonObj {
     virtual void* DeletingDestructor(unsigned flags) = 0;

@@ -19,16 +19,10 @@ inline constexpr int kOutsideManagerMissing = 3;
 // How many requests from the user interfaces a feature may have waiting before it refuses more.
 inline constexpr size_t kMostWaitingRequests = 64;
 
-// The session of a request whose client is not known.
-inline constexpr uint32_t kUnknownSession = 0xFFFFFFFF;
-// The session of a client that is known but has ended before its session was looked up: no user's, so that the request
-// is not taken for one of unknown origin, which a feature may carry out for the one user signed in.
-inline constexpr uint32_t kEndedClientSession = 0xFFFFFFFE;
-
 struct IFeatureManager {
-    // Takes what the features send, on their threads, with the origin of the request that it is for. It must only
+    // Takes what the features send, on their threads, with the context of the request that it is for. It must only
     // queue: both texts live just for the call.
-    using ResponseSink = std::function<void(const char* featureGuid, const char* text, uint32_t origin)>;
+    using ResponseSink = std::function<void(const char* featureGuid, const char* text, const RequestContext& context)>;
 
     virtual void* DeletingDestructor(unsigned flags) = 0;
     // Unloads the features, waiting for what each is doing.
@@ -51,17 +45,15 @@ struct IFeatureManager {
     virtual bool IsFeatureLoaded(const char* name) = 0;
 
     // Copies both texts and returns at once. A feature gets its requests one at a time, in the order of posting; a
-    // request for a GUID that no loaded feature has is answered with an empty text. `origin` is that of the request
-    // from outside on whose behalf the service posts it, such as one feature's message to another, or kNoOrigin; what
-    // the feature sends for it goes to the sink with that origin.
-    virtual void PostRequest(const char* featureGuid, const char* json, uint32_t origin) = 0;
+    // request for a GUID that no loaded feature has is answered with an empty text. `context` is that of the request
+    // on whose behalf the service posts it, such as one feature's message to another; the default one for the
+    // service's own. The feature runs the request in that context, and what it sends for it goes to the sink with it.
+    virtual void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
     // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
     // of them that its feature has not begun. A request that stops, pauses or aborts a run is counted apart, against
-    // the requests of that kind from the same `clientSession`, and its feature runs it before the requests of other
-    // origins that wait. While the feature runs it, IFeatCommonObjs::GetRequestSession gives `clientSession`, unless
-    // that is kUnknownSession, and what the feature sends for it goes to the sink with `origin`.
-    virtual bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession,
-                                 uint32_t origin) = 0;
+    // the requests of that kind from the same Windows session, and its feature runs it before the requests of other
+    // clients that wait.
+    virtual bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
 
 protected:
     ~IFeatureManager() = default;

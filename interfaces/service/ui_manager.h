@@ -17,13 +17,17 @@ namespace ostrivan {
 struct IUIHost {
     // The first scan is over and the features are loaded, or the start-up has failed.
     virtual void OnInitDone(int result) = 0;
-    // For the user interface: from a feature, or under kServiceSenderId from the service itself. `origin` is that of
-    // the request that a feature's message is for, as PushMessageFrom was given it; kNoOrigin for the service's own
-    // messages and for what a feature sends of its own accord or for the service's requests.
-    virtual void OnMessage(const char* guid, const char* text, uint32_t origin) = 0;
+    // For the user interface: from a feature, or under kServiceSenderId from the service itself. Of no client's
+    // request: the service's own messages, and what a feature sends of its own accord, for the service's requests, or
+    // for a request that came without an origin.
+    virtual void OnMessage(const char* guid, const char* text) = 0;
     // The reply to a request that was acknowledged before its outcome was known, for the client that asked alone:
     // `client` is the request's "from", `command` its "cmd", `reply` a JSON text such as {"error":"failed"}.
     virtual void OnReply(const char* client, const char* command, const char* reply) = 0;
+    // OnMessage for the request that came with `origin` (IUIManager::PushMessageFor): what a feature sends for it, also
+    // later and from its own threads, and what comes of what it asks the service or another feature for it. Only a host
+    // that gives origins gets this.
+    virtual void OnMessageFor(const char* guid, const char* text, uint32_t origin) = 0;
 
 protected:
     ~IUIHost() = default;
@@ -59,10 +63,11 @@ struct IUIManager {
 
     // PushMessage for a request that the host read from a client process, whose Windows session is then the feature's
     // to know: a feature that acts for the user, as by writing a file that the user named, acts as that session's user.
-    // Through PushMessage, the service cannot tell who asked. `origin` is the host's own number for who asked, which
-    // comes back with what the feature sends for the request (IUIHost::OnMessage).
-    virtual bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess,
-                                 uint32_t origin) = 0;
+    // Through PushMessage, the service cannot tell who asked.
+    virtual bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) = 0;
+    // PushMessageFrom with the host's own number for who asked, not kNoOrigin, which comes back with what is sent for
+    // the request (IUIHost::OnMessageFor).
+    virtual bool PushMessageFor(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) = 0;
 
 protected:
     ~IUIManager() = default;

@@ -8,6 +8,7 @@
 #include "common/command_objects.h"
 #include "common/factory.h"
 #include "common/guard.h"
+#include "common/request_context.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/service/drive_authenticator.h"
@@ -21,11 +22,10 @@ namespace {
 // A feature's callback carries no context, which is why a process has one manager at a time. Whom a message is for
 // is the request's that the sending thread runs or acts for.
 const IFeatureManager::ResponseSink* responseSink = nullptr;
-SharedObjects* responseOrigins = nullptr;
 
 int Respond(const char* featureGuid, const char* text) {
     if (!featureGuid) return kFailure;
-    const auto respond = [&] { (*responseSink)(featureGuid, text ? text : "", responseOrigins->GetRequestOrigin()); };
+    const auto respond = [&] { (*responseSink)(featureGuid, text ? text : "", BoundRequest()); };
     return Guard(LOG_SITE, respond) ? kSuccess : kFailure;
 }
 
@@ -39,7 +39,6 @@ public:
     int Init(ResponseSink sink) override {
         sink_ = std::move(sink);
         responseSink = &sink_;
-        responseOrigins = &objects_;
         return Guard(
             LOG_SITE, kFailure, [&] { return objects_.Init(); }, kUnexpected.At(kLogCritical));
     }
@@ -68,20 +67,20 @@ public:
         return std::ranges::find(features_, name, &LoadedFeature::Name) != features_.end();
     }
 
-    void PostRequest(const char* featureGuid, const char* json, uint32_t origin) override {
+    void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         Guard(LOG_SITE, [&] {
             router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
-                                       origin] { _Route(guid, request, std::nullopt, kUnknownSession, origin); });
+                                       context] { _Route(guid, request, std::nullopt, context); });
         });
     }
 
-    bool PostUserRequest(const char* featureGuid, const char* json, uint32_t clientSession, uint32_t origin) override {
+    bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         return Guard(LOG_SITE, false, [&] {
-            const Waiting waiting{featureGuid,
-                                  ControlsARun(featureGuid, json) ? std::optional(clientSession) : std::nullopt};
+            const bool controlsARun = ControlsARun(featureGuid, json);
+            const Waiting waiting{featureGuid, controlsARun, controlsARun ? context.Session() : std::nullopt};
             if (!_CountIn(waiting)) return false;
-            router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), clientSession, origin] {
-                _Route(waiting.guid, request, waiting, clientSession, origin);
+            router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), context] {
+                _Route(waiting.guid, request, waiting, context);
             });
             return true;
         });
@@ -126,24 +125,24 @@ private:
     // session, so that no other user's flood can refuse it; the feature runs it next.
     struct Waiting {
         std::string guid;
-        std::optional<uint32_t> runControlSession;  // nothing for any other request
+        bool controlsARun;
+        std::optional<uint32_t> session;  // counts only for a request that controls a run
 
         auto operator<=>(const Waiting&) const = default;
     };
 
     void _Route(const std::string& guid, const std::string& request, std::optional<Waiting> counted,
-                uint32_t clientSession, uint32_t origin) {
+                const RequestContext& context) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
             if (counted) _CountOut(*counted);
-            Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", origin); });
+            Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
         } else if (counted) {
             (*feature)->Post(
-                request, clientSession, origin, [this, waiting = *counted] { _CountOut(waiting); },
-                counted->runControlSession.has_value());
+                request, context, [this, waiting = *counted] { _CountOut(waiting); }, counted->controlsARun);
         } else {
-            (*feature)->Post(request, clientSession, origin);
+            (*feature)->Post(request, context);
         }
     }
 

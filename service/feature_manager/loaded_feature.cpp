@@ -4,6 +4,7 @@
 
 #include "common/folders.h"
 #include "common/log.h"
+#include "common/request_context.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/result.h"
@@ -44,7 +45,7 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun,
+void LoadedFeature::Post(std::string request, const RequestContext& context, std::function<void()> begun,
                          bool goesAhead) {
     {
         const std::lock_guard lock(waitingMutex_);
@@ -52,12 +53,12 @@ void LoadedFeature::Post(std::string request, uint32_t clientSession, uint32_t o
         if (goesAhead) {
             place = std::ranges::find(waiting_, false, &Waiting::goesAhead);
             // The same client's requests keep their order: a stop may be meant for the run that one of them starts.
-            const auto own = std::find_if(waiting_.rbegin(), waiting_.rend(),
-                                          [&](const Waiting& waiting) { return waiting.origin == origin; });
+            const auto own = std::find_if(waiting_.rbegin(), waiting_.rend(), [&](const Waiting& waiting) {
+                return waiting.context.Origin() == context.Origin();
+            });
             if (own.base() > place) place = own.base();
         }
-        waiting_.insert(place,
-                        {Secret<std::string>(std::move(request)), clientSession, origin, std::move(begun), goesAhead});
+        waiting_.insert(place, {Secret<std::string>(std::move(request)), context, std::move(begun), goesAhead});
     }
     commands_.Post([this] { RunNext(); });
 }
@@ -70,7 +71,7 @@ void LoadedFeature::RunNext() {
         return first;
     }();
     if (next.begun) next.begun();
-    const SharedObjects::RequestOnThread asked(*objects_, next.clientSession, next.origin);
+    const BindRequest asked(next.context);
     if (closed_) {
         callback_(guid_.c_str(), "");
     } else {

@@ -26,10 +26,10 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& Guid() const { return guid_; }
 
-    // `begun`, unless empty, is called when the feature's turn for the request has come. `clientSession` is that of the
-    // client that asked, or kUnknownSession; `origin` is who asked, or kNoOrigin. A request that `goesAhead` waits
-    // behind those of its own origin and those that went ahead of the rest before it, but not behind other requests.
-    void Post(std::string request, uint32_t clientSession, uint32_t origin, std::function<void()> begun = {},
+    // `begun`, unless empty, is called when the feature's turn for the request has come. The feature runs it in that
+    // context, which its callback then gives what it sends. A request that `goesAhead` waits behind those of its own
+    // client and those that went ahead of the rest before it, but not behind other requests.
+    void Post(std::string request, const RequestContext& context, std::function<void()> begun = {},
               bool goesAhead = false);
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
@@ -37,8 +37,7 @@ public:
 private:
     struct Waiting {
         Secret<std::string> request;
-        uint32_t clientSession;
-        uint32_t origin;
+        RequestContext context;
         std::function<void()> begun;
         bool goesAhead;
     };

@@ -5,6 +5,7 @@
 
 #include "common/factory.h"
 #include "common/log.h"
+#include "common/request_context.h"
 #include "interfaces/service/feature_manager.h"
 
 namespace ostrivan {
@@ -23,39 +24,9 @@ auto Contents(const IKivDevIndexList& list) {
 
 }  // namespace
 
-void FeatCommonObjsRequestSlots() {}
-
-bool SharedObjects::GetRequestSession(uint32_t* session) {
-    const std::lock_guard lock(requestsMutex_);
-    const auto found = requests_.find(GetCurrentThreadId());
-    if (found == requests_.end() || found->second.session == kUnknownSession) return false;
-    *session = found->second.session;
-    return true;
-}
-
-uint32_t SharedObjects::GetRequestOrigin() {
-    const std::lock_guard lock(requestsMutex_);
-    const auto found = requests_.find(GetCurrentThreadId());
-    return found == requests_.end() ? kNoOrigin : found->second.origin;
-}
-
-void SharedObjects::ActForOrigin(uint32_t origin) {
-    const std::lock_guard lock(requestsMutex_);
-    Request& request = requests_[GetCurrentThreadId()];
-    request.origin = origin;
-    // A thread id is given again once its thread has ended, so a thread that acts for no one leaves nothing behind.
-    if (request.origin == kNoOrigin && request.session == kUnknownSession) requests_.erase(GetCurrentThreadId());
-}
-
-SharedObjects::RequestOnThread::RequestOnThread(SharedObjects& objects, uint32_t clientSession, uint32_t origin)
-    : objects_(objects) {
-    const std::lock_guard lock(objects_.requestsMutex_);
-    objects_.requests_[GetCurrentThreadId()] = {.session = clientSession, .origin = origin};
-}
-
-SharedObjects::RequestOnThread::~RequestOnThread() {
-    const std::lock_guard lock(objects_.requestsMutex_);
-    objects_.requests_.erase(GetCurrentThreadId());
+// The features find it beside the objects' table, in this module, once.
+extern "C" __declspec(dllexport) const RequestContexts* FeatRequestContexts() {
+    return BoundRequestContexts();
 }
 
 SharedObjects::~SharedObjects() {

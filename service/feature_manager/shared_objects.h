@@ -1,8 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "common/library.h"
@@ -30,20 +28,6 @@ public:
     ISysInfoManager* GetSIM() override { return systemInfo_.get(); }
     IKivManager* GetKivManager() override { return storage_.get(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
-    bool GetRequestSession(uint32_t* session) override;
-    uint32_t GetRequestOrigin() override;
-    void ActForOrigin(uint32_t origin) override;
-
-    // While it lives, GetRequestSession and GetRequestOrigin give the request's on the thread that made it.
-    class RequestOnThread {
-    public:
-        RequestOnThread(SharedObjects& objects, uint32_t clientSession, uint32_t origin);
-        RequestOnThread(const RequestOnThread&) = delete;
-        ~RequestOnThread();
-
-    private:
-        SharedObjects& objects_;
-    };
 
 private:
     void LoadStorageManager();
@@ -62,13 +46,6 @@ private:
     std::atomic<IKivDevIndexList*> devices_ = nullptr;
     Library diskInfoLibrary_;
     Owned<IDIM> diskInfo_;
-    // The request that each feature's command thread runs, or that a thread of a feature acts for, by thread id.
-    struct Request {
-        uint32_t session = kUnknownSession;
-        uint32_t origin = kNoOrigin;
-    };
-    std::mutex requestsMutex_;
-    std::map<DWORD, Request> requests_;
 };
 
 }  // namespace ostrivan

@@ -18,7 +18,7 @@ constexpr char kStopMonitor[] = R"({"HOME_CMD_TYPE":12,"PERF_MON_ENABLE":false})
 void ApplyHistorySetting(IFeatureManager& featureManager) {
     if (!featureManager.IsFeatureLoaded(features::kDashboard.name)) return;
     featureManager.PostRequest(features::kDashboard.guid,
-                               ReadSetting(settings::kDashHistOn) == "on" ? kStartMonitor : kStopMonitor, kNoOrigin);
+                               ReadSetting(settings::kDashHistOn) == "on" ? kStartMonitor : kStopMonitor, {});
 }
 
 bool RemoveHistoryDatabase(MessageRouter& router) {

@@ -34,8 +34,10 @@ void CreateProductFolders() {
 void Jobs::StartUp(int commOption, std::function<void(int)> done) {
     queue_.Post([this, commOption, done] {
         CreateProductFolders();
-        const int result = featureManager_.Init(
-            [this](const char* guid, const char* text, uint32_t origin) { router_.Queue(guid, text, origin); });
+        const int result =
+            featureManager_.Init([this](const char* guid, const char* text, const RequestContext& context) {
+                router_.Queue(guid, text, context);
+            });
         if (result == kSuccess) {
             started_ = true;
             Guard(LOG_SITE, [&] { server_.Load(commOption); });
@@ -115,10 +117,10 @@ void Jobs::UpdateFirmware(KnownDrive wanted) {
         [this, wanted] { AnnounceUpdate("drive", wanted.serialNumber, kNotAttempted); });
 }
 
-void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, uint32_t origin) {
+void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, const RequestContext& context) {
     constexpr int kContinueRevert = 3;
     const auto atIndex = [diskIndex](const KnownDrive& drive) { return drive.diskIndex == diskIndex; };
-    Queue([this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = Secret<std::string>(std::move(psid)), origin] {
+    Queue([this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = Secret<std::string>(std::move(psid)), context] {
         // The index must still mean the drive whose PSID was checked.
         const auto drive = FindDrive(atIndex);
         const bool sameDrive = asked && drive && drive->IsSameDrive(*asked);
@@ -136,7 +138,7 @@ void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, uint32_t origi
         request["IMAGE_DIR"] = WideToUtf8(folder);
         request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
         featureManager_.PostRequest(features::kPsidRevert.guid, Secret<std::string>(WriteJson(request)).c_str(),
-                                    origin);
+                                    context);
         WipeStrings(request);
     });
 }

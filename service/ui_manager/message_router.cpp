@@ -12,15 +12,15 @@ constexpr std::chrono::minutes kAnswerLimit{5};
 
 }  // namespace
 
-void MessageRouter::Queue(const char* name, const char* payload, uint32_t origin) {
-    workers_.Post(name, [this, name = std::string(name), payload = Secret<std::string>(payload), origin] {
-        Dispatch(name, payload, origin);
+void MessageRouter::Queue(const char* name, const char* payload, const RequestContext& context) {
+    workers_.Post(name, [this, name = std::string(name), payload = Secret<std::string>(payload), context] {
+        Dispatch(name, payload, context);
     });
 }
 
 void MessageRouter::Announce(const char* event, Json::Value details) {
     details["cmd"] = event;
-    if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str(), kNoOrigin);
+    if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str());
 }
 
 void MessageRouter::Reply(const std::string& client, const char* command, const Json::Value& reply) {
@@ -33,7 +33,7 @@ std::optional<Json::Value> MessageRouter::Ask(const Question& question) {
     const auto waiter = waiters_.emplace(waiters_.end(), question);
     lock.unlock();
 
-    featureManager->PostRequest(question.featureGuid, question.request.c_str(), kNoOrigin);
+    featureManager->PostRequest(question.featureGuid, question.request.c_str(), {});
     platform::Clock().WaitFor(waiter->done.get(), kAnswerLimit);
 
     lock.lock();
@@ -48,16 +48,22 @@ void MessageRouter::StopAsking() {
     for (const Waiter& waiter : waiters_) waiter.done.Set();
 }
 
-void MessageRouter::Dispatch(const std::string& name, const std::string& payload, uint32_t origin) {
+void MessageRouter::Dispatch(const std::string& name, const std::string& payload, const RequestContext& context) {
     OfferToWaiters(name, payload);
-    if (name == kServiceSenderId && addressees_) return addressees_(payload, origin);
+    if (name == kServiceSenderId && addressees_) return addressees_(payload, context);
     {
         const std::lock_guard lock(handlersMutex);
         if (const auto handler = handlers.find(name); handler != handlers.end()) {
             return (*handler->second)(name.c_str(), payload.c_str());
         }
     }
-    if (host_) host_->OnMessage(name.c_str(), payload.c_str(), origin);
+    if (!host_) return;
+    // Only a host that gives origins knows the slot that takes one.
+    if (context.Origin() == kNoOrigin) {
+        host_->OnMessage(name.c_str(), payload.c_str());
+    } else {
+        host_->OnMessageFor(name.c_str(), payload.c_str(), context.Origin());
+    }
 }
 
 void MessageRouter::OfferToWaiters(const std::string& name, const std::string& payload) {

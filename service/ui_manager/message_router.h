@@ -26,13 +26,13 @@ public:
     };
 
     void SetHost(IUIHost* host) { host_ = host; }
-    // Takes what the features send under the sender id, with the origin of the request that it was sent for. Set
+    // Takes what the features send under the sender id, with the context of the request that it was sent for. Set
     // before the features are loaded.
-    using AddresseeRouter = std::function<void(const std::string& payload, uint32_t origin)>;
+    using AddresseeRouter = std::function<void(const std::string& payload, const RequestContext& context)>;
     void SetAddresseeRouter(AddresseeRouter router) { addressees_ = std::move(router); }
 
-    // `origin` is that of the request that a feature's message is for, which the host routes by.
-    void Queue(const char* name, const char* payload, uint32_t origin);
+    // `context` is that of the request that a feature's message is for, whose origin the host routes by.
+    void Queue(const char* name, const char* payload, const RequestContext& context);
     // A message of the service's own for the user interface, `{"cmd": event, ...}`.
     void Announce(const char* event, Json::Value details = Json::objectValue);
     // A reply that comes after the request's acknowledgement, for the client that asked.
@@ -54,7 +54,7 @@ private:
         Event done;
     };
 
-    void Dispatch(const std::string& name, const std::string& payload, uint32_t origin);
+    void Dispatch(const std::string& name, const std::string& payload, const RequestContext& context);
     void OfferToWaiters(const std::string& name, const std::string& payload);
 
     IUIHost* host_ = nullptr;

@@ -38,7 +38,7 @@ class UIMgr final : public Implements<IUIManager>, private Implements<INotifyUIM
 public:
     UIMgr() {
         router_.SetAddresseeRouter(
-            [this](const std::string& payload, uint32_t origin) { _RouteByAddressee(payload, origin); });
+            [this](const std::string& payload, const RequestContext& context) { _RouteByAddressee(payload, context); });
     }
 
     void Release() override {
@@ -61,15 +61,18 @@ public:
     }
 
     bool PushMessage(const char* featureGuid, const char* json) override {
-        return Guard(LOG_SITE, false,
-                     [&] { return _Post(featureGuid, json, /*fromOutside=*/true, kUnknownSession, kNoOrigin); });
+        return Guard(LOG_SITE, false, [&] { return _Post(featureGuid, json, RequestContext::Unnamed()); });
+    }
+
+    bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess) override {
+        return PushMessageFor(featureGuid, json, clientProcess, kNoOrigin);
     }
 
     // Which user asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
-    bool PushMessageFrom(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) override {
+    bool PushMessageFor(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) override {
         return Guard(LOG_SITE, false, [&] {
-            const uint32_t session = platform::Sessions().SessionOfProcess(clientProcess).value_or(kEndedClientSession);
-            return _Post(featureGuid, json, /*fromOutside=*/true, session, origin);
+            const auto session = platform::Sessions().SessionOfProcess(clientProcess);
+            return _Post(featureGuid, json, RequestContext::FromClient(origin, session));
         });
     }
 
@@ -78,8 +81,7 @@ public:
             Json::Value notice;
             notice["CMD_TYPE"] = arrived ? kDeviceArrived : kDeviceLeft;
             notice["devpath"] = devicePath;
-            _Post(features::kPortable.guid, WriteJson(notice).c_str(), /*fromOutside=*/false, kUnknownSession,
-                  kNoOrigin);
+            _Post(features::kPortable.guid, WriteJson(notice).c_str(), RequestContext());
         });
     }
 
@@ -105,24 +107,26 @@ public:
 
 private:
     // What comes from outside is bounded, so that no client can fill the memory or hold up the others' requests.
-    bool _Post(const std::string& featureGuid, const char* json, bool fromOutside, uint32_t session, uint32_t origin) {
+    bool _Post(const std::string& featureGuid, const char* json, const RequestContext& context) {
         const std::lock_guard lock(earlyRequestsMutex_);
-        if (!earlyRequests_) {
-            if (fromOutside) return featureManager_->PostUserRequest(featureGuid.c_str(), json, session, origin);
-            featureManager_->PostRequest(featureGuid.c_str(), json, kNoOrigin);
-            return true;
-        }
+        if (!earlyRequests_) return _PostNow(featureGuid, json, context);
         // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
         const bool known = IsFeatureGuid(featureGuid);
         const auto sameQueue = [&](const EarlyRequest& early) {
             return known ? early.guid == featureGuid : !IsFeatureGuid(early.guid);
         };
-        if (fromOutside &&
+        if (context.IsFromOutside() &&
             std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameQueue), kMostWaitingRequests)) {
             LOG_REFUSAL(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
             return false;
         }
-        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), session, origin});
+        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), context});
+        return true;
+    }
+
+    bool _PostNow(const std::string& featureGuid, const char* json, const RequestContext& context) {
+        if (context.IsFromOutside()) return featureManager_->PostUserRequest(featureGuid.c_str(), json, context);
+        featureManager_->PostRequest(featureGuid.c_str(), json, context);
         return true;
     }
 
@@ -135,13 +139,7 @@ private:
         {
             const std::lock_guard lock(earlyRequestsMutex_);
             // No more than may wait for a feature waited for the start-up, so none is refused here.
-            for (const auto& [guid, json, session, origin] : *earlyRequests_) {
-                if (session == kUnknownSession && origin == kNoOrigin) {
-                    featureManager_->PostRequest(guid.c_str(), json.c_str(), kNoOrigin);
-                } else {
-                    featureManager_->PostUserRequest(guid.c_str(), json.c_str(), session, origin);
-                }
-            }
+            for (const auto& [guid, json, context] : *earlyRequests_) _PostNow(guid, json.c_str(), context);
             earlyRequests_.reset();
         }
         if (host_) host_->OnInitDone(result);
@@ -149,18 +147,18 @@ private:
 
     // What features send under the sender id is for the service or for another feature, never for the user interface.
     // What comes of it is for whoever asked for the request that the feature sent it for.
-    void _RouteByAddressee(const std::string& payload, uint32_t origin) {
+    void _RouteByAddressee(const std::string& payload, const RequestContext& context) {
         Json::Value message = ParseJson(payload).value_or(Json::nullValue);
         const ScopeExit wipe([&] { WipeStrings(message); });  // a PSID on its way to the revert
         if (!message.isObject() || !message["to"].isString()) {
             LOG_ERROR(L"A feature's message names no addressee");
         } else if (message["to"] != kServiceSenderId) {
-            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str(), origin);
+            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str(), context);
         } else if (message["cmd"] == "updateSmartFile") {
             _UpdateSmartData();
         } else if (message["cmd"] == "RequestToDownload_SArea") {
             if (const std::optional<uint8_t> disk = ExactDiskIndex(message["PR_DISK_INDEX"])) {
-                jobs_.FetchShadowImage(*disk, message["PR_PSID"].asString(), origin);
+                jobs_.FetchShadowImage(*disk, message["PR_PSID"].asString(), context);
             } else {
                 LOG_ERROR(L"A request for a shadow image names no disk");
             }
@@ -189,8 +187,7 @@ private:
     struct EarlyRequest {
         std::string guid;
         Secret<std::string> json;
-        uint32_t session;
-        uint32_t origin;
+        RequestContext context;
     };
     std::optional<std::vector<EarlyRequest>> earlyRequests_{std::in_place};
 };

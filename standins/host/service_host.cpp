@@ -116,7 +116,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
     const std::string guid = parameters["GUID"].asString();
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
     const uint32_t origin = clients_.ReplyTo(guid, client.name);
-    if (!manager_->PushMessageFrom(guid.c_str(), parameters["msg"].asCString(), client.process, origin))
+    if (!manager_->PushMessageFor(guid.c_str(), parameters["msg"].asCString(), client.process, origin))
         return Refuse("busy");
     return kAcknowledged;
 }

@@ -31,10 +31,11 @@ public:
 
 private:
     void OnInitDone(int result) override;
-    void OnMessage(const char* guid, const char* text, uint32_t origin) override {
+    void OnMessage(const char* guid, const char* text) override { clients_.Broadcast(guid, text, kNoOrigin); }
+    void OnReply(const char* client, const char* command, const char* reply) override;
+    void OnMessageFor(const char* guid, const char* text, uint32_t origin) override {
         clients_.Broadcast(guid, text, origin);
     }
-    void OnReply(const char* client, const char* command, const char* reply) override;
 
     // A client is the name in "from" and the process that sent it, with that process's user.
     struct Client {

@@ -92,9 +92,6 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         SLOT(IFeatCommonObjs::GetSIM, 3),
         SLOT(IFeatCommonObjs::GetKivManager, 4),
         SLOT(IFeatCommonObjs::GetDevIndexList, 5),
-        SLOT(IFeatCommonObjs::GetRequestSession, 6),
-        SLOT(IFeatCommonObjs::GetRequestOrigin, 7),
-        SLOT(IFeatCommonObjs::ActForOrigin, 8),
         // The storage manager, its lists and its command objects.
         SLOT(IKivManager::DeletingDestructor, 0),
         SLOT(IKivManager::Release, 1),

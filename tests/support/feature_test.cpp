@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "common/json.h"
-#include "common/request_origin.h"
+#include "common/request_context.h"
 
 namespace ostrivan::test {
 namespace {
@@ -89,7 +89,12 @@ void FeatureTest::Unload() {
 }
 
 int FeatureTest::Send(const std::string& request) {
-    const ActingFor asked(&service, kAsker);
+    const BindRequest asked(service.Asker(kAsker));
+    return feature->ProcessCmd(request.c_str());
+}
+
+int FeatureTest::SendAsOther(const std::string& request) {
+    const BindRequest asked(service.Asker(kOtherAsker));
     return feature->ProcessCmd(request.c_str());
 }
 
@@ -105,7 +110,12 @@ std::string FeatureTest::AskText(const std::string& request) {
 int FeatureTest::Deliver(const char* id, const char* text) {
     FeatureTest& test = *runningTest;
     if (id == test.featureId_) {
-        if (test.service.GetRequestOrigin() != kAsker) ++test.repliesForNoOne_;
+        const RequestContext asker = BoundRequest();
+        if (asker.Origin() == kOtherAsker) {
+            test.othersReplies.Put(text);
+            return kSuccess;
+        }
+        if (asker != test.service.Asker(kAsker)) ++test.repliesForNoOne_;
         test.replies.Put(text);
     } else {
         EXPECT_STREQ(id, kServiceSenderId) << text;

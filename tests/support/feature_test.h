@@ -57,6 +57,9 @@ protected:
 
     // Runs the request on the calling thread, as asked for by kAsker, and gives ProcessCmd's result.
     int Send(const std::string& request);
+    // The same as asked for by another client, kOtherAsker, whose replies go to othersReplies. Only where
+    // service.requestSession names a session: without one, the host named no client.
+    int SendAsOther(const std::string& request);
     // Sends, and waits for the next reply.
     Json::Value Ask(const std::string& request);
     std::string AskText(const std::string& request);
@@ -67,6 +70,8 @@ protected:
     // Every reply, at once or from another thread, is for the request that caused it, and so for kAsker. A feature
     // that tells of what happens of its own accord, as of a drive that arrives, sends those for no one.
     static constexpr uint32_t kAsker = 7;
+    static constexpr uint32_t kOtherAsker = 8;
+    Inbox othersReplies;
     bool sendsOfItsOwnAccord = false;
 
 private:

@@ -1,11 +1,14 @@
 #include "tests/support/scanned_computer.h"
 
 #include "common/command_objects.h"
+#include "common/request_context.h"
 #include "sim/computer.h"
 
 namespace ostrivan {
 
-void FeatCommonObjsRequestSlots() {}
+extern "C" __declspec(dllexport) const RequestContexts* FeatRequestContexts() {
+    return BoundRequestContexts();
+}
 
 namespace test {
 
@@ -34,21 +37,6 @@ uint8_t ScannedComputer::IndexOf(const sim::Drive& drive) {
         if (static_cast<uint32_t>(device->GetPhyDriveNum()) == drive.number) return disk;
     }
     throw std::runtime_error("the scan did not find " + drive.model);
-}
-
-uint32_t ScannedComputer::GetRequestOrigin() {
-    const std::lock_guard lock(originsMutex_);
-    const auto found = origins_.find(GetCurrentThreadId());
-    return found == origins_.end() ? kNoOrigin : found->second;
-}
-
-void ScannedComputer::ActForOrigin(uint32_t origin) {
-    const std::lock_guard lock(originsMutex_);
-    if (origin == kNoOrigin) {
-        origins_.erase(GetCurrentThreadId());
-    } else {
-        origins_[GetCurrentThreadId()] = origin;
-    }
 }
 
 }  // namespace test

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <atomic>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,20 +43,17 @@ public:
     ISysInfoManager* GetSIM() override { return offersSystemInfo ? systemInfo_.get() : nullptr; }
     IKivManager* GetKivManager() override { return &storage_.Manager(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
-    // Every request comes from a client in requestSession, unless it is negative: then from no known client.
-    bool GetRequestSession(uint32_t* session) override {
+    // Every request comes from the client `origin` in requestSession, unless that is negative: then from a client
+    // that the host did not name. The module exports what the service's own manager offers beyond the getters, over
+    // the same binding of threads to requests (common/request_context.h).
+    RequestContext Asker(uint32_t origin) const {
         const int64_t given = requestSession;
-        if (given >= 0) *session = static_cast<uint32_t>(given);
-        return given >= 0;
+        return given >= 0 ? RequestContext::FromClient(origin, static_cast<uint32_t>(given))
+                          : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;
-    // By thread, as the feature manager keeps them.
-    uint32_t GetRequestOrigin() override;
-    void ActForOrigin(uint32_t origin) override;
 
 private:
-    std::mutex originsMutex_;
-    std::map<DWORD, uint32_t> origins_;
     Library arbiterLibrary_{L"Vintrel.dll"};
     Library systemInfoLibrary_{L"Thallow.dll"};
     Library diskInfoLibrary_{L"Haldrix.dll"};

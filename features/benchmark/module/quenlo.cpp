@@ -143,7 +143,7 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     manager_->SetBenchmarkInput(benchmarkInput_);
     events_.Close();
     runGoesOn_ = true;
-    runOrigin_ = RequestOrigin();
+    runRequest_.Set(ThisRequest());
     manager_->StartBenchmark();
     return QuenloFeatMsg{.respType = PBResponse::kStarted, .diskIndex = static_cast<uint8_t>(request.diskIndex)}
         .ToStr();

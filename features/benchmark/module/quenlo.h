@@ -78,9 +78,9 @@ private:
     std::string response_;
     BENCHMARK_INPUT benchmarkInput_;  // changes only between runs
     EventGate events_;
-    std::atomic<bool> runGoesOn_ = false;          // from a start until the event that ends the run
-    std::atomic<uint32_t> runOrigin_ = kNoOrigin;  // who started the run
-    std::mutex logFileMutex_;                      // an open file cannot be replaced
+    std::atomic<bool> runGoesOn_ = false;  // from a start until the event that ends the run
+    KeptRequest runRequest_;               // who started the run
+    std::mutex logFileMutex_;              // an open file cannot be replaced
 
     Library managerModule_{L"Holdane.dll"};
     Owned<IPBM> manager_;

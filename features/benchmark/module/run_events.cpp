@@ -92,7 +92,7 @@ void Quenlo::StoreCompletedRun() {
 // The manager reports on threads of its own; what it reports is for whoever started the run.
 void Quenlo::SendEvent(const QuenloFeatMsg& event) {
     events_.Pass();
-    SendToUiFor(runOrigin_, event.ToStr());
+    SendToUiFor(runRequest_.Get(), event.ToStr());
 }
 
 }  // namespace ostrivan

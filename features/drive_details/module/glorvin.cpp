@@ -1,5 +1,6 @@
 #include "features/drive_details/module/glorvin.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/callback_receiver.h"
@@ -129,16 +130,34 @@ std::optional<GlorvinFeatMsg> Glorvin::Execute(const DDPresMsg& request) {
 }
 
 GlorvinFeatMsg Glorvin::StartClassifyScan(const DDPresMsg& request) {
-    classifyOrigin_ = RequestOrigin();  // its result is for whoever started it
+    {
+        const std::lock_guard lock(classifyLock_);
+        classifyAskers_.emplace_back(WideToUtf8(request.driveLetter), ThisRequest());
+    }
     business_->StartClassifyScan(request.driveLetter, request.usedSpace, request.totalSpace);
     GlorvinFeatMsg reply(Reply::ClassifyStarted);
     reply.driveLetter = request.driveLetter;
     return reply;
 }
 
+// A cancelled scan has no result, and the scan ends before the call returns.
 GlorvinFeatMsg Glorvin::CancelClassifyScan() {
     business_->CancelClassifyScan();
+    const std::lock_guard lock(classifyLock_);
+    classifyAskers_.clear();
     return GlorvinFeatMsg(Reply::ClassifyCancelled);
+}
+
+// Whoever started the oldest scan of that volume that has not reported; those started before it have no result to
+// come, since one scan runs at a time. A scan that could not read its volume reports none: then the oldest.
+RequestContext Glorvin::ClassifyAsker(const std::string& volume) {
+    const std::lock_guard lock(classifyLock_);
+    if (classifyAskers_.empty()) return {};
+    auto asker = std::ranges::find(classifyAskers_, volume, &std::pair<std::string, RequestContext>::first);
+    if (asker == classifyAskers_.end()) asker = classifyAskers_.begin();
+    const RequestContext context = asker->second;
+    classifyAskers_.erase(classifyAskers_.begin(), std::next(asker));
+    return context;
 }
 
 void Glorvin::ClassifyResultRelay(CLASSIFY_SCAN_RESULT result) {
@@ -153,8 +172,9 @@ void Glorvin::_UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result) {
     GlorvinFeatMsg reply(Reply::ClassifyResult);
     reply.errorType = ToErrType(result.status);
     reply.driveLetter = Utf8ToWide(result.volumePath);
+    const RequestContext asker = ClassifyAsker(result.volumePath);
     reply.classifyResult = {std::move(result)};
-    SendToUiFor(classifyOrigin_, reply.ToStr());
+    SendToUiFor(asker, reply.ToStr());
 }
 
 uint32_t Glorvin::ToErrType(int result) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <list>
 #include <mutex>
 #include <optional>
 
@@ -42,6 +43,7 @@ private:
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
     GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
     GlorvinFeatMsg CancelClassifyScan();
+    RequestContext ClassifyAsker(const std::string& volume);
     static void ClassifyResultRelay(CLASSIFY_SCAN_RESULT result);
     void _UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result);
     static uint32_t ToErrType(int result);
@@ -63,7 +65,10 @@ private:
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
     std::atomic<bool> listed_ = false;
-    std::atomic<uint32_t> classifyOrigin_ = kNoOrigin;  // who started the classification
+    // Who started each classification whose result has not come, in the order of starting: a start waits for the
+    // scan before it, whose result is for whoever started that one.
+    std::mutex classifyLock_;
+    std::list<std::pair<std::string, RequestContext>> classifyAskers_;
     // The clean-up commands wait for the helper program, for hours if need be, so they run here and the command
     // thread stays free for the others.
     WorkQueue cleanUp_;

@@ -47,7 +47,7 @@ void FITCtrl::Init(MsgHandler* router) {
 bool FITCtrl::Post(Command command, std::string usage) {
     Guard(LOG_SITE, [&] {
         const SarnelPresMsg request{command, std::move(usage)};
-        router_->featureManager->PostRequest(features::kUsage.guid, request.ToStr().c_str(), kNoOrigin);
+        router_->featureManager->PostRequest(features::kUsage.guid, request.ToStr().c_str(), {});
     });
     return true;
 }

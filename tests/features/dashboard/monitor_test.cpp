@@ -160,9 +160,6 @@ TEST_F(Monitor, ReleasesItsClaimAndGoesOnAfterAnException) {
         ISysInfoManager* GetSIM() override { return nullptr; }
         IKivManager* GetKivManager() override { return nullptr; }
         IKivDevIndexList* GetDevIndexList() override { return nullptr; }
-        bool GetRequestSession(uint32_t*) override { return false; }
-        uint32_t GetRequestOrigin() override { return kNoOrigin; }
-        void ActForOrigin(uint32_t) override {}
 
         IFeatCommonObjs& real;
         std::atomic<int> callsLeft = 0;

@@ -1,4 +1,6 @@
 // Sorting a volume's files into types.
+#include <thread>
+
 #include "common/json.h"
 #include "sim/wow64.h"
 #include "tests/features/drive_details/details_fixture.h"
@@ -139,6 +141,19 @@ TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {
         EXPECT_THAT(Column(reply, "TOTAL_FILES_COUNT"), ElementsAre(400, 0, 0, 0, 0));
     }
     EXPECT_GE(computer.clock.Paused(), 2100ms);
+}
+
+// A start waits for the scan before it, whose result is still for whoever started that one.
+TEST_F(Classification, EachResultGoesToWhoeverStartedItsScan) {
+    service.requestSession = 1;
+    Begin("D:\\");
+    std::thread other([&] { SendAsOther(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"C:\\"})"); });
+    Sleep(100);  // only so that the second start is waiting for the first scan when that ends
+    EXPECT_EQ(Finish()["DD_DRIVE_LETTER"], "D:\\");
+    other.join();
+    computer.clock.Run(1000);
+    EXPECT_EQ(othersReplies.Await("RESP_TYPE", 6)["DD_DRIVE_LETTER"], "C:\\");
+    EXPECT_THAT(replies.TakeAll(), IsEmpty());
 }
 
 TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {

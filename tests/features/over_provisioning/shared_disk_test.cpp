@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "common/json.h"
-#include "common/request_origin.h"
+#include "common/request_context.h"
 #include "sim/diskpart.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/shell.h"
@@ -103,7 +103,7 @@ TEST_F(SharedDisk, TakesTurnsToChangeTheReserve) {
     ASSERT_TRUE(Eventually([&] { return shrink.Holding(); }));
 
     std::thread modeChange([&] {
-        const ActingFor asked(&service, kAsker);
+        const BindRequest asked(service.Asker(kAsker));
         optimization->ProcessCmd(R"({"PO_CMD_TYPE":15,"PO_DISK_INDEX":0,"MODE":4,"CUSTOM":{"attr_OP":1}})");
     });
     const bool waits = Eventually([&] {

@@ -25,11 +25,11 @@ std::string Reply(int type) {
 
 // Plays the UI manager's side: takes the control's requests and notifications.
 struct Surroundings final : Implements<IFeatureManager, INotifyUIM> {
-    void PostRequest(const char* featureGuid, const char* json, uint32_t) override {
+    void PostRequest(const char* featureGuid, const char* json, const RequestContext&) override {
         EXPECT_STREQ(featureGuid, kGuid);
         posted.emplace_back(json);
     }
-    bool PostUserRequest(const char*, const char*, uint32_t, uint32_t) override { return false; }
+    bool PostUserRequest(const char*, const char*, const RequestContext&) override { return false; }
     void SendUninstallComplete() override { notified.emplace_back("uninstalled"); }
     void GetFeatureUsageComplete(const std::string& usage) override { notified.push_back("usage " + usage); }
 

@@ -54,7 +54,7 @@ protected:
     void StartService() {
         CreateFrom<decltype(GetNewPentrak)>(managerLibrary, "GetNewPentrak").swap(manager);
         ASSERT_TRUE(manager);
-        ASSERT_EQ(manager->Init([this](const char* featureGuid, const char* text, uint32_t) {
+        ASSERT_EQ(manager->Init([this](const char* featureGuid, const char* text, const RequestContext&) {
             if (std::string(featureGuid) == features::kFeedback.guid) replies.Put(text);
         }),
                   kSuccess);
@@ -75,13 +75,13 @@ TEST_F(FeatureManagerWithPeers, AFeatureAsksTheArbiterOfTheOtherCompilerBeforeAn
     StartService();
     const std::string guid = features::kFeedback.guid;
 
-    manager->PostRequest(guid.c_str(), kFeedback, kNoOrigin);
+    manager->PostRequest(guid.c_str(), kFeedback, {});
     EXPECT_EQ(replies.Next()["FB_RESP_TYPE"], 1);
     EXPECT_THAT(arbiter.Journal(),
                 HasSubstr("CanStart " + guid + ";SetBusy " + guid + " 1;CanCompleteJob;SetBusy " + guid + " 0;"));
 
     arbiter.Control<void(int)>("PeerRefuseJobs")(1);
-    manager->PostRequest(guid.c_str(), kFeedback, kNoOrigin);
+    manager->PostRequest(guid.c_str(), kFeedback, {});
     EXPECT_EQ(replies.Next()["FB_RESP_TYPE"], 0) << "a refused job fails";
     arbiter.Control<void(int)>("PeerRefuseJobs")(0);
 

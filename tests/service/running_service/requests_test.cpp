@@ -236,7 +236,8 @@ TEST_F(Requests, TheJobsAskedForDuringTheStartUpWaitForItAndAreAnsweredWhenItFai
 TEST_F(Requests, AJobAskedForBeforeTheStartUpBeganRunsOnceItHasSucceeded) {
     struct Events : IUIHost {
         void OnInitDone(int) override {}
-        void OnMessage(const char*, const char* text, uint32_t) override {
+        void OnMessageFor(const char* guid, const char* text, uint32_t) override { OnMessage(guid, text); }
+        void OnMessage(const char*, const char* text) override {
             const std::lock_guard lock(mutex);
             refreshed = refreshed || Contains(text, R"("cmd":"refreshDone","success":true)");
         }

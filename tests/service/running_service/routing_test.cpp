@@ -341,7 +341,7 @@ TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
     EXPECT_EQ(Ask(kBenchmark, "session"), "3");
     // A client that has ended is still not one of unknown origin.
     sessions.processSessions[GetCurrentProcessId()] = std::nullopt;
-    EXPECT_EQ(Ask(kDashboard, "session"), std::to_string(kEndedClientSession));
+    EXPECT_EQ(Ask(kDashboard, "session"), "ended");
 }
 
 TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
@@ -519,7 +519,8 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
     // Without the host, whose pipes close first, so that the test sees all that the features were given.
     struct Recorder : IUIHost {
         void OnInitDone(int) override {}
-        void OnMessage(const char*, const char* text, uint32_t) override {
+        void OnMessageFor(const char* guid, const char* text, uint32_t) override { OnMessage(guid, text); }
+        void OnMessage(const char*, const char* text) override {
             const std::lock_guard lock(mutex);
             texts.emplace_back(text);
         }

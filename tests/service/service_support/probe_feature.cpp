@@ -68,8 +68,10 @@ public:
             }));
             return kSuccess;
         }
-        if (uint32_t session = 0; request == "session") {
-            return SendToUi(SessionOfThisRequest(CommonObjs(), &session) ? std::to_string(session) : "unknown");
+        if (request == "session") {
+            const RequestContext asker = ThisRequest();
+            if (!asker.NamesClient()) return SendToUi("unknown");
+            return SendToUi(asker.Session() ? std::to_string(*asker.Session()) : "ended");
         }
         if (request.starts_with("flood ")) {
             size_t end = 0;

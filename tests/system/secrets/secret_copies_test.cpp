@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/request_origin.h"
+#include "common/request_context.h"
 #include "common/secret.h"
 #include "sim/ata/sata_drive.h"
 #include "tests/support/feature_test.h"
@@ -127,7 +127,7 @@ protected:
         std::array<char, kLongestSecret + 200> request{};  // room for the longest form
         std::snprintf(request.data(), request.size(), form, secret.data());
         {
-            const ActingFor asked(&service, kAsker);  // Send would copy the request
+            const BindRequest asked(service.Asker(kAsker));  // Send would copy the request
             feature->ProcessCmd(request.data());
         }
         Wipe(request);
