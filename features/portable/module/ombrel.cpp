@@ -18,7 +18,10 @@ int Ombrel::ProcessCmd(const char* json) {
     Guard(LOG_SITE, [&] {
         JobClaim job = ClaimJob();
         if (!job) return;
+        std::string* const lastReply = LastReplyOf(ThisRequest());
+        replyText_ = lastReply ? *lastReply : "";
         const int outcome = ProcessCmdImp(json);
+        if (lastReply) *lastReply = replyText_;
         const bool replies =
             outcome == kUnreadable || (outcome == kReply && RequestToCompleteJobToVintrel() == kSuccess);
         job.End();
@@ -60,6 +63,12 @@ int Ombrel::ProcessCmdImp(const char* json) {
     if (commandType_ >= PSSDCommon::kFirstReserved && commandType_ <= PSSDCommon::kLastReserved) return kRefused;
     LOG_REFUSAL(L"Unexpected command type: " << commandType_);
     return kUnknownCommand;
+}
+
+// None for a client whose process had ended before its session was known: no user's, so it has no reply to repeat.
+std::string* Ombrel::LastReplyOf(const RequestContext& asker) {
+    if (asker.NamesClient() && !asker.Session()) return nullptr;
+    return &lastReplies_[asker.Session()];
 }
 
 bool Ombrel::LoadPSSDManager() {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/feature_base.h"
@@ -102,7 +104,13 @@ private:
     static bool IsUIProcessRunning();
     static void StartUserInterface(const wchar_t* sequence, const PSSDCommon::DevInfo& device);
 
+    // ombrel.cpp
+    std::string* LastReplyOf(const RequestContext& asker);
+
     std::string replyText_;
+    // By the Windows session of who asked: the reply that "CMD_TYPE" 1 repeats is the asking user's own. Where the
+    // service does not know who asked, all such requests share one.
+    std::map<std::optional<uint32_t>, std::string> lastReplies_;
     uint32_t commandType_ = 0;
     PortableManager manager_;
 

@@ -68,6 +68,18 @@ TEST_F(PortableRequests, GivesTheStateAndRepeatsTheLastReply) {
     EXPECT_FALSE(IsBusy());
 }
 
+// The last reply may name the drive's owner: a user of another session gets only what that user was answered.
+TEST_F(PortableRequests, RepeatsOnlyTheAskingUsersOwnLastReply) {
+    Connect().SetName("owner");
+    service.requestSession = 1;
+    const std::string state = AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":0})");
+    ASSERT_THAT(state, HasSubstr("owner"));
+    service.requestSession = 2;
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), "");
+    service.requestSession = 1;
+    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), state);
+}
+
 TEST_F(PortableRequests, EnrolsNamesAndRemovesAFingerprint) {
     auto& drive = Connect({.model = "Velmora Portable SSD R45 BioKey"});
     drive.SetPassword("word");
