@@ -46,7 +46,6 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
         } else {
             board_.Set(&ServiceStatus::state, ServiceState::kFailed);
         }
-        EndWaiting();
         done(result);
         if (result != kSuccess) return;
         router_.Announce("initDone");
@@ -195,21 +194,19 @@ void Jobs::Stop() {
 }
 
 void Jobs::Queue(Task job, Task answerFailure) {
-    {
-        const std::lock_guard lock(waitingMutex_);
-        if (waiting_) {
-            waiting_->push_back({std::move(job), std::move(answerFailure)});
-            return;
+    const auto run = [this, job, answerFailure](bool startedUp) {
+        if (startedUp) {
+            Post(job);
+        } else {
+            Drop(answerFailure);
         }
-    }
-    Dispatch({std::move(job), std::move(answerFailure)});
-}
-
-void Jobs::Dispatch(Job job) {
-    if (started_) {
-        Post(std::move(job.run));
-    } else {
-        Drop(job.answerFailure);
+    };
+    switch (gate_.Hold("jobs", run)) {
+        case StartUpGate::Passage::kOpen: return run(started_);
+        case StartUpGate::Passage::kHeld: return;
+        case StartUpGate::Passage::kFull:
+            if (answerFailure) answerFailure();
+            return;
     }
 }
 
@@ -217,13 +214,6 @@ void Jobs::Post(Task job) {
     queue_.Post([this, job = std::move(job)] {
         if (!router_.IsStopping()) job();
     });
-}
-
-// Those that waited go to the queue in their order, ahead of any later one.
-void Jobs::EndWaiting() {
-    const std::lock_guard lock(waitingMutex_);
-    for (Job& job : *waiting_) Dispatch(std::move(job));
-    waiting_.reset();
 }
 
 void Jobs::Drop(const Task& answerFailure) {

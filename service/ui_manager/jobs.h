@@ -7,6 +7,7 @@
 
 #include "service/ui_manager/inventory.h"
 #include "service/ui_manager/message_router.h"
+#include "service/ui_manager/start_up_gate.h"
 #include "service/ui_manager/updater.h"
 
 namespace ostrivan {
@@ -14,14 +15,14 @@ namespace ostrivan {
 // The service's slow work. Each call queues a job and returns; the jobs run one after the other on one thread. That is
 // what keeps the version manager's calls apart, and a rescan, a restart or a stop out of a firmware update.
 //
-// A job asked for before the start-up has ended waits for its outcome. After a failed start-up it never runs, and its
-// client hears so: the event that would have ended it, or else the reply {"error": "failed"}, which goes to the client
-// that asked alone.
+// A job asked for before the start-up has ended waits for its outcome at the gate. After a failed start-up it never
+// runs, and its client hears so: the event that would have ended it, or else the reply {"error": "failed"}, which goes
+// to the client that asked alone. So does a client whose job finds the gate full.
 class Jobs {
 public:
-    Jobs(MessageRouter& router, StatusBoard& board) : router_(router), board_(board) {}
+    Jobs(MessageRouter& router, StatusBoard& board, StartUpGate& gate) : router_(router), board_(board), gate_(gate) {}
 
-    // `done` runs on the job thread, with the features loaded.
+    // `done` runs on the job thread, with the features loaded, and opens the gate.
     void StartUp(int commOption, std::function<void(int result)> done);
     void Refresh();
     void ChangeLanguage();
@@ -44,19 +45,10 @@ public:
     void Stop();
 
 private:
-    struct Job {
-        Task run;
-        Task answerFailure;
-    };
-
     // `answerFailure`, if any, tells the job's client when the start-up has failed.
     void Queue(Task job, Task answerFailure = {});
-    // Runs a job once the start-up has succeeded, or answers it once the start-up has failed.
-    void Dispatch(Job job);
     void Post(Task job);
     void Drop(const Task& answerFailure);
-    // Dispatches the jobs that waited for the start-up, once its outcome is on the board.
-    void EndWaiting();
     void AnnounceUpdate(const char* kind, Json::Value subject, int code);
     Task AnswerFailed(std::string client, const char* request);
     int Scan();
@@ -66,14 +58,13 @@ private:
 
     MessageRouter& router_;
     StatusBoard& board_;
+    StartUpGate& gate_;
     IFeatureManager& featureManager_ = *router_.featureManager;
     ServerDialogue server_;
     FirmwareReports firmwareReports_;
     Inventory inventory_{featureManager_, server_, firmwareReports_, board_};
     std::atomic<bool> started_ = false;
     std::atomic<bool> refreshQueued_ = false;
-    std::mutex waitingMutex_;
-    std::optional<std::vector<Job>> waiting_{std::in_place};  // until the start-up's outcome
     WorkQueue queue_;
 };
 

@@ -108,20 +108,18 @@ public:
 private:
     // What comes from outside is bounded, so that no client can fill the memory or hold up the others' requests.
     bool _Post(const std::string& featureGuid, const char* json, const RequestContext& context) {
-        const std::lock_guard lock(earlyRequestsMutex_);
-        if (!earlyRequests_) return _PostNow(featureGuid, json, context);
         // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
-        const bool known = IsFeatureGuid(featureGuid);
-        const auto sameQueue = [&](const EarlyRequest& early) {
-            return known ? early.guid == featureGuid : !IsFeatureGuid(early.guid);
+        std::optional<std::string> queue;
+        if (context.IsFromOutside()) queue = IsFeatureGuid(featureGuid) ? featureGuid : std::string("unknown features");
+        const auto later = [this, featureGuid, request = Secret<std::string>(json), context](bool) {
+            _PostNow(featureGuid, request.c_str(), context);
         };
-        if (context.IsFromOutside() &&
-            std::cmp_greater_equal(std::ranges::count_if(*earlyRequests_, sameQueue), kMostWaitingRequests)) {
-            LOG_REFUSAL(L"Refused a request, since " << kMostWaitingRequests << L" wait for the start-up");
-            return false;
+        switch (gate_.Hold(queue, later)) {
+            case StartUpGate::Passage::kOpen: return _PostNow(featureGuid, json, context);
+            case StartUpGate::Passage::kHeld: return true;
+            case StartUpGate::Passage::kFull: return false;
         }
-        earlyRequests_->push_back({featureGuid, Secret<std::string>(json), context});
-        return true;
+        return false;
     }
 
     bool _PostNow(const std::string& featureGuid, const char* json, const RequestContext& context) {
@@ -136,12 +134,9 @@ private:
         } else {
             LOG_CRITICAL(L"Failed to start the feature-module manager, ret: " << result);
         }
-        {
-            const std::lock_guard lock(earlyRequestsMutex_);
-            // No more than may wait for a feature waited for the start-up, so none is refused here.
-            for (const auto& [guid, json, context] : *earlyRequests_) _PostNow(guid, json.c_str(), context);
-            earlyRequests_.reset();
-        }
+        // No more than may wait for a feature waited for the start-up, so none is refused here.
+        static_assert(StartUpGate::kMostHeld == kMostWaitingRequests);
+        gate_.Open(result == kSuccess);
         if (host_) host_->OnInitDone(result);
     }
 
@@ -179,17 +174,10 @@ private:
     UsageReporter usage_;
     MessageRouter router_;
     Owned<IFeatureManager> featureManager_ = CreateFeatureManager(router_);
-    Jobs jobs_{router_, board_};
+    // Feature requests and jobs wait here until the features are loaded.
+    StartUpGate gate_;
+    Jobs jobs_{router_, board_, gate_};
     Requests requests_{*featureManager_, board_, jobs_, usage_};
-
-    // Requests for features wait here until the features are loaded.
-    std::mutex earlyRequestsMutex_;
-    struct EarlyRequest {
-        std::string guid;
-        Secret<std::string> json;
-        RequestContext context;
-    };
-    std::optional<std::vector<EarlyRequest>> earlyRequests_{std::in_place};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/nvme/nvme_drive.h"
+#include "sim/power.h"
 #include "tests/service/running_service/running_service.h"
 
 namespace ostrivan {
@@ -86,6 +87,22 @@ TEST_F(Scan, DuringTheStartUpMadeUpGuidsTogetherTakeOnlySoManyRequests) {
     EXPECT_EQ(ui.Next(kDashboard.guid), "early");
     ui.NextEvent("initDone");
     EXPECT_EQ(Ask(kDashboard, "after"), "after");
+}
+
+// The jobs wait at the same gate as the feature requests, under the same bound.
+TEST_F(Scan, DuringTheStartUpJobsTakeOnlySoManyPlacesAndTheOthersAreAnswered) {
+    {
+        const ScanLock lock;
+        host.emplace();
+        ui.Register();
+        for (size_t i = 0; i <= kMostWaitingRequests; ++i) ASSERT_EQ(ui.Call("doReboot"), "");
+        EXPECT_EQ(WriteJson(ui.NextEvent("doReboot")["reply"]), "{\"error\":\"failed\"}\n");
+        EXPECT_EQ(ui.Query("queryState")["state"], "starting");
+    }
+    ui.NextEvent("initDone");
+    auto& power = computer.Component<sim::Power>();
+    EXPECT_TRUE(test::Eventually([&] { return power.restarts == static_cast<int>(kMostWaitingRequests); }));
+    EXPECT_THAT(Logged(), HasSubstr("Refused a request, since 64 wait for the start-up"));
 }
 
 }  // namespace
