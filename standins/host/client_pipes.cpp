@@ -14,7 +14,7 @@ namespace ostrivan::standins {
 namespace {
 
 constexpr size_t kLongestName = 200;
-constexpr size_t kMostGuids = 256;
+constexpr size_t kMostGuids = 256;  // that one client subscribes to
 constexpr ULONGLONG kConnectLimitMs = 5000;
 constexpr DWORD kProbeLimitMs = 1000;
 constexpr DWORD kWatchMs = 100;
@@ -131,68 +131,11 @@ void ClientPipes::Forget(const std::string& name) {
 uint32_t ClientPipes::ReplyTo(const std::string& guid, const std::string& name) {
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find(clients_, name, &Client::name);
-    // One that has just gone gets an origin that stands for no one.
-    if (client == clients_.end()) return NewOrigin();
-    // Any text may be a GUID, so the oldest is forgotten to make room.
-    if (!askers_.contains(guid) && askers_.size() == kMostGuids) askers_.erase(askers_.begin());
-    std::list<Asker>& askers = askers_[guid];
-    askers.remove_if([&](const Asker& asker) { return asker.name == name; });
-    askers.push_back({name, client->user, GetTickCount64()});
-    if (askers.size() > kMostClients) askers.pop_front();
-    return OriginOf(name, client->user);
-}
-
-uint32_t ClientPipes::OriginOf(const std::string& name, const std::wstring& user) {
-    const auto known = std::ranges::find_if(
-        origins_, [&](const Origin& origin) { return origin.name == name && origin.user == user; });
-    if (known != origins_.end()) {
-        origins_.splice(origins_.end(), origins_, known);
-        return known->id;
-    }
-    if (origins_.size() == kMostOrigins) {
-        // Those of clients that are still there last longest, so that others' coming and going cannot make a client
-        // lose what its requests bring later.
-        const auto gone = std::ranges::find_if(origins_, [&](const Origin& origin) {
-            return std::ranges::none_of(clients_, [&](const Client& client) {
-                return client.name == origin.name && client.user == origin.user;
-            });
-        });
-        origins_.erase(gone == origins_.end() ? origins_.begin() : gone);
-    }
-    return origins_.emplace_back(Origin{NewOrigin(), name, user}).id;
-}
-
-uint32_t ClientPipes::NewOrigin() {
-    const auto taken = [&](uint32_t id) {
-        return id == kNoOrigin || std::ranges::find(origins_, id, &Origin::id) != origins_.end();
+    if (client == clients_.end()) return routing_.NoOne();
+    const auto isThere = [&](const std::string& other, const std::wstring& user) {
+        return std::ranges::any_of(clients_, [&](const Client& c) { return c.name == other && c.user == user; });
     };
-    while (taken(++lastOrigin_)) {
-    }
-    return lastOrigin_;
-}
-
-bool ClientPipes::Receives(const Client& client, const std::string& guid, uint32_t origin, ULONGLONG now) const {
-    if (guid == kServiceSenderId) return true;
-    const bool subscribed = client.guids.contains(guid);
-    const auto asked = askers_.find(guid);
-    if (origin != kNoOrigin) {
-        const auto from = std::ranges::find(origins_, origin, &Origin::id);
-        if (from == origins_.end() || client.user != from->user) return false;
-        const auto askedLately = [&](const Asker& asker) {
-            return asker.name == client.name && asker.user == client.user && now - asker.when < kAskerMs;
-        };
-        return client.name == from->name || subscribed ||
-               (asked != askers_.end() && std::ranges::any_of(asked->second, askedLately));
-    }
-    if (asked == askers_.end() || asked->second.empty()) return subscribed;
-    // Those that asked since a client of another user did; the last one however long ago.
-    const std::list<Asker>& askers = asked->second;
-    const std::wstring& user = askers.back().user;
-    if (client.user != user) return false;
-    for (auto asker = askers.rbegin(); asker != askers.rend() && asker->user == user; ++asker) {
-        if (asker->name == client.name && (asker == askers.rbegin() || now - asker->when < kAskerMs)) return true;
-    }
-    return subscribed;
+    return routing_.Asks(guid, name, client->user, isThere);
 }
 
 void ClientPipes::Broadcast(const std::string& guid, const std::string& text, uint32_t origin) {
@@ -202,7 +145,7 @@ void ClientPipes::Broadcast(const std::string& guid, const std::string& text, ui
     DropEnded(dropped);
     const ULONGLONG now = GetTickCount64();
     for (Client& client : clients_) {
-        if (Receives(client, guid, origin, now)) client.Send(message);
+        if (routing_.Receives({client.name, client.user, client.guids}, guid, origin, now)) client.Send(message);
     }
 }
 

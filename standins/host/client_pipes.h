@@ -11,6 +11,7 @@
 #include "common/work_queue.h"
 #include "interfaces/feature/feature.h"
 #include "standins/host/pipe_io.h"
+#include "standins/host/user_routing.h"
 
 namespace ostrivan::standins {
 
@@ -36,13 +37,8 @@ public:
     static constexpr size_t kMostWaiting = 1000;
     static constexpr ULONGLONG kTakingMs = 10'000;
     static constexpr ULONGLONG kUnservedMs = 5000;
-    // A client that asked a feature keeps getting the messages that the feature sends for others of its user for so
-    // long after it asked.
-    static constexpr ULONGLONG kAskerMs = 120'000;
-    // Who asked lately, for so many clients and users: one that has gone and not asked since so many others did is
-    // forgotten, and what comes for it then goes to no one. Those that are still there are forgotten only when all
-    // are.
-    static constexpr size_t kMostOrigins = 256;
+    static constexpr ULONGLONG kAskerMs = UserRouting::kAskerMs;
+    static constexpr size_t kMostOrigins = UserRouting::kMostOrigins;
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
@@ -59,15 +55,10 @@ public:
                    const std::set<std::string>& guids);
     void Forget(const std::string& name);
     // That client asks the feature: gives the origin that stands for the client and its user, which the feature's
-    // messages for the request come back with. The feature's other messages also go to that client: until a client
-    // of another user asks the feature, or, once another of its user has asked, for kAskerMs.
+    // messages for the request come back with (UserRouting::Asks).
     uint32_t ReplyTo(const std::string& guid, const std::string& name);
 
-    // As {"GUID": guid, "msg": text}: for the service's own GUID to every client. A feature's message for an origin
-    // goes to that client, and to the clients of the same user that subscribed to the feature or asked it within
-    // kAskerMs; for an origin that is no longer known, to none. Any other message of a feature goes to the clients
-    // that asked the feature and those that subscribed to it, of the user that asked it last, or, until someone asks,
-    // to those that subscribed. Or to one client.
+    // As {"GUID": guid, "msg": text}, to the clients that UserRouting says. Or to one client.
     void Broadcast(const std::string& guid, const std::string& text, uint32_t origin);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
 
@@ -117,24 +108,6 @@ private:
         WorkQueue sender_;
     };
 
-    struct Asker {
-        std::string name;
-        std::wstring user;
-        ULONGLONG when;
-    };
-    // A client of a user, as it asked a feature.
-    struct Origin {
-        uint32_t id;
-        std::string name;
-        std::wstring user;
-    };
-
-    bool Receives(const Client& client, const std::string& guid, uint32_t origin, ULONGLONG now) const;
-    // The origin of that client and user, made now if it is not known.
-    uint32_t OriginOf(const std::string& name, const std::wstring& user);
-    // One that no known origin has.
-    uint32_t NewOrigin();
-
     // Makes room by dropping the clients whose names can go; false when there is none, and then the others are looked
     // at, for a later registration. The interface's own name has a place beside the others.
     bool MakeRoom(const std::string& name, std::list<Client>& dropped);
@@ -143,9 +116,7 @@ private:
 
     std::mutex mutex_;
     std::list<Client> clients_;
-    std::map<std::string, std::list<Asker>> askers_;  // by GUID, the one that asked last at the end
-    std::list<Origin> origins_;                       // the one that asked last at the end
-    uint32_t lastOrigin_ = kNoOrigin;
+    UserRouting routing_;
 };
 
 }  // namespace ostrivan::standins

@@ -10,6 +10,7 @@
 #include "interfaces/service/ui_manager.h"
 #include "standins/host/client_pipes.h"
 #include "standins/host/device_watcher.h"
+#include "standins/host/known_users.h"
 #include "standins/host/request_pipe.h"
 
 namespace ostrivan::standins {
@@ -19,7 +20,7 @@ class ServiceHost final : private IUIHost {
 public:
     // The pipe is served on return, while the start-up goes on. Throws when the UI manager or the pipe is not to be
     // had.
-    explicit ServiceHost(UserOf userOf = ProcessUserSid);
+    explicit ServiceHost(UserOf userOf = KnownProcessUsers());
     ~ServiceHost() { Stop(); }
 
     // Waits for the start-up; true when it succeeded.
