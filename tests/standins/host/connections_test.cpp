@@ -1,6 +1,8 @@
-// The host's pipe holds only so many connections of one process at once, so that no program can take every instance.
+// The host's pipe is its own, and holds only so many connections of one process at once, so that no program can take
+// every instance.
 #include <atomic>
 #include <list>
+#include <system_error>
 
 #include "common/owned.h"
 #include "standins/host/request_pipe.h"
@@ -61,6 +63,11 @@ TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
     EXPECT_FALSE(answered);
     EXPECT_EQ(answering, RequestPipe::kMostPerProcess);
     EXPECT_THAT(Logged(), HasSubstr("which holds 64"));
+}
+
+TEST_F(Connections, NoSecondServerOfThePipeStarts) {
+    const auto handler = [](const std::string&, const RequestPipe::Caller&) { return std::string(); };
+    EXPECT_THROW(RequestPipe(handler, [](DWORD) { return std::wstring(); }), std::system_error);
 }
 
 }  // namespace
