@@ -168,11 +168,6 @@ bool ClientPipes::Client::HasEnded() const {
            (ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0);
 }
 
-bool ClientPipes::Client::IsTaking() const {
-    const ULONGLONG taken = lastTaken_;
-    return taken != 0 && GetTickCount64() - taken < kTakingMs;
-}
-
 void ClientPipes::Client::AwaitServer() {
     const ULONGLONG end = GetTickCount64() + kUnservedMs;
     for (;;) {
@@ -221,30 +216,17 @@ void ClientPipes::Client::AwaitInstance() {
 
 void ClientPipes::Client::Send(std::string message) {
     if (HasEnded()) return;
-    const size_t size = message.size();
-    if (waitingBytes_ + size > kMostWaitingBytes || (waiting_ >= kMostWaiting && !IsTaking())) {
-        if (!overflowing_.exchange(true)) LOG_ERROR(L"Dropping messages for " << name << L", which takes too few");
-        return;
-    }
-    ++waiting_;
-    waitingBytes_ += size;
+    if (!waiting_.Admit(name, message.size())) return;
     sender_.Post([this, message = std::move(message)] {
-        const ScopeExit taken([&] {
-            --waiting_;
-            waitingBytes_ -= message.size();
-        });
+        bool sent = false;
+        const ScopeExit left([&] { waiting_.Left(message.size(), sent); });
         if (HasEnded()) return;
         const Handle pipe = Connect();
-        const bool sent = pipe && io_.Write(pipe.get(), message);
+        sent = pipe && io_.Write(pipe.get(), message);
         const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
         if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << error);
         gone_ = !sent;
-        if (sent) {
-            lastTaken_ = GetTickCount64();
-            overflowing_ = false;
-        } else if (error == ERROR_FILE_NOT_FOUND) {
-            Watch();
-        }
+        if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "interfaces/feature/feature.h"
 #include "standins/host/pipe_io.h"
 #include "standins/host/user_routing.h"
+#include "standins/host/waiting_limit.h"
 
 namespace ostrivan::standins {
 
@@ -30,12 +31,9 @@ public:
     static constexpr size_t kMostNamesPerProcess = 4;
     // The name of the service's own interface, which always finds a place.
     static constexpr char kInterfaceName[] = "OstUI";
-    // What waits for one client before more is dropped, whatever it does: so many bytes, and so many messages while it
-    // takes none. One that has taken a message within kTakingMs is only slow, as on a busy computer, and gets all
-    // messages that fit in the bytes.
-    static constexpr size_t kMostWaitingBytes = 4 * 1024 * 1024;
-    static constexpr size_t kMostWaiting = 1000;
-    static constexpr ULONGLONG kTakingMs = 10'000;
+    // What waits for one client before more is dropped (WaitingLimit).
+    static constexpr size_t kMostWaitingBytes = WaitingLimit::kMostBytes;
+    static constexpr size_t kMostWaiting = WaitingLimit::kMostMessages;
     static constexpr ULONGLONG kUnservedMs = 5000;
     static constexpr ULONGLONG kAskerMs = UserRouting::kAskerMs;
     static constexpr size_t kMostOrigins = UserRouting::kMostOrigins;
@@ -78,7 +76,6 @@ private:
         void Recheck();
         // Looks on its own thread whether the pipe has vanished, unless it does so already.
         void Watch();
-        bool IsTaking() const;
 
         const std::string name;
         const DWORD owner;
@@ -99,10 +96,7 @@ private:
         std::atomic<ULONGLONG> checked_ = 0;  // when the pipe's server was last asked
         std::atomic<bool> gone_ = false;
         std::atomic<bool> watching_ = false;
-        std::atomic<size_t> waiting_ = 0;
-        std::atomic<size_t> waitingBytes_ = 0;
-        std::atomic<bool> overflowing_ = false;
-        std::atomic<ULONGLONG> lastTaken_ = 0;  // when it last took a message; never at first
+        WaitingLimit waiting_;
         Event stop_;
         PipeIo io_{stop_};
         WorkQueue sender_;
