@@ -28,6 +28,8 @@ struct IUIHost {
     // later and from its own threads, and what comes of what it asks the service or another feature for it. Only a host
     // that gives origins gets this.
     virtual void OnMessageFor(const char* guid, const char* text, uint32_t origin) = 0;
+    // OnReply for a request that came through a handler of GetRequestHandlersFor with `origin`: for that client alone.
+    virtual void OnReplyFor(const char* command, const char* reply, uint32_t origin) = 0;
 
 protected:
     ~IUIHost() = default;
@@ -68,6 +70,11 @@ struct IUIManager {
     // PushMessageFrom with the host's own number for who asked, not kNoOrigin, which comes back with what is sent for
     // the request (IUIHost::OnMessageFor).
     virtual bool PushMessageFor(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) = 0;
+    // GetRequestHandlers for a host that gives origins: each handler also takes the host's number for the client that
+    // sent the request, as PushMessageFor does, and a reply that comes after the acknowledgement goes to
+    // IUIHost::OnReplyFor with it. The same g++ type as GetRequestHandlers.
+    using RequestHandlerFor = std::function<std::string(const char* request, uint32_t origin)>;
+    virtual std::map<std::string, RequestHandlerFor> GetRequestHandlersFor() = 0;
 
 protected:
     ~IUIManager() = default;

@@ -157,7 +157,7 @@ void Jobs::RemoveHistory() {
     Queue([this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
 }
 
-void Jobs::StartManagementInstrumentation(std::string client) {
+void Jobs::StartManagementInstrumentation(LateReplyTo asker) {
     Queue(
         [] {
             platform::IServices& services = platform::Services();
@@ -168,23 +168,23 @@ void Jobs::StartManagementInstrumentation(std::string client) {
                 LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
             }
         },
-        AnswerFailed(std::move(client), "startWMI"));
+        AnswerFailed(std::move(asker), "startWMI"));
 }
 
-void Jobs::Restart(std::string client) {
+void Jobs::Restart(LateReplyTo asker) {
     Queue(
         [] {
             if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
         },
-        AnswerFailed(std::move(client), "doReboot"));
+        AnswerFailed(std::move(asker), "doReboot"));
 }
 
-void Jobs::ShutDown(std::string client) {
+void Jobs::ShutDown(LateReplyTo asker) {
     Queue(
         [] {
             if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
         },
-        AnswerFailed(std::move(client), "doShutdown"));
+        AnswerFailed(std::move(asker), "doShutdown"));
 }
 
 void Jobs::Stop() {
@@ -222,11 +222,11 @@ void Jobs::Drop(const Task& answerFailure) {
 }
 
 // For a job whose end has no event of its own: the reply that it would have had after a failed start-up.
-Task Jobs::AnswerFailed(std::string client, const char* request) {
-    return [this, client = std::move(client), request] {
+Task Jobs::AnswerFailed(LateReplyTo asker, const char* request) {
+    return [this, asker = std::move(asker), request] {
         Json::Value refusal;
         refusal["error"] = "failed";
-        router_.Reply(client, request, refusal);
+        router_.Reply(asker, request, refusal);
     };
 }
 

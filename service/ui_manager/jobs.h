@@ -36,10 +36,10 @@ public:
     void RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type);
 
     void RemoveHistory();
-    // These end without an event: `client`, who asked, hears of a start-up that keeps them from running.
-    void StartManagementInstrumentation(std::string client);
-    void Restart(std::string client);
-    void ShutDown(std::string client);
+    // These end without an event: `asker` hears of a start-up that keeps them from running.
+    void StartManagementInstrumentation(LateReplyTo asker);
+    void Restart(LateReplyTo asker);
+    void ShutDown(LateReplyTo asker);
 
     // Waits for the job under way and drops the others.
     void Stop();
@@ -50,7 +50,7 @@ private:
     void Post(Task job);
     void Drop(const Task& answerFailure);
     void AnnounceUpdate(const char* kind, Json::Value subject, int code);
-    Task AnswerFailed(std::string client, const char* request);
+    Task AnswerFailed(LateReplyTo asker, const char* request);
     int Scan();
     void FetchNotices();
     void RunUpdate(const char* kind, Json::Value subject, const std::function<int(Updater&)>& update);

@@ -14,6 +14,13 @@
 
 namespace ostrivan {
 
+// Who hears of a request to the service itself once it has been acknowledged: the client that sent it, by the origin
+// that the host gave the request, or, from a host that gives none, by the name in its "from".
+struct LateReplyTo {
+    std::string client;
+    uint32_t origin = kNoOrigin;
+};
+
 // Takes what the features send and passes it on: to the handler registered under its name, or else to the user
 // interface. Messages of one name keep their order.
 class MessageRouter : public MsgHandler {
@@ -36,7 +43,7 @@ public:
     // A message of the service's own for the user interface, `{"cmd": event, ...}`.
     void Announce(const char* event, Json::Value details = Json::objectValue);
     // A reply that comes after the request's acknowledgement, for the client that asked.
-    void Reply(const std::string& client, const char* command, const Json::Value& reply);
+    void Reply(const LateReplyTo& asker, const char* command, const Json::Value& reply);
 
     // Posts the request and waits for its answer, which also goes its usual way. Nothing when none comes in time or
     // the service is stopping.

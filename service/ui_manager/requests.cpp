@@ -62,11 +62,6 @@ std::vector<uint32_t> Numbers(const Json::Value& parameter) {
     return numbers;
 }
 
-// The client that sent the request, which the host has checked.
-std::string Asker(const Json::Value& request) {
-    return request["from"].isString() ? request["from"].asString() : "";
-}
-
 Json::Value Object(const char* member, Json::Value value) {
     Json::Value object;
     object[member] = std::move(value);
@@ -80,12 +75,12 @@ void Store(const Setting& setting, const std::string& value) {
 }
 
 auto Getter(const Setting& setting) {
-    return [&setting](const Json::Value&) { return Object("value", ReadSetting(setting)); };
+    return [&setting](const AskedRequest&) { return Object("value", ReadSetting(setting)); };
 }
 
 // An action takes the request or nothing.
 template <class Action>
-void Invoke(const Action& action, const Json::Value& request) {
+void Invoke(const Action& action, const AskedRequest& request) {
     if constexpr (std::invocable<Action>) {
         action();
     } else {
@@ -95,14 +90,15 @@ void Invoke(const Action& action, const Json::Value& request) {
 
 template <class Action>
 auto Acknowledged(Action action) {
-    return [action](const Json::Value& request) {
+    return [action](const AskedRequest& request) {
         Invoke(action, request);
         return Json::Value();
     };
 }
 
+// The host has checked the client that "from" names.
 template <class Handler>
-std::string Serve(const std::string& name, const Handler& handler, const char* text) {
+std::string Serve(const std::string& name, const Handler& handler, const char* text, uint32_t origin) {
     const auto refuse = [&](const Refusal& refusal) {
         LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
@@ -110,7 +106,9 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;
-        const Json::Value reply = handler(*request);
+        const Json::Value& from = (*request)["from"];
+        const LateReplyTo asker{.client = from.isString() ? from.asString() : "", .origin = origin};
+        const Json::Value reply = handler(AskedRequest{*request, asker});
         return reply.isNull() ? "" : WriteJson(reply);
     } catch (const Refusal& refusal) {
         return refuse(refusal);
@@ -124,12 +122,30 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
 
 std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
     std::map<std::string, IUIManager::RequestHandler> handlers;
-    for (const Table& table : {SettingRequests(), Queries(), Actions()}) {
+    for (const Table& table : Tables()) {
         for (const auto& entry : table) {
-            handlers[entry.first] = [entry](const char* text) { return Serve(entry.first, entry.second, text); };
+            handlers[entry.first] = [entry](const char* text) {
+                return Serve(entry.first, entry.second, text, kNoOrigin);
+            };
         }
     }
     return handlers;
+}
+
+std::map<std::string, IUIManager::RequestHandlerFor> Requests::HandlersFor() {
+    std::map<std::string, IUIManager::RequestHandlerFor> handlers;
+    for (const Table& table : Tables()) {
+        for (const auto& entry : table) {
+            handlers[entry.first] = [entry](const char* text, uint32_t origin) {
+                return Serve(entry.first, entry.second, text, origin);
+            };
+        }
+    }
+    return handlers;
+}
+
+std::vector<Requests::Table> Requests::Tables() {
+    return {SettingRequests(), Queries(), Actions()};
 }
 
 Requests::Table Requests::SettingRequests() {
@@ -190,9 +206,9 @@ Requests::Table Requests::Actions() {
     return {
         {"refresh", job([this] { jobs_.Refresh(); })},
         {"removeHistory", job([this] { jobs_.RemoveHistory(); })},
-        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(Asker(r)); })},
-        {"doReboot", job([this](Request r) { jobs_.Restart(Asker(r)); })},
-        {"doShutdown", job([this](Request r) { jobs_.ShutDown(Asker(r)); })},
+        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(r.asker); })},
+        {"doReboot", job([this](Request r) { jobs_.Restart(r.asker); })},
+        {"doShutdown", job([this](Request r) { jobs_.ShutDown(r.asker); })},
         {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
         {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
         {"doUpdate_App", job([this] { UpdateApplication(); })},

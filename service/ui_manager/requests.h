@@ -6,6 +6,14 @@
 
 namespace ostrivan {
 
+// A request to the service itself, with who sent it.
+struct AskedRequest {
+    const Json::Value& json;
+    const LateReplyTo& asker;
+
+    const Json::Value& operator[](const char* member) const { return json[member]; }
+};
+
 // The user interface's requests to the service itself. Each is checked whole before it changes anything, and none
 // waits: what takes time becomes a job.
 class Requests {
@@ -14,12 +22,14 @@ public:
         : featureManager_(featureManager), board_(board), jobs_(jobs), usage_(usage) {}
 
     std::map<std::string, IUIManager::RequestHandler> Handlers();
+    std::map<std::string, IUIManager::RequestHandlerFor> HandlersFor();
 
 private:
-    using Request = const Json::Value&;
+    using Request = const AskedRequest&;
     // A null reply is a mere acknowledgement.
     using Table = std::map<std::string, std::function<Json::Value(Request)>>;
 
+    std::vector<Table> Tables();
     Table SettingRequests();
     Table Queries();
     Table Actions();

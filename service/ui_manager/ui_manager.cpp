@@ -55,6 +55,10 @@ public:
         return Guard(LOG_SITE, {}, [&] { return requests_.Handlers(); });
     }
 
+    std::map<std::string, RequestHandlerFor> GetRequestHandlersFor() override {
+        return Guard(LOG_SITE, {}, [&] { return requests_.HandlersFor(); });
+    }
+
     int Initialize(int commOption) override {
         const auto start = [&] { jobs_.StartUp(commOption, [this](int result) { _FinishStartUp(result); }); };
         return Guard(LOG_SITE, start, kUnexpected.At(kLogCritical)) ? kSuccess : kFailure;

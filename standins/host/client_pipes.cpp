@@ -132,10 +132,19 @@ uint32_t ClientPipes::ReplyTo(const std::string& guid, const std::string& name) 
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find(clients_, name, &Client::name);
     if (client == clients_.end()) return routing_.NoOne();
-    const auto isThere = [&](const std::string& other, const std::wstring& user) {
-        return std::ranges::any_of(clients_, [&](const Client& c) { return c.name == other && c.user == user; });
-    };
-    return routing_.Asks(guid, name, client->user, isThere);
+    return routing_.Asks(guid, name, client->user,
+                         [this](const auto& other, const auto& user) { return IsThere(other, user); });
+}
+
+uint32_t ClientPipes::OriginOf(const std::string& name, const std::wstring& user) {
+    const std::lock_guard lock(mutex_);
+    return routing_.OriginOf(name, user,
+                             [this](const auto& other, const auto& known) { return IsThere(other, known); });
+}
+
+bool ClientPipes::IsThere(const std::string& name, const std::wstring& user) const {
+    return std::ranges::any_of(clients_,
+                               [&](const Client& client) { return client.name == name && client.user == user; });
 }
 
 void ClientPipes::Broadcast(const std::string& guid, const std::string& text, uint32_t origin) {
@@ -147,6 +156,13 @@ void ClientPipes::Broadcast(const std::string& guid, const std::string& text, ui
     for (Client& client : clients_) {
         if (routing_.Receives({client.name, client.user, client.guids}, guid, origin, now)) client.Send(message);
     }
+}
+
+void ClientPipes::SendFor(uint32_t origin, const std::string& guid, const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    const auto client = std::ranges::find_if(
+        clients_, [&](const Client& client) { return routing_.IsOf(origin, client.name, client.user); });
+    if (client != clients_.end()) client->Send(Envelope(guid, text));
 }
 
 void ClientPipes::SendTo(const std::string& name, const std::string& guid, const std::string& text) {

@@ -56,9 +56,14 @@ public:
     // messages for the request come back with (UserRouting::Asks).
     uint32_t ReplyTo(const std::string& guid, const std::string& name);
 
-    // As {"GUID": guid, "msg": text}, to the clients that UserRouting says. Or to one client.
+    // The origin that stands for that client and user, for a request to the service itself.
+    uint32_t OriginOf(const std::string& name, const std::wstring& user);
+
+    // As {"GUID": guid, "msg": text}, to the clients that UserRouting says. Or to one client, by its name or by the
+    // origin that stands for it.
     void Broadcast(const std::string& guid, const std::string& text, uint32_t origin);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
+    void SendFor(uint32_t origin, const std::string& guid, const std::string& text);
 
 private:
     class Client {
@@ -101,6 +106,9 @@ private:
         PipeIo io_{stop_};
         WorkQueue sender_;
     };
+
+    // Whether a client of that name and user is there.
+    bool IsThere(const std::string& name, const std::wstring& user) const;
 
     // Makes room by dropping the clients whose names can go; false when there is none, and then the others are looked
     // at, for a later registration. The interface's own name has a place beside the others.

@@ -44,7 +44,7 @@ ServiceHost::ServiceHost(UserOf userOf) : userOf_(std::move(userOf)) {
     manager_ = CreateFrom<decltype(CreateNew_UI_Manager)>(library_, "CreateNew_UI_Manager");
     if (!manager_) throw std::runtime_error("cannot load the UI manager, error " + std::to_string(GetLastError()));
     manager_->SetCallbacks(this);
-    handlers_ = manager_->GetRequestHandlers();
+    handlers_ = manager_->GetRequestHandlersFor();
 
     requests_.emplace(
         [this](const std::string& text, const RequestPipe::Caller& caller) { return Answer(text, caller); }, userOf_);
@@ -73,6 +73,10 @@ void ServiceHost::OnInitDone(int result) {
 
 void ServiceHost::OnReply(const char* client, const char* command, const char* reply) {
     clients_.SendTo(client, kServiceSenderId, LateReply(command, reply));
+}
+
+void ServiceHost::OnReplyFor(const char* command, const char* reply, uint32_t origin) {
+    clients_.SendFor(origin, kServiceSenderId, LateReply(command, reply));
 }
 
 std::string ServiceHost::Answer(const std::string& text, const RequestPipe::Caller& caller) {
@@ -124,7 +128,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
 std::string ServiceHost::Forward(const Client& client, const std::string& command, const std::string& text) {
     const auto handler = handlers_.find(command);
     if (handler == handlers_.end()) return Refuse("unknown command");
-    std::string reply = handler->second(text.c_str());
+    std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user));
     if (reply.size() <= kLongestServiceReply) return reply;
 
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");

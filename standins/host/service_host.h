@@ -37,6 +37,7 @@ private:
     void OnMessageFor(const char* guid, const char* text, uint32_t origin) override {
         clients_.Broadcast(guid, text, origin);
     }
+    void OnReplyFor(const char* command, const char* reply, uint32_t origin) override;
 
     // A client is the name in "from" and the process that sent it, with that process's user.
     struct Client {
@@ -56,7 +57,7 @@ private:
     ClientPipes clients_;
     Library library_{kUiManagerLibrary};
     Owned<IUIManager> manager_;
-    std::map<std::string, IUIManager::RequestHandler> handlers_;
+    std::map<std::string, IUIManager::RequestHandlerFor> handlers_;
     std::optional<DeviceWatcher> devices_;
     std::optional<RequestPipe> requests_;
 };

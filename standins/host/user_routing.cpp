@@ -40,6 +40,11 @@ uint32_t UserRouting::OriginOf(const std::string& name, const std::wstring& user
     return origins_.emplace_back(Origin{NewOrigin(), name, user}).id;
 }
 
+bool UserRouting::IsOf(uint32_t origin, const std::string& name, const std::wstring& user) const {
+    const auto from = std::ranges::find(origins_, origin, &Origin::id);
+    return from != origins_.end() && from->name == name && from->user == user;
+}
+
 uint32_t UserRouting::NewOrigin() {
     const auto taken = [&](uint32_t id) {
         return id == kNoOrigin || std::ranges::find(origins_, id, &Origin::id) != origins_.end();

@@ -47,6 +47,10 @@ public:
     uint32_t Asks(const std::string& guid, const std::string& name, const std::wstring& user, const IsThere& isThere);
     // An origin that stands for no one, for a client that has just gone.
     uint32_t NoOne() { return NewOrigin(); }
+    // The origin that stands for that client and its user, made now if it is not known.
+    uint32_t OriginOf(const std::string& name, const std::wstring& user, const IsThere& isThere);
+    // Whether the origin stands for that client and user.
+    bool IsOf(uint32_t origin, const std::string& name, const std::wstring& user) const;
 
     bool Receives(const Recipient& client, const std::string& guid, uint32_t origin, ULONGLONG now) const;
 
@@ -63,8 +67,6 @@ private:
         std::wstring user;
     };
 
-    // The origin of that client and user, made now if it is not known.
-    uint32_t OriginOf(const std::string& name, const std::wstring& user, const IsThere& isThere);
     // One that no known origin has.
     uint32_t NewOrigin();
 

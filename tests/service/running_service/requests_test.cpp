@@ -242,6 +242,7 @@ TEST_F(Requests, AJobAskedForBeforeTheStartUpBeganRunsOnceItHasSucceeded) {
             refreshed = refreshed || Contains(text, R"("cmd":"refreshDone","success":true)");
         }
         void OnReply(const char*, const char*, const char*) override {}
+        void OnReplyFor(const char*, const char*, uint32_t) override {}
         std::mutex mutex;
         bool refreshed = false;
     } events;

@@ -525,6 +525,7 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
             texts.emplace_back(text);
         }
         void OnReply(const char*, const char*, const char*) override {}
+        void OnReplyFor(const char*, const char*, uint32_t) override {}
         bool Has(size_t count) {
             const std::lock_guard lock(mutex);
             return texts.size() == count;
