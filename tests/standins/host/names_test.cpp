@@ -19,19 +19,25 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     ClientPipes pipes;
     ASSERT_TRUE(pipes.Subscribe("Twin", GetCurrentProcessId(), kUser, {}));
     const DWORD other = GetCurrentProcessId() + 4;
-    // The host's own look first, and then until the owner is seen to serve the pipe, each look at the name asks the
-    // pipe's server.
-    ASSERT_TRUE(Eventually([&] { return twin.Probes() > 0; }));
-    ASSERT_TRUE(Eventually([&] {
-        const size_t probes = twin.Probes();
-        return !pipes.MayUse("Twin", other) && twin.Probes() == probes;
-    }));
+    // A client's messages leave in order on one thread, behind the host's look at who serves the pipe: once one has
+    // come, that look has ended. And the client takes one connection at a time, so a probe made before a message is
+    // counted once the message has come.
+    const auto delivered = [&] {
+        pipes.Broadcast(kServiceSenderId, "{}", kNoOrigin);
+        return twin.Next(kServiceSenderId) == "{}";
+    };
+    ASSERT_TRUE(delivered());
+    ASSERT_GT(twin.Probes(), 0u);
+    // The owner is seen to serve the pipe: the name is refused without a look at the pipe's server.
+    const size_t probes = twin.Probes();
+    EXPECT_FALSE(pipes.MayUse("Twin", other));
+    ASSERT_TRUE(delivered());
+    EXPECT_EQ(twin.Probes(), probes);
 
     // As a process would that MayUse let in before the owner was seen to serve.
     EXPECT_FALSE(pipes.Subscribe("Twin", other, kUser, {}));
     EXPECT_THAT(Logged(), HasSubstr("used a name that another process has"));
-    pipes.Broadcast(kServiceSenderId, "{}", kNoOrigin);
-    EXPECT_EQ(twin.Next(kServiceSenderId), "{}");
+    EXPECT_TRUE(delivered());
 }
 
 }  // namespace
