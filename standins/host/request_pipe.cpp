@@ -16,13 +16,6 @@ namespace {
 constexpr wchar_t kAccess[] = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x12018b;;;IU)";
 constexpr DWORD kBufferSize = 4096;
 constexpr size_t kSpareInstances = 4;
-constexpr size_t kMostRemembered = 1024;
-
-template <class Key>
-size_t CountOf(const std::map<Key, size_t>& counts, const Key& key) {
-    const auto found = counts.find(key);
-    return found == counts.end() ? 0 : found->second;
-}
 
 Handle CreateInstance(bool first) {
     const std::string path = std::string(kPipePrefix) + kServicePipeName;
@@ -93,65 +86,15 @@ void RequestPipe::Serve(Handle& pipe) {
 bool RequestPipe::Answer(HANDLE pipe, PipeIo& io) {
     ULONG process = 0;
     if (!GetNamedPipeClientProcessId(pipe, &process)) return false;
-    Held held{.pipe = pipe, .caller = {.process = process, .user = userOf_(process)}};
-    if (!Admit(held)) return false;
-    const ScopeExit leave([&] { Leave(held); });
+    const Caller caller{.process = process, .user = userOf_(process)};
+    ConnectionLimit::Held held{.pipe = pipe, .process = process, .user = caller.user};
+    if (!limit_.Admit(held)) return false;
+    const ScopeExit leave([&] { limit_.Leave(held); });
     const auto request = io.Read(pipe, kLongestRequest);
-    if (!request || !io.Write(pipe, handler_(*request, held.caller))) return false;
+    if (!request || !io.Write(pipe, handler_(*request, caller))) return false;
     // The client closes its end once it has the reply; until then the connection counts as the process's.
     io.Read(pipe, 0);
     return PeekNamedPipe(pipe, nullptr, 0, nullptr, nullptr, nullptr);
-}
-
-bool RequestPipe::Admit(Held& held) {
-    const std::lock_guard lock(mutex_);
-    const auto& [process, user] = held.caller;
-    const size_t holds = CountOf(connections_, process);
-    if (holds == kMostPerProcess || (CountOf(users_, user) >= kMostPerUser && !Shed(user, holds))) {
-        // Once for each process while it holds any, or as long as it holds none: one that makes connections as fast as
-        // it can would fill the log.
-        if (refused_.size() == kMostRemembered) refused_.clear();
-        if (refused_.insert(process).second)
-            LOG_ERROR(L"Closing the connections of process " << process << L", which holds " << holds);
-        return false;
-    }
-    ++connections_[process];
-    ++users_[user];
-    held_.push_back(&held);
-    return true;
-}
-
-bool RequestPipe::Shed(const std::wstring& user, size_t holds) {
-    Held* oldest = nullptr;
-    size_t most = holds + 1;
-    for (Held* other : held_) {
-        const size_t count = connections_[other->caller.process];
-        if (other->caller.user == user && count > most) {
-            oldest = other;
-            most = count;
-        }
-    }
-    if (!oldest) return false;
-    oldest->shed = true;
-    Uncount(*oldest);
-    held_.remove(oldest);
-    // Its waiting read or write ends at once; one that is past them finishes as it would have.
-    CancelIoEx(oldest->pipe, nullptr);
-    return true;
-}
-
-void RequestPipe::Leave(Held& held) {
-    const std::lock_guard lock(mutex_);
-    if (held.shed) return;
-    Uncount(held);
-    held_.remove(&held);
-}
-
-void RequestPipe::Uncount(const Held& held) {
-    const auto& [process, user] = held.caller;
-    if (--connections_[process] == 0) connections_.erase(process);
-    if (--users_[user] == 0) users_.erase(user);
-    if (!connections_.contains(process)) refused_.erase(process);
 }
 
 }  // namespace ostrivan::standins

@@ -2,13 +2,12 @@
 
 #include <functional>
 #include <list>
-#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
 #include "common/handle.h"
+#include "standins/host/connection_limit.h"
 #include "standins/host/pipe_io.h"
 #include "standins/host/process_user.h"
 
@@ -18,17 +17,13 @@ namespace ostrivan::standins {
 //
 // A free instance is there at all times: each instance has a thread, and the one that takes the last free instance
 // makes another. No client can hold them all: a connection must bring its request, and take its reply, within a short
-// time, one process may hold only a few connections at once, and one user's processes together well under all the
-// instances, so that every other user's interface gets one. When a user's processes hold all that they may, a process
-// of that user that holds fewer than another gets its connection all the same, and the other loses its oldest: no
-// user's own programs can crowd out its interface either. The other connections are closed unanswered.
+// time, and ConnectionLimit bounds what one process and one user's processes hold, well under all the instances, so
+// that every other user's interface gets one. The connections that it refuses are closed unanswered.
 class RequestPipe {
 public:
     static constexpr size_t kLongestRequest = 64 * 1024;
     static constexpr DWORD kPeerLimitMs = 2000;
     static constexpr size_t kMostInstances = 200;
-    static constexpr size_t kMostPerProcess = 64;
-    static constexpr size_t kMostPerUser = 128;
 
     // The client's process and its user, as they were when it connected.
     struct Caller {
@@ -48,18 +43,6 @@ private:
     // True when the client has its reply, but has not closed its end in time: whether it has read the reply is not
     // known.
     bool Answer(HANDLE pipe, PipeIo& io);
-    // A connection that a client holds, from its admission to its end.
-    struct Held {
-        HANDLE pipe;
-        Caller caller;
-        bool shed = false;  // closed early to make room, and no longer counted
-    };
-
-    bool Admit(Held& held);
-    void Leave(Held& held);
-    // Ends the oldest connection of the user's process that holds the most, if it holds more than `holds` + 1.
-    bool Shed(const std::wstring& user, size_t holds);
-    void Uncount(const Held& held);
 
     Handler handler_;
     UserOf userOf_;
@@ -67,10 +50,7 @@ private:
     std::mutex mutex_;
     size_t listening_ = 0;
     bool stopping_ = false;
-    std::list<Held*> held_;                // oldest first
-    std::map<DWORD, size_t> connections_;  // by client process
-    std::map<std::wstring, size_t> users_;
-    std::set<DWORD> refused_;  // processes whose refusal has been logged, until they hold less
+    ConnectionLimit limit_;
     std::list<std::jthread> threads_;
 };
 

@@ -12,6 +12,7 @@
 namespace ostrivan::test {
 namespace {
 
+using standins::ConnectionLimit;
 using standins::RequestPipe;
 using testing::HasSubstr;
 
@@ -48,10 +49,10 @@ protected:
 TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
     const ScopeExit released([&] { release.Set(); });
     std::list<Handle> held;
-    for (size_t i = 0; i < RequestPipe::kMostPerProcess; ++i) {
+    for (size_t i = 0; i < ConnectionLimit::kMostPerProcess; ++i) {
         ASSERT_TRUE(SendRequest(held.emplace_back(Connect()))) << i;
     }
-    ASSERT_TRUE(Eventually([&] { return answering == RequestPipe::kMostPerProcess; }));
+    ASSERT_TRUE(Eventually([&] { return answering == ConnectionLimit::kMostPerProcess; }));
 
     const Handle next = Connect();
     ASSERT_TRUE(SendRequest(next));
@@ -61,7 +62,7 @@ TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
     EXPECT_TRUE(ComesBackSoon([&] { answered = ReadFile(next.get(), reply, sizeof reply, &count, nullptr); },
                               [&] { release.Set(); }));
     EXPECT_FALSE(answered);
-    EXPECT_EQ(answering, RequestPipe::kMostPerProcess);
+    EXPECT_EQ(answering, ConnectionLimit::kMostPerProcess);
     EXPECT_THAT(Logged(), HasSubstr("which holds 64"));
 }
 
