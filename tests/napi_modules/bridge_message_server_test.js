@@ -55,8 +55,9 @@ test('only its own user and the system may use the pipe, and no one may serve it
     squatter.close();
 });
 
-// Under Wine a client may connect to the instance that a failing creation makes and drops at once, and lose its message
-// there; so only what comes after the squatter has given up is counted.
+// Wine lets the squatter's first instance join a name that has instances already, where Windows refuses it; a client may
+// connect to such an instance before the squatter drops it, and lose its message there. So only what comes after the
+// squatter has given up is counted.
 test('no other program takes the name while messages flow, whether it knocks or not', async () => {
     for (const knock of [false, true]) {
         const { bridge, messages } = start('Sought');

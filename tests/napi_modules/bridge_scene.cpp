@@ -231,7 +231,10 @@ private:
 
 // Another program's try to take a pipe's name: on a thread of its own, it makes the first and only instance of that
 // name whenever it can, again and again, and keeps each that it gets. With `knock` true it also connects and leaves
-// between two tries, so that the server hands connections on. close() ends it and gives how many instances it got.
+// between two tries, so that the server hands connections on. close() ends it and gives how many times it held the
+// name. Wine does not refuse a first instance where the name has one already: it adds one to that pipe, whose limit of
+// instances stays. Such an instance is dropped at once, as if refused, and only one with the squatter's own limit is
+// kept.
 class Squatter : public Napi::ObjectWrap<Squatter> {
 public:
     explicit Squatter(Info info)
@@ -250,24 +253,29 @@ public:
 private:
     Napi::Value Close(Info info) {
         Stop();
-        return Napi::Number::New(info.Env(), static_cast<double>(taken_.size()));
+        const size_t held = taken_.size();
+        taken_.clear();
+        return Napi::Number::New(info.Env(), static_cast<double>(held));
     }
 
     void Stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        taken_.clear();
     }
 
     void Run() {
         while (!stop_) {
             Handle taken(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                           PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 4096, 4096, 0, nullptr));
-            if (taken) {
+            DWORD mostInstances = 0;
+            if (taken && GetNamedPipeInfo(taken.get(), nullptr, nullptr, nullptr, &mostInstances) &&
+                mostInstances == 1) {
                 taken_.push_back(std::move(taken));
-            } else if (knock_) {
-                Handle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                continue;
             }
+            taken.reset();
+            if (knock_)
+                Handle(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         }
     }
 

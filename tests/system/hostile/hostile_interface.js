@@ -3,9 +3,9 @@
 // asks the service's state, refreshes and waits for the service's "refreshDone" on its own pipe. It ends with status 0
 // when every call was answered, every event that was awaited came, and the server never gave up its name.
 //
-// Under Wine a connection may land on the instance that another process's failing creation of the name makes and drops
-// at once; while a squatter tries again and again, the service's messages may be lost there, so the parent has the
-// events awaited only after the squatter has stopped.
+// Wine lets another process's first instance join a name that has instances already, where Windows refuses it, and a
+// connection may land on such an instance before its maker drops it; while a squatter tries again and again, the
+// service's messages may be lost there, so the parent has the events awaited only after the squatter has stopped.
 'use strict';
 
 const scene = require('../bridge_scene.node');
