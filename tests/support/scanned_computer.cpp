@@ -6,11 +6,32 @@
 
 namespace ostrivan {
 
+namespace {
+
+std::atomic<size_t> contextLookups = 0;
+
+void Current(RequestContext* context) {
+    ++contextLookups;
+    BoundRequestContexts()->current(context);
+}
+
+void ActFor(const RequestContext* context) {
+    BoundRequestContexts()->actFor(context);
+}
+
+constexpr RequestContexts kCounted{.current = Current, .actFor = ActFor};
+
+}  // namespace
+
 extern "C" __declspec(dllexport) const RequestContexts* FeatRequestContexts() {
-    return BoundRequestContexts();
+    return &kCounted;
 }
 
 namespace test {
+
+size_t ScannedComputer::ContextLookups() {
+    return contextLookups;
+}
 
 ScannedComputer::ScannedComputer() {
     Export<decltype(GetFeatBehaviorManager)>(arbiterLibrary_, "GetFeatBehaviorManager")(Out(arbiter_));

@@ -52,6 +52,9 @@ public:
                           : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;
+    // How often a feature has asked for the context of the request that its thread works for: a test waits on it to
+    // know that a feature has taken note of who asked before it goes on.
+    static size_t ContextLookups();
 
 private:
     Library arbiterLibrary_{L"Vintrel.dll"};

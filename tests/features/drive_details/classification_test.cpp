@@ -147,8 +147,10 @@ TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {
 TEST_F(Classification, EachResultGoesToWhoeverStartedItsScan) {
     service.requestSession = 1;
     Begin("D:\\");
-    std::thread other([&] { SendAsOther(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"C:\\"})"); });
-    Sleep(100);  // only so that the second start is waiting for the first scan when that ends
+    const size_t lookups = service.ContextLookups();
+    std::jthread other([&] { SendAsOther(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"C:\\"})"); });
+    // The second start has taken note of who asked, and waits for the first scan, which cannot end meanwhile.
+    EXPECT_TRUE(test::Eventually([&] { return service.ContextLookups() > lookups; }));
     EXPECT_EQ(Finish()["DD_DRIVE_LETTER"], "D:\\");
     other.join();
     computer.clock.Run(1000);
