@@ -17,6 +17,7 @@
 #include "interfaces/outside/flash_engine.h"
 #include "interfaces/outside/server_comm.h"
 #include "interfaces/outside/usage_business.h"
+#include "interfaces/service/ui_manager.h"
 #include "interfaces/storage/ata_library.h"
 #include "interfaces/storage/ata_transfer.h"
 #include "interfaces/storage/firmware_update.h"
@@ -92,6 +93,19 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         SLOT(IFeatCommonObjs::GetSIM, 3),
         SLOT(IFeatCommonObjs::GetKivManager, 4),
         SLOT(IFeatCommonObjs::GetDevIndexList, 5),
+        // The service host, which may be older than the UI manager: what came later comes after what it knows.
+        SLOT(IUIHost::OnInitDone, 0),
+        SLOT(IUIHost::OnMessage, 1),
+        SLOT(IUIHost::OnReply, 2),
+        SLOT(IUIHost::OnMessageFor, 3),
+        SLOT(IUIHost::OnReplyFor, 4),
+        SLOT(IUIManager::SetCallbacks, 2),
+        SLOT(IUIManager::GetRequestHandlers, 3),
+        SLOT(IUIManager::PushMessage, 5),
+        SLOT(IUIManager::PrepareExit, 9),
+        SLOT(IUIManager::PushMessageFrom, 10),
+        SLOT(IUIManager::PushMessageFor, 11),
+        SLOT(IUIManager::GetRequestHandlersFor, 12),
         // The storage manager, its lists and its command objects.
         SLOT(IKivManager::DeletingDestructor, 0),
         SLOT(IKivManager::Release, 1),

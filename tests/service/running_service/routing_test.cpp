@@ -552,5 +552,44 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
                 testing::UnorderedElementsAre("blocking", "block", "", R"({"PB_CMD_TYPE":5})"));
 }
 
+// A host that gives no origins may be older than the UI manager, with a table of slots that ends at OnReply: it pushes
+// through the slots that it knows, and gets what comes for its requests, at once and later, through those alone.
+TEST_F(Routing, AHostThatGivesNoOriginsIsCalledOnlyThroughTheSlotsThatItKnows) {
+    struct OldHost : IUIHost {
+        void OnInitDone(int) override {}
+        void OnMessage(const char*, const char* text) override {
+            const std::lock_guard lock(mutex);
+            texts.emplace_back(text);
+        }
+        void OnReply(const char*, const char*, const char*) override {}
+        void OnMessageFor(const char* guid, const char* text, uint32_t) override {
+            ADD_FAILURE() << text;
+            OnMessage(guid, text);
+        }
+        void OnReplyFor(const char* command, const char*, uint32_t) override { ADD_FAILURE() << command; }
+        bool Has(size_t count) {
+            const std::lock_guard lock(mutex);
+            return texts.size() == count;
+        }
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    } host;
+    const Library library(kUiManagerLibrary);
+    const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
+    const ScopeExit release([&] { ReleaseProbes(); });  // before the manager waits for its features
+    manager->SetCallbacks(&host);
+    manager->Initialize(0);
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(1); }));
+
+    ASSERT_TRUE(manager->PushMessageFrom(kDashboard.guid, "later afterwards", GetCurrentProcessId()));
+    ASSERT_TRUE(manager->PushMessageFrom(kDashboard.guid, "at once", GetCurrentProcessId()));
+    ASSERT_TRUE(manager->PushMessage(kBenchmark.guid, "unnamed"));
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(3); }));
+    ReleaseProbes();
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(4); }));
+    EXPECT_THAT(std::span(host.texts).subspan(1), testing::UnorderedElementsAre("at once", "unnamed", "afterwards"));
+    manager->PrepareExit(false);
+}
+
 }  // namespace
 }  // namespace ostrivan
