@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <atomic>
 #include <future>
 
 #include "common/scan_lock.h"
@@ -21,6 +22,28 @@ using features::kDashboard;
 using testing::HasSubstr;
 using testing::Not;
 using Routing = test::RunningService;
+
+// The UI manager's host, without the pipes: keeps the texts for the user interface.
+struct Recorder : IUIHost {
+    void OnInitDone(int) override {}
+    void OnMessage(const char*, const char* text) override {
+        const std::lock_guard lock(mutex);
+        texts.emplace_back(text);
+    }
+    void OnReply(const char*, const char*, const char*) override {}
+    void OnMessageFor(const char* guid, const char* text, uint32_t) override {
+        EXPECT_TRUE(givesOrigins) << text;
+        OnMessage(guid, text);
+    }
+    void OnReplyFor(const char* command, const char*, uint32_t) override { EXPECT_TRUE(givesOrigins) << command; }
+    bool Has(size_t count) {
+        const std::lock_guard lock(mutex);
+        return texts.size() == count;
+    }
+    std::atomic<bool> givesOrigins = true;  // else it is called only through the slots before OnMessageFor
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
 
 // The reply to registering that client under that name for the dashboard's messages.
 std::string SubscribeToTheDashboard(const test::UiClient& client, const std::string& name) {
@@ -517,22 +540,7 @@ TEST_F(Routing, AClientThatTakesItsReplyLateStillGetsIt) {
 
 TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
     // Without the host, whose pipes close first, so that the test sees all that the features were given.
-    struct Recorder : IUIHost {
-        void OnInitDone(int) override {}
-        void OnMessageFor(const char* guid, const char* text, uint32_t) override { OnMessage(guid, text); }
-        void OnMessage(const char*, const char* text) override {
-            const std::lock_guard lock(mutex);
-            texts.emplace_back(text);
-        }
-        void OnReply(const char*, const char*, const char*) override {}
-        void OnReplyFor(const char*, const char*, uint32_t) override {}
-        bool Has(size_t count) {
-            const std::lock_guard lock(mutex);
-            return texts.size() == count;
-        }
-        std::mutex mutex;
-        std::vector<std::string> texts;
-    } recorder;
+    Recorder recorder;
     const Library library(kUiManagerLibrary);
     const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
     manager->SetCallbacks(&recorder);
@@ -555,25 +563,8 @@ TEST_F(Routing, StoppingEndsARunAndDropsWhatHasNotBegun) {
 // A host that gives no origins may be older than the UI manager, with a table of slots that ends at OnReply: it pushes
 // through the slots that it knows, and gets what comes for its requests, at once and later, through those alone.
 TEST_F(Routing, AHostThatGivesNoOriginsIsCalledOnlyThroughTheSlotsThatItKnows) {
-    struct OldHost : IUIHost {
-        void OnInitDone(int) override {}
-        void OnMessage(const char*, const char* text) override {
-            const std::lock_guard lock(mutex);
-            texts.emplace_back(text);
-        }
-        void OnReply(const char*, const char*, const char*) override {}
-        void OnMessageFor(const char* guid, const char* text, uint32_t) override {
-            ADD_FAILURE() << text;
-            OnMessage(guid, text);
-        }
-        void OnReplyFor(const char* command, const char*, uint32_t) override { ADD_FAILURE() << command; }
-        bool Has(size_t count) {
-            const std::lock_guard lock(mutex);
-            return texts.size() == count;
-        }
-        std::mutex mutex;
-        std::vector<std::string> texts;
-    } host;
+    Recorder host;
+    host.givesOrigins = false;
     const Library library(kUiManagerLibrary);
     const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
     const ScopeExit release([&] { ReleaseProbes(); });  // before the manager waits for its features
