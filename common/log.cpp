@@ -115,9 +115,9 @@ void LogLine::Write(const LogSite& site, unsigned level) const {
 
 void LogLine::WriteRepeatable(const LogSite& site, unsigned level) {
     auto& stream = static_cast<std::wostringstream&>(*stream_);
-    const std::wstring kind = std::wstring(site.tag ? site.tag : L"") + L"|" + Utf8ToWide(site.function) + L"|" +
-                              std::to_wstring(site.line) + L"|" + std::to_wstring(level) + L"|" +
-                              LineShape(stream.str());
+    const std::wstring place = std::wstring(site.tag ? site.tag : L"") + L"|" + Utf8ToWide(site.function) + L"|" +
+                               std::to_wstring(site.line) + L"|" + std::to_wstring(level);
+    const std::wstring kind = LineKind(place, stream.str());
     const std::optional<uint64_t> heldBack = LibraryRepeatedLines().Admit(kind);
     SetLastError(lastError_);
     if (!heldBack) return;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/request_context.h"
 #include "platform/clock.h"
 
 namespace ostrivan {
@@ -44,6 +45,16 @@ std::wstring LineShape(std::wstring_view text) {
         }
     }
     return shape;
+}
+
+std::wstring LineKind(std::wstring_view place, std::wstring_view text) {
+    std::wstring kind(place);
+    kind += L'|';
+    // The host's origin names the client and its user.
+    if (const RequestContext asker = CurrentRequest(); asker.NamesClient()) kind += std::to_wstring(asker.Origin());
+    kind += L'|';
+    kind += LineShape(text);
+    return kind;
 }
 
 RepeatedLines& LibraryRepeatedLines() {

@@ -19,9 +19,8 @@ namespace ostrivan {
 class RepeatedLines {
 public:
     static constexpr std::chrono::seconds kInterval{60};
-    // Kinds of line kept at once. Lines are told apart by their place and text (LineShape), and the code has few; past
-    // the limit the kinds whose interval has passed are forgotten, and while it still holds, new kinds are counted as
-    // one.
+    // Kinds of line kept at once. Lines are told apart by their place, text and client (LineKind); past the limit the
+    // kinds whose interval has passed are forgotten, and while it still holds, new kinds are counted as one.
     static constexpr size_t kMostKinds = 256;
 
     // Nothing when the line is to be held back; otherwise how many of its kind were held back since it was last
@@ -41,6 +40,10 @@ private:
 // A line's text with each run of digits in it as one '#': lines that differ only in a number, such as a disk index or a
 // command type that the client chose, are of one kind, or a client could make each of its lines new.
 std::wstring LineShape(std::wstring_view text);
+
+// The kind of a line from `place`: its shape, and the client that the calling thread works for, where it works for one,
+// so that one client's flood does not hold back another's line of the same shape.
+std::wstring LineKind(std::wstring_view place, std::wstring_view text);
 
 // The one count of the library, for LOG_REFUSAL.
 RepeatedLines& LibraryRepeatedLines();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace ostrivan {
@@ -9,6 +10,10 @@ namespace {
 
 // Trivial, so that it needs no destructor at a thread's end, nor at the library's unloading.
 thread_local RequestContext bound;
+
+// Those of the module that offers them, once this library has found them: a feature's library runs its requests on the
+// threads that the feature-module manager binds.
+std::atomic<const RequestContexts*> found = nullptr;
 
 void Current(RequestContext* context) {
     *context = bound;
@@ -24,6 +29,13 @@ constexpr RequestContexts kBound{.current = Current, .actFor = ActFor};
 
 RequestContext BoundRequest() {
     return bound;
+}
+
+RequestContext CurrentRequest() {
+    if (bound != RequestContext()) return bound;
+    RequestContext context;
+    if (const RequestContexts* contexts = found.load()) contexts->current(&context);
+    return context;
 }
 
 BindRequest::BindRequest(const RequestContext& context) : before_(bound) {
@@ -49,7 +61,9 @@ const RequestContexts* FindRequestContexts(IFeatCommonObjs* objects) {
     if (!GetModuleHandleExW(kByAddress, table, &module)) return nullptr;
     const auto offer = reinterpret_cast<RequestContextsFunction*>(
         reinterpret_cast<void*>(GetProcAddress(module, kRequestContextsExport)));
-    return offer ? offer() : nullptr;
+    const RequestContexts* contexts = offer ? offer() : nullptr;
+    if (contexts) found = contexts;
+    return contexts;
 }
 
 ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context) : contexts_(contexts) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/request_context.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -103,6 +105,10 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
         LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
+    // What is logged while it is served, its refusal above all, is that client's: the host's origin names it. The
+    // answer is given at once, so its session is not looked up.
+    std::optional<BindRequest> asked;
+    if (origin != kNoOrigin) asked.emplace(RequestContext::FromClient(origin, std::nullopt));
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;

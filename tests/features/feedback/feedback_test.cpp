@@ -51,11 +51,19 @@ TEST_F(Feedback, EveryFailedSendIsAnsweredAlike) {
 
 TEST_F(Feedback, ARequestThatIsNotCarriedOutIsEchoedAsAFailure) {
     // A client may send it as often as it likes: the log has it once a minute, not once each time.
+    service.requestSession = 1;
     for (int i = 0; i < 100; ++i) EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":4294967295})"), Reply(4294967295, 0));
     const std::string unexpected = "Unexpected command type, type: -1";
     const std::string logged = Logged();
     EXPECT_NE(logged.find(unexpected), std::string::npos);
     EXPECT_EQ(logged.find(unexpected), logged.rfind(unexpected)) << "written once";
+    // Another client's one such request is a line of its own, not one more of that client's.
+    SendAsOther(R"({"FB_CMD_TYPE":4294967295})");
+    EXPECT_EQ(othersReplies.NextText(), Reply(4294967295, 0));
+    const std::string withOthers = Logged();
+    const size_t second = withOthers.find(unexpected, withOthers.find(unexpected) + 1);
+    EXPECT_NE(second, std::string::npos) << "the other client's is written";
+    EXPECT_EQ(second, withOthers.rfind(unexpected));
     EXPECT_EQ(AskText("not JSON"), Reply(0, 0));
     EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":1,"FB_SCORE":-1})"), Reply(0, 0));
     EXPECT_EQ(AskText(R"({"FB_CMD_TYPE":2})"), Reply(2, 0));

@@ -175,6 +175,30 @@ TEST_F(Requests, AFloodOfRefusalsLeavesTheLogItsHistory) {
     EXPECT_LT(lines, 20u);
 }
 
+// The host names each client by its origin: one client's flood holds back none of another's lines.
+TEST_F(Requests, AClientsFloodOfRefusalsHoldsBackNoneOfAnothersLines) {
+    Start();
+    const auto queryState = host->Manager().GetRequestHandlersFor().at("queryState");
+    constexpr uint32_t kFlooder = 7, kOther = 8;
+    const auto count = [&] {
+        const std::string log = Logged();
+        size_t lines = 0;
+        for (size_t at = log.find("Refused queryState: not a request"); at != std::string::npos;
+             at = log.find("Refused queryState: not a request", at + 1))
+            ++lines;
+        return lines;
+    };
+    const size_t before = count();
+    for (int i = 0; i < 1'000; ++i) ASSERT_EQ(queryState("{", kFlooder), Refusal("not a request"));
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_EQ(queryState("{", kOther), Refusal("not a request"));
+    EXPECT_EQ(count(), before + 2);
+    // Its own repeats are counted as the flooder's are.
+    EXPECT_EQ(queryState("{", kOther), Refusal("not a request"));
+    EXPECT_EQ(queryState("{", kFlooder), Refusal("not a request"));
+    EXPECT_EQ(count(), before + 2);
+}
+
 TEST_F(Requests, AfterAFailedStartUpTheJobsAreRefusedAndTheStateSaysSo) {
     auto& services = computer.Component<sim::Services>();
     services.Install(L"Winmgmt", {});
