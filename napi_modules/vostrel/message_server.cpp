@@ -12,6 +12,7 @@
 
 #include "common/access_list.h"
 #include "common/owned.h"
+#include "common/pipe_server.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
 #include "napi_modules/vostrel/ui_log.h"
@@ -21,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr DWORD kBufferSize = 4096;
+constexpr DWORD kBufferSize = 4096;  // the most that one read takes
 constexpr auto kRetryInterval = 20ms;
 // The service gives a connection no longer than this to take its message; one that brings none by then is dropped.
 constexpr DWORD kMessageLimitMs = 2000;
@@ -30,18 +31,9 @@ constexpr ULONGLONG kCreatePatienceMs = 5000;
 // Connections read at the same time. Each ends within the limit above, so a further one waits no longer than that.
 constexpr size_t kMostJobs = 16;
 
-// Only the user interface's own user and the service may connect, or make another instance. The first instance of a
-// run must be the first of its name, so that no one else can serve it.
+// Only the user interface's own user and the service may connect, or make another instance.
 Handle CreateInstance(const std::string& path, bool first) {
-    if (first && IsPipeServed(path)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return {};
-    }
-    AccessList access(L"D:P(A;;GA;;;SY)(A;;GA;;;" + CurrentUserSid() + L")");
-    const DWORD openMode = PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    return Handle(CreateNamedPipeA(
-        path.c_str(), openMode, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-        PIPE_UNLIMITED_INSTANCES, kBufferSize, kBufferSize, /*default time-out*/ 0, access.get()));
+    return CreatePipeInstance(path, L"D:P(A;;GA;;;SY)(A;;GA;;;" + CurrentUserSid() + L")", first);
 }
 
 // Tries again while the failure lasts, for a while. The first failure is logged.
@@ -59,46 +51,6 @@ Handle CreateInstanceSoon(const std::string& path, bool first, const MessageServ
         if (WaitForSingleObject(server.stop.get(), kRetryInterval.count()) != WAIT_TIMEOUT) return {};
     }
 }
-
-// One overlapped operation after another on a pipe; each also ends at the server's stop, and after its limit.
-class PipeWait {
-public:
-    explicit PipeWait(const Event& stop) : stop_(stop) {}
-
-    OVERLAPPED* Begin() {
-        overlapped_ = {};
-        overlapped_.hEvent = done_.get();
-        return &overlapped_;
-    }
-
-    // The operation's Windows error, given what starting it returned: ERROR_TIMEOUT when the limit passed first, and
-    // ERROR_OPERATION_ABORTED at the stop.
-    DWORD Finish(HANDLE pipe, BOOL started, DWORD limitMs, DWORD& transferred) {
-        transferred = 0;
-        const DWORD error = started ? ERROR_SUCCESS : GetLastError();
-        bool cancelled = false;
-        if (error == ERROR_IO_PENDING) {
-            const HANDLE events[] = {done_.get(), stop_.get()};
-            if (WaitForMultipleObjects(2, events, /*all*/ FALSE, limitMs) != WAIT_OBJECT_0) {
-                cancelled = true;
-                CancelIoEx(pipe, &overlapped_);
-            }
-        } else if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) {
-            return error;
-        }
-        // A cancellation that came too late leaves the operation's own outcome.
-        if (GetOverlappedResult(pipe, &overlapped_, &transferred, /*wait*/ TRUE)) return ERROR_SUCCESS;
-        const DWORD result = GetLastError();
-        if (result == ERROR_MORE_DATA) return result;
-        transferred = 0;
-        return cancelled && result == ERROR_OPERATION_ABORTED && !stop_.IsSet() ? ERROR_TIMEOUT : result;
-    }
-
-private:
-    const Event& stop_;
-    const Event done_;
-    OVERLAPPED overlapped_{};
-};
 
 // A client may be there before the wait begins. It may even have left again, and its message is still to be read.
 DWORD AwaitClient(HANDLE pipe, PipeWait& wait) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/handle.h"
+#include "common/pipe_server.h"
 #include "interfaces/outside/service_pipe.h"
 
 namespace ostrivan::standins {
@@ -15,7 +16,7 @@ class PipeIo {
 public:
     static constexpr DWORD kPeerLimitMs = 10'000;
 
-    explicit PipeIo(const Event& stop, DWORD limitMs = kPeerLimitMs) : stop_(stop), limitMs_(limitMs) {}
+    explicit PipeIo(const Event& stop, DWORD limitMs = kPeerLimitMs) : wait_(stop), limitMs_(limitMs) {}
 
     bool AwaitClient(HANDLE pipe);
     // One message. Of one that is longer than `limit`, only somewhat more than that is kept.
@@ -23,14 +24,8 @@ public:
     bool Write(HANDLE pipe, const std::string& message);
 
 private:
-    OVERLAPPED* Begin();
-    // The operation's Windows error, given what starting it returned.
-    DWORD Finish(HANDLE pipe, BOOL started, DWORD limit, DWORD& transferred);
-
-    const Event& stop_;
+    PipeWait wait_;
     const DWORD limitMs_;
-    Event done_;
-    OVERLAPPED overlapped_{};
 };
 
 }  // namespace ostrivan::standins

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
-#include "common/access_list.h"
 #include "common/guard.h"
 #include "common/log.h"
 #include "common/owned.h"
+#include "common/pipe_server.h"
 
 namespace ostrivan::standins {
 namespace {
@@ -14,20 +14,10 @@ namespace {
 // mode (0x12018b: FILE_GENERIC_READ, FILE_WRITE_DATA, FILE_WRITE_ATTRIBUTES), but not make an instance of the pipe
 // (FILE_CREATE_PIPE_INSTANCE, which GENERIC_WRITE would grant): no user can serve it in the service's place.
 constexpr wchar_t kAccess[] = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x12018b;;;IU)";
-constexpr DWORD kBufferSize = 4096;
 constexpr size_t kSpareInstances = 4;
 
 Handle CreateInstance(bool first) {
-    const std::string path = std::string(kPipePrefix) + kServicePipeName;
-    if (first && IsPipeServed(path)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return {};
-    }
-    AccessList access(kAccess);
-    return Handle(CreateNamedPipeA(
-        path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
-        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS, PIPE_UNLIMITED_INSTANCES, kBufferSize,
-        kBufferSize, 0, access.get()));
+    return CreatePipeInstance(std::string(kPipePrefix) + kServicePipeName, kAccess, first);
 }
 
 }  // namespace
