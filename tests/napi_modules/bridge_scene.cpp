@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <napi.h>
 
 #include "common/json.h"
+#include "common/pipe_server.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "napi_modules/host/guard_call.h"
@@ -74,18 +76,23 @@ public:
 
 private:
     static constexpr DWORD kLongestMessage = 1 << 20;
+    // How long a step waits for the other end, in real time (the other end is a real thread or process): a fault
+    // ends the test with what did not happen, well before the test's own limit.
+    static constexpr DWORD kPeerLimitMs = 30'000;
 
     // Makes one instance; of byte type with the argument "bytes".
     Napi::Value Listen(Info info) {
         const DWORD mode = info[0].IsString() ? PIPE_TYPE_BYTE : PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE;
-        pipe_.reset(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX, mode, PIPE_UNLIMITED_INSTANCES, kLongestMessage,
-                                     kLongestMessage, 0, nullptr));
+        pipe_.reset(CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, mode,
+                                     PIPE_UNLIMITED_INSTANCES, kLongestMessage, kLongestMessage, 0, nullptr));
+        listened_ = true;
         return info.This();
     }
 
     // Tries until it gets a free instance, without a pause, so as to arrive at awkward moments.
     Napi::Value Connect(Info info) {
-        while (!pipe_) {
+        for (const ULONGLONG end = GetTickCount64() + kPeerLimitMs; !pipe_;) {
+            if (GetTickCount64() >= end) return Fail(info, "no instance of " + path_ + " was free");
             pipe_.reset(
                 CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         }
@@ -94,18 +101,35 @@ private:
 
     // Waits for a client, and gives its message.
     Napi::Value Receive(Info info) {
-        ConnectNamedPipe(pipe_.get(), nullptr);
-        std::string message(kLongestMessage, '\0');
         DWORD size = 0;
-        ReadFile(pipe_.get(), message.data(), kLongestMessage, &size, nullptr);
+        if (wait_.Finish(pipe_.get(), ConnectNamedPipe(pipe_.get(), wait_.Begin()), kPeerLimitMs, size) ==
+            ERROR_TIMEOUT)
+            return Fail(info, "no client connected to " + path_);
+        std::string message(kLongestMessage, '\0');
+        const BOOL started = ReadFile(pipe_.get(), message.data(), kLongestMessage, nullptr, wait_.Begin());
+        if (wait_.Finish(pipe_.get(), started, kPeerLimitMs, size) == ERROR_TIMEOUT)
+            return Fail(info, "no message came on " + path_);
         return Napi::String::New(info.Env(), message.data(), size);
     }
 
     Napi::Value Send(Info info) {
         const std::string message = info[0].As<Napi::String>();
         DWORD written = 0;
-        WriteFile(pipe_.get(), message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+        const auto size = static_cast<DWORD>(message.size());
+        if (listened_) {
+            const BOOL started = WriteFile(pipe_.get(), message.data(), size, nullptr, wait_.Begin());
+            if (wait_.Finish(pipe_.get(), started, kPeerLimitMs, written) == ERROR_TIMEOUT)
+                return Fail(info, "the client on " + path_ + " took no reply");
+        } else {
+            WriteFile(pipe_.get(), message.data(), size, &written, nullptr);
+        }
         return info.This();
+    }
+
+    Napi::Value Fail(Info info, const std::string& what) {
+        Napi::Error::New(info.Env(), what + " within " + std::to_string(kPeerLimitMs / 1000) + " s")
+            .ThrowAsJavaScriptException();
+        return info.Env().Undefined();
     }
 
     // Who may use the pipe, as a descriptor's text.
@@ -123,10 +147,16 @@ private:
         return Napi::String::New(info.Env(), access);
     }
 
-    void Close(Info) { pipe_.reset(); }
+    void Close(Info) {
+        pipe_.reset();
+        listened_ = false;
+    }
 
     std::string path_;
     Handle pipe_;
+    bool listened_ = false;  // the server's end, opened for overlapped use
+    const Event never_;      // nothing stops a wait but its limit
+    PipeWait wait_{never_};
 };
 
 // The service's pipe with every instance taken by other clients, as when other programs hold them all. It runs on a

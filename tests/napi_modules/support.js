@@ -33,17 +33,26 @@ async function eventually(condition) {
 const answerCounts = [];
 process.on('exit', () => assert.deepEqual(answerCounts.filter(({ count }) => count !== 1), []));
 
-// A callback that must be called exactly once before the process ends; `answer` resolves with its argument.
+// How long a call may go unanswered, in real time: a fault ends the test with what did not happen, well before the
+// test's own limit.
+const answerLimitMs = 60000;
+
+// A callback that must be called exactly once before the process ends; `answer` resolves with its argument, or rejects
+// when no answer came within the limit.
 function expectAnswer(label) {
     const tally = { label, count: 0 };
     answerCounts.push(tally);
     let callback;
-    const answer = new Promise((resolve) => {
+    const answer = new Promise((resolve, reject) => {
+        const unanswered = () => reject(new Error(`${label} was not answered within ${answerLimitMs} ms`));
+        const limit = setTimeout(unanswered, answerLimitMs);
         callback = (...values) => {
             tally.count += 1;
+            clearTimeout(limit);
             resolve(values.length === 1 ? values[0] : values);
         };
     });
+    answer.catch(() => {});  // a caller that does not await the answer still has it counted at exit
     return { callback, answer };
 }
 

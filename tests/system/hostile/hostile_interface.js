@@ -30,7 +30,21 @@ bridge.startTrovaneMessageServer(name, (message) => {
     awaited?.();
 });
 
-const call = (method, ...values) => new Promise((resolve) => bridge[method](...values, resolve));
+const callLimitMs = 60000;
+let unanswered = false;  // after a call that went unanswered, the rounds end: the others would only wait as long
+
+// Gives the answer, or after the limit a failure that says which call went unanswered.
+const call = (method, ...values) => new Promise((resolve) => {
+    const limit = setTimeout(() => {
+        failures.push(`${method} was not answered within ${callLimitMs} ms`);
+        unanswered = true;
+        resolve(undefined);
+    }, callLimitMs);
+    bridge[method](...values, (answer) => {
+        clearTimeout(limit);
+        resolve(answer);
+    });
+});
 
 function refreshDone(count, limitMs) {
     return new Promise((resolve) => {
@@ -46,11 +60,12 @@ function refreshDone(count, limitMs) {
 
 // Each round also asks the service's state a few times, which costs it little.
 async function rounds(count, awaitEvents) {
-    for (let round = 0; round < count; ++round) {
-        for (let question = 0; question < 5; ++question) {
+    for (let round = 0; round < count && !unanswered; ++round) {
+        for (let question = 0; question < 5 && !unanswered; ++question) {
             const state = await call('queryState');
             if (!/^\{"state":"\w+"\}\n$/.test(state)) failures.push(`queryState: ${state}`);
         }
+        if (unanswered) break;
         const expected = done + 1;
         const outcome = await call('refresh');
         if (outcome !== 'SUCCESS') failures.push(`refresh: ${outcome}`);
