@@ -11,7 +11,9 @@
 #include "interfaces/feature/feature.h"
 #include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
+#include "sim/services.h"
 #include "sim/sessions.h"
+#include "sim/system_info.h"
 #include "tests/service/running_service/running_service.h"
 
 namespace ostrivan {
@@ -247,6 +249,37 @@ TEST_F(RoutingBetweenUsers, WhatEachAskedDuringTheStartUpIsAnsweredToThem) {
     EXPECT_EQ(mine.Next(kDashboard.guid), "early ours");
     EXPECT_EQ(theirs.Next(kDashboard.guid), "early theirs");
     ExpectNothingMoreOfTheOther();
+}
+
+// A reply that waited for the start-up goes to the client that asked, as its user's: not to whoever has taken the name
+// of one that has gone since.
+TEST_F(RoutingBetweenUsers, ALateReplyGoesToTheAskerAndNotToANewcomerUnderTheNameOfOneThatHasGone) {
+    computer.Component<sim::Services>().Install(L"Winmgmt", {});
+    auto& system = sim::SystemInfoOf(computer);
+    system.available = false;
+    const Event failNow;
+    system.whileMaking = [&] { WaitForSingleObject(failNow.get(), INFINITE); };
+    Start(/*awaitStartUp=*/false);
+    user = kOurs;
+    {
+        // Its pipe goes with it.
+        const test::UiClient gone("Shared");
+        ASSERT_EQ(gone.Call("startWMI"), "");
+        ASSERT_EQ(mine.Call("startWMI"), "");
+        ASSERT_EQ(gone.Call("unregisterName", R"({"params":{"uiMsgServerName":"Shared"}})"), "");
+    }
+    user = kTheirs;
+    test::UiClient newcomer("Shared");
+    newcomer.Register();
+    // Asked after the others, so that it ends the start-up's answers: what comes before it has been sent.
+    ASSERT_EQ(theirs.Call("refresh"), "");
+    failNow.Set();
+    ASSERT_FALSE(host->AwaitStartUp());
+
+    EXPECT_EQ(mine.NextEvent("startWMI")["reply"]["error"], "failed");
+    for (test::UiClient* client : {&mine, &newcomer}) EXPECT_EQ(client->NextEvent("refreshDone")["success"], false);
+    EXPECT_EQ(newcomer.Waiting(), 0u);
+    EXPECT_EQ(mine.Waiting(), 0u);
 }
 
 // Another user's clients come, ask and go, as many as the host remembers.
