@@ -1,8 +1,10 @@
 #include "linux/dialogue.h"
 
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <tuple>
 
 #include "linux/ata/ata_dev_mgr.h"
 #include "linux/ata/ata_secure_erase.h"
@@ -55,16 +57,39 @@ std::vector<DevInfo> ScanDrives(const DriveManagers& managers, const SEMLMgr& mo
     return drives;
 }
 
+bool ReadsTheSame(const DevSimpleInfo& one, const DevSimpleInfo& other) {
+    const auto shown = [](const DevSimpleInfo& row) {
+        return std::tuple(WithoutTrailingBlanks(row.modelName), WithoutTrailingBlanks(row.serialNumber),
+                          WithoutTrailingBlanks(row.firmwareRevision));
+    };
+    return shown(one) == shown(other);
+}
+
+// A row for each drive. Clones, placeholders and a drive whose controllers lie apart give rows that read the same: each
+// of those names the node that it stands for after the model, which a person can match with what they know of the
+// computer.
+std::vector<DevSimpleInfo> RowsFor(const std::vector<DevInfo>& drives) {
+    std::vector<DevSimpleInfo> rows;
+    for (const DevInfo& drive : drives) {
+        rows.push_back({drive.modelName, drive.serialNumber, drive.firmwareRevision});
+    }
+    std::vector<DevSimpleInfo> marked = rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto readsAsThisOne = [&](const DevSimpleInfo& row) { return ReadsTheSame(row, rows[i]); };
+        if (std::ranges::count_if(rows, readsAsThisOne) > 1) {
+            marked[i].modelName += " (" + drives[i].devicePath + ")";
+        }
+    }
+    return marked;
+}
+
 // The drive that the user has both chosen and confirmed, or null.
 const DevInfo* AskForDrive(const std::vector<DevInfo>& drives) {
     if (drives.empty()) {
         UserInterface::PrintDiskListEmpty();
         return nullptr;
     }
-    std::vector<DevSimpleInfo> rows;
-    for (const DevInfo& drive : drives) {
-        rows.push_back({drive.modelName, drive.serialNumber, drive.firmwareRevision});
-    }
+    const std::vector<DevSimpleInfo> rows = RowsFor(drives);
     UserInterface::PrintDiskList(rows);
     const int position = UserInterface::SelectDisk(static_cast<int>(rows.size()));
     if (position == UserInterface::kNoDisk) {
@@ -73,7 +98,9 @@ const DevInfo* AskForDrive(const std::vector<DevInfo>& drives) {
 
     const DevInfo& drive = drives[static_cast<size_t>(position)];
     UserInterface::Print(UserInterface::Print_Banner);
-    UserInterface::PrintDiskInfo(position, drive.serialNumber, drive.modelName, drive.firmwareRevision);
+    // With the node, where the row names it.
+    UserInterface::PrintDiskInfo(position, drive.serialNumber, rows[static_cast<size_t>(position)].modelName,
+                                 drive.firmwareRevision);
     UserInterface::Print(UserInterface::Print_Warning);
     return UserInterface::AskToConfirmPerform() ? &drive : nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <optional>
-#include <tuple>
 
 #include "linux/exceptions.h"
 #include "linux/user_interface.h"
@@ -50,13 +49,8 @@ void EraseFeature::RefuseUnsupportedDrive() {
                                "Selected device can not support Secure Erase features.");
 }
 
-void EraseFeature::ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now) {
-    const auto identity = [](const DevInfo& drive) {
-        return std::tie(drive.modelName, drive.serialNumber, drive.subsystemNqn, drive.controllerId);
-    };
-    if (identity(now) != identity(confirmed)) {
-        LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
-    }
+void EraseFeature::RefuseChangedDrive() {
+    LogAndThrow<FeatException>("ExecuteImp", FeatException::eDeviceChanged, "Selected device has changed.");
 }
 
 void EraseFeature::RefuseLockedDrive() {

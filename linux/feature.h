@@ -27,9 +27,9 @@ public:
 protected:
     [[noreturn]] static void RefuseUnsupportedDrive();
     [[noreturn]] static void RefuseLockedDrive();
-    // Before the first command that changes a drive: the drive at the node now, as read afresh, must have the model,
-    // the serial number and, on NVMe, the subsystem and controller that the user confirmed.
-    static void ConfirmSameDrive(const DevInfo& confirmed, const DevInfo& now);
+    // Before the first command that changes a drive, where the node, read afresh, holds another drive than the one that
+    // the user confirmed, by the rule of its bus.
+    [[noreturn]] static void RefuseChangedDrive();
 
 private:
     // Returns only when the drive has been erased; throws FeatException otherwise.

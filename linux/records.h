@@ -2,10 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ostrivan {
+
+// Another controller of an NVMe drive, as the scan found it: the controller is its id, wherever its node is now.
+struct OtherController {
+    std::string devicePath;
+    uint16_t controllerId = 0;
+};
 
 // One drive, as its identify data describes it. Only the model name has lost its padding blanks.
 struct DevInfo {
@@ -21,13 +28,15 @@ struct DevInfo {
     bool securityLocked = false;
     bool securityFrozen = false;
     uint32_t eraseTimeSeconds = 0;
+    // Words 108 to 111, where word 87 says that they hold one: the name that the ATA command set gives each disk.
+    std::optional<uint64_t> worldWideName;
 
     // NVMe only. A drive is an NVM subsystem, which may have several controllers, each with a node of its own.
     std::string subsystemNqn;          // SUBNQN, up to its first zero byte; empty on a drive older than the field
     uint16_t controllerId = 0;         // CNTLID, unique among the controllers of one subsystem
     bool multipleControllers = false;  // CMIC bit 1: the subsystem may have more than one controller
-    // The nodes of the drive's other controllers, as the scan found them.
-    std::vector<std::string> otherControllerPaths;
+    // The drive's other controllers, as the scan found them.
+    std::vector<OtherController> otherControllers;
     uint32_t namespaceCount = 0;
     bool formatSupported = false;
     bool managesNamespaces = false;         // the drive may have namespaces that no controller has attached

@@ -8,6 +8,14 @@ namespace {
 constexpr uint8_t kIdentifyDevice = 0xEC;
 
 constexpr size_t kEraseTimeWord = 89;
+// Word 87 is valid where its bits 15:14 hold 01b; bit 8 then says that words 108 to 111 hold the World Wide Name, most
+// significant word first.
+constexpr size_t kFeaturesDefaultWord = 87;
+constexpr uint16_t kValidityBits = 0xC000;
+constexpr uint16_t kValid = 0x4000;
+constexpr uint16_t kHasWorldWideName = 1 << 8;
+constexpr size_t kWorldWideNameWord = 108;
+constexpr size_t kWorldWideNameWords = 4;
 constexpr size_t kSecurityStatusWord = 128;
 constexpr uint16_t kSecuritySupported = 1 << 0;
 constexpr uint16_t kSecurityLocked = 1 << 2;
@@ -29,6 +37,20 @@ uint32_t EraseSeconds(uint16_t word) {
 
 }  // namespace
 
+// A name of zeros names no disk, as a serial number of blanks names none: a disk that says it has a name and leaves it
+// unset would otherwise be every such disk.
+std::optional<uint64_t> ATACmd_Identify::ExtractWorldWideName() const {
+    const uint16_t features = ExtractWord(kFeaturesDefaultWord);
+    if ((features & kValidityBits) != kValid || (features & kHasWorldWideName) == 0) {
+        return std::nullopt;
+    }
+    uint64_t name = 0;
+    for (size_t word = kWorldWideNameWord; word < kWorldWideNameWord + kWorldWideNameWords; ++word) {
+        name = name << 16 | ExtractWord(word);
+    }
+    return name != 0 ? std::optional(name) : std::nullopt;
+}
+
 void ATACmd_Identify::GetIdentifyData() {
     try {
         const ScopedOpen open(*xfer);
@@ -49,6 +71,7 @@ void ATACmd_Identify::ParseIdentifyData(DevInfo& info) const {
     info.firmwareRevision = ExtractAtaString(23, 26);
     info.modelName = WithoutTrailingBlanks(ExtractAtaString(27, 46));
     info.eraseTimeSeconds = EraseSeconds(ExtractWord(kEraseTimeWord));
+    info.worldWideName = ExtractWorldWideName();
 
     const uint16_t security = ExtractWord(kSecurityStatusWord);
     info.securitySupported = (security & kSecuritySupported) != 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "linux/ata/ata_cmd_common.h"
 #include "linux/ata/ata_dev_xfer.h"
@@ -25,6 +26,8 @@ public:
     uint16_t ExtractWord(size_t index) const { return Le16At(identifyData, 2 * index); }
     // Keeps the padding; a byte that is no character becomes a blank.
     std::string ExtractAtaString(size_t firstWord, size_t lastWord) const;
+    // Empty where the disk gives none.
+    std::optional<uint64_t> ExtractWorldWideName() const;
     static bool IsAtaChar(uint8_t byte) { return IsPrintable(byte); }
 
 private:

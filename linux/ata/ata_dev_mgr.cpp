@@ -1,6 +1,7 @@
 #include "linux/ata/ata_dev_mgr.h"
 
 #include "linux/ata/ata_cmd_identify.h"
+#include "linux/ata/ata_identity.h"
 #include "linux/system/system_info.h"
 
 namespace ostrivan {
@@ -18,7 +19,7 @@ void ATADevMgr::Identify(DevInfo& info) const {
 }
 
 bool ATADevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
-    return !IsBlank(next.serialNumber) && next.serialNumber == kept.serialNumber && next.modelName == kept.modelName;
+    return MatchAtaDisks(kept, next) == AtaDiskMatch::kSameDisk;
 }
 
 }  // namespace ostrivan

@@ -8,8 +8,7 @@ namespace ostrivan {
 class ATADevMgr : public DevMgrBase {
     std::vector<std::string> DevicePaths() const override;
     void Identify(DevInfo& info) const override;
-    // Two nodes of one disk in a row, as several paths to it give. Cloned drives and placeholders share a serial number
-    // of blanks, which tells no drive from another.
+    // Two nodes of one disk in a row, as several paths to it give (linux/ata/ata_identity.h).
     bool IsSameDrive(const DevInfo& kept, const DevInfo& next) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "linux/ata/ata_secure_erase.h"
 
 #include "linux/ata/ata_cmd_identify.h"
+#include "linux/ata/ata_identity.h"
 #include "linux/exceptions.h"
 #include "linux/settings.h"
 
@@ -57,7 +58,10 @@ void ATAFeat_SecureErase::ExecuteImp() {
         RefuseLockedDrive();
     }
 
-    ConfirmSameDrive(drive, IdentifyAgain(drive.devicePath));
+    // A disk that cannot be told from the confirmed one is taken for it, as its node and all that it says are the same.
+    if (MatchAtaDisks(drive, IdentifyAgain(drive.devicePath)) == AtaDiskMatch::kOtherDisk) {
+        RefuseChangedDrive();
+    }
 
     ATACmd_Security commands(std::make_unique<ATADevXfer>(drive.devicePath));
     SecuritySetPassword(commands, ATACmd_Security::eMaster, ATACmd_Security::eMaximum, kMasterPasswordIdentifier);

@@ -26,7 +26,7 @@ bool NVMeDevMgr::IsSameDrive(const DevInfo& kept, const DevInfo& next) const {
 // The erase reaches the drive through each of them, and refuses when one that answered here no longer does.
 void NVMeDevMgr::NoteOtherNodes(DevInfo& drive, const std::vector<DevInfo>& present) const {
     for (const DevInfo& controller : OtherControllersOf(drive, present)) {
-        drive.otherControllerPaths.push_back(controller.devicePath);
+        drive.otherControllers.push_back({controller.devicePath, controller.controllerId});
     }
 }
 

@@ -45,7 +45,8 @@ std::optional<DevInfo> Identify(const std::string& devicePath) {
 
 // The drive's own controller first. A controller that answered the scan and no longer does may have namespaces that
 // no other reaches, and that no list names where the drive does not manage its namespaces; a node that never answered
-// is left out.
+// is left out. A controller is its id in the subsystem: one that the kernel has given another node since the scan, as
+// after a reset or a rescan of its device, is found there.
 std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
     std::vector<std::string> paths;
     SystemInfo::GetNVMeDiskPathList(paths);
@@ -61,10 +62,11 @@ std::vector<DevInfo> ControllersOf(const DevInfo& drive) {
     for (const DevInfo& other : OtherControllersOf(drive, present)) {
         controllers.push_back(other);
     }
-    for (const std::string& path : drive.otherControllerPaths) {
-        if (std::ranges::find(controllers, path, &DevInfo::devicePath) == controllers.end()) {
-            LogAndThrow<FeatException>("ExecuteImp", FeatException::eEraseFailed,
-                                       "A controller of the selected device no longer answers: " + path + ".");
+    for (const OtherController& noted : drive.otherControllers) {
+        if (std::ranges::find(controllers, noted.controllerId, &DevInfo::controllerId) == controllers.end()) {
+            LogAndThrow<FeatException>(
+                "ExecuteImp", FeatException::eEraseFailed,
+                "A controller of the selected device no longer answers: " + noted.devicePath + ".");
         }
     }
     return controllers;
@@ -143,7 +145,9 @@ void NVMeFeat_SecureErase::ExecuteImp() {
     if (!drive.formatSupported) {
         RefuseUnsupportedDrive();
     }
-    ConfirmSameDrive(drive, Identify(drive.devicePath).value_or(DevInfo{}));
+    if (!IsSameController(drive, Identify(drive.devicePath).value_or(DevInfo{}))) {
+        RefuseChangedDrive();
+    }
 
     try {
         if (NVMeCmd_eDriveCheck(std::make_unique<NVMeDevXfer>(drive.devicePath)).GetEDriveStatus()) {

@@ -1,10 +1,20 @@
 #include "linux/nvme/nvme_subsystem.h"
 
+#include <tuple>
+
 namespace ostrivan {
 
 bool AreControllersOfOneDrive(const DevInfo& one, const DevInfo& other) {
     return !IsBlank(one.subsystemNqn) && one.subsystemNqn == other.subsystemNqn && one.multipleControllers &&
            other.multipleControllers && one.controllerId != other.controllerId;
+}
+
+bool IsSameController(const DevInfo& before, const DevInfo& now) {
+    const auto identity = [](const DevInfo& controller) {
+        return std::tie(controller.modelName, controller.serialNumber, controller.subsystemNqn,
+                        controller.controllerId);
+    };
+    return identity(before) == identity(now);
 }
 
 std::vector<DevInfo> OtherControllersOf(const DevInfo& drive, const std::vector<DevInfo>& nodes) {

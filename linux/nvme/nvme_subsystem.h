@@ -13,6 +13,10 @@ namespace ostrivan {
 // only one controller, is a drive on its own.
 bool AreControllersOfOneDrive(const DevInfo& one, const DevInfo& other);
 
+// True where a node, read afresh, still holds the controller that was read before: the same model and serial number,
+// the same subsystem and the same controller id. A subsystem's controller is its id, wherever its node is.
+bool IsSameController(const DevInfo& before, const DevInfo& now);
+
 // The other controllers of the drive among the nodes, in their order.
 std::vector<DevInfo> OtherControllersOf(const DevInfo& drive, const std::vector<DevInfo>& nodes);
 

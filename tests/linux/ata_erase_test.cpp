@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "linux/ata/ata_secure_erase.h"
 #include "linux/exceptions.h"
 #include "tests/linux/support/tool_fixture.h"
@@ -152,6 +154,51 @@ TEST_F(AtaErase, ReadsTheRegistersOfACommandWithoutDataFromItsSense) {
         ExpectErrorScreen(28, "  Secure Erase preparation failed. Try again.");
         EXPECT_THAT(log, StartsWith(firstLine));
         EXPECT_EQ(drive.opcodes, FromHex("EC EC F1 F3 F6"));
+    }
+}
+
+// Between the list and the confirmation, another disk may take the node: by the ATA command set a disk is its World
+// Wide Name, and where either has none the model and the serial number decide.
+TEST_F(AtaErase, ErasesNothingOnANodeNowHeldByAnotherDisk) {
+    using Name = std::optional<uint64_t>;
+    constexpr uint64_t kName = 0x5000C500A1B2C3D4;
+    const struct {
+        const char* serial;
+        Name listed;
+        Name now;
+        const char* serialNow;
+        bool erased;
+    } cases[] = {
+        {"A", kName, kName + 1, "A", false},  // the same model and serial number, another disk
+        {"A", kName, kName, "A", true},
+        {"A", kName, kName, "B", true},  // the name is the disk
+        {"A", kName, std::nullopt, "A", true},
+        {"A", std::nullopt, kName, "A", true},
+        {"A", kName, std::nullopt, "B", false},
+        {"A", std::nullopt, std::nullopt, "B", false},
+        {"    ", std::nullopt, std::nullopt, "    ", true},  // nothing tells it from the one that was listed
+        {"    ", kName, kName + 1, "    ", false},
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        auto& disk = computer.AddSata("sda", "X1 500GB", test.serial);
+        disk.worldWideName = test.listed;
+        disk.beforeOpen = [&disk, &test] {
+            if (disk.opens == 1) {
+                disk.worldWideName = test.now;
+                disk.serial = test.serialNow;
+            }
+        };
+
+        EXPECT_EQ(Run(kEraseFirstDrive), test.erased ? 0 : kFailed) << &test - cases;
+        if (test.erased) {
+            EXPECT_FALSE(disk.hasData);
+        } else {
+            ExpectErrorScreen(31, "  The selected drive is no longer the one that was listed.");
+            EXPECT_EQ(log, "[ExecuteImp] Selected device has changed.\n[Execute] Selected device has changed.\n");
+            EXPECT_EQ(disk.opcodes, FromHex("EC EC"));
+            EXPECT_TRUE(disk.hasData);
+        }
     }
 }
 

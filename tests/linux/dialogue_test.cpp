@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <thread>
+#include <tuple>
 
 #include "tests/linux/support/tool_fixture.h"
 
@@ -120,6 +122,45 @@ TEST_F(Dialogue, ListsSupportedDrivesAndErasesOnlyTheChosenOne) {
     EXPECT_THAT(nvme.erasedNamespaces, ElementsAre(1));
     EXPECT_THAT(sata.opcodes, ElementsAre(0xEC));
     EXPECT_THAT(unlisted.opcodes, ElementsAre(0xEC));
+}
+
+// Rows that are different drives, or different nodes of one, must not read the same: each of those names its node after
+// the model. Rows that read differently keep the Part's columns unchanged.
+TEST_F(Dialogue, MarksApartRowsThatWouldReadTheSame) {
+    for (const auto& [node, name] : {std::pair("sda", 0x5000C500A1B2C301), {"sdb", 0x5000C500A1B2C302}}) {
+        computer.AddSata(node, "X1 500GB", "A").worldWideName = name;  // two disks of one serial number
+    }
+    computer.AddSata("sdc", "X1 500GB", "C");
+    // Two drives of one model and serial number whose controllers alternate: four rows.
+    std::map<std::string, sim::NvmeDrive*> controllers;
+    for (const auto& [node, subsystem, id] :
+         {std::tuple("nvme0", "P", 0), {"nvme1", "Q", 0}, {"nvme2", "P", 1}, {"nvme3", "Q", 1}}) {
+        auto& controller = computer.AddNvme(node, "N9 PRO 1TB", "B");
+        controller.subsystemNqn = std::string("nqn.2026-01.com.velmora:n9-pro:") + subsystem;
+        controller.severalControllers = true;
+        controller.controllerId = static_cast<uint16_t>(id);
+        controllers[node] = &controller;
+    }
+    computer.AddNvme("nvme4", "N9 PRO 1TB", "B").firmware = "FW2";
+
+    EXPECT_EQ(Run("y\n5\ny\nk"), 0);
+    EXPECT_THAT(screen, HasSubstr(R"(|-|-----------------------------------------|---------------------|----------|
+|1| X1 500GB (/dev/sda)                     | A                   | FW1      |
+|2| X1 500GB (/dev/sdb)                     | A                   | FW1      |
+|3| X1 500GB                                | C                   | FW1      |
+|4| N9 PRO 1TB (/dev/nvme0)                 | B                   | FW1      |
+|5| N9 PRO 1TB (/dev/nvme1)                 | B                   | FW1      |
+|6| N9 PRO 1TB (/dev/nvme2)                 | B                   | FW1      |
+|7| N9 PRO 1TB (/dev/nvme3)                 | B                   | FW1      |
+|8| N9 PRO 1TB                              | B                   | FW2      |
+|_|)"));
+    EXPECT_THAT(screen, HasSubstr(" Disk Selected for Secure Erase: 5\n" + std::string(59, '-') +
+                                  "\n Serial Number   : B                   \n"
+                                  " Model           : N9 PRO 1TB (/dev/nvme1)\n"));
+    EXPECT_THAT(controllers["nvme1"]->erasedNamespaces, ElementsAre(1));
+    for (const char* node : {"nvme0", "nvme2", "nvme3"}) {
+        EXPECT_THAT(controllers[node]->opcodes, Each(0x06)) << node;
+    }
 }
 
 TEST_F(Dialogue, ErasesNothingWithoutAnExplicitYes) {

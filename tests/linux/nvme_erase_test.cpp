@@ -135,6 +135,7 @@ TEST_F(NvmeErase, ErasesTheNamespacesOfEveryControllerOfTheDrive) {
 // one drive.
 TEST_F(NvmeErase, TakesNoOtherDriveOfTheSameModelAndSerialNumberForAController) {
     constexpr char kOther[] = "nqn.2026-01.com.velmora:n9-pro:B";
+    constexpr char kFirstByteOther[] = "Nqn.2026-01.com.velmora:n9-pro:A";
     const struct {
         const char* firstNqn;
         const char* secondNqn;
@@ -144,13 +145,14 @@ TEST_F(NvmeErase, TakesNoOtherDriveOfTheSameModelAndSerialNumberForAController) 
         std::vector<uint32_t> second;
         const char* serial;
     } cases[] = {
-        {kSubsystem, kOther, true, true, 1, {2}, "A"},       // another subsystem
-        {kSubsystem, kOther, true, true, 1, {1}, "A"},       // whose namespace has the same identifier
-        {kSubsystem, kSubsystem, false, true, 1, {2}, "A"},  // the chosen one has only one controller
-        {kSubsystem, kSubsystem, true, false, 1, {2}, "A"},  // the other has
-        {kSubsystem, kSubsystem, true, true, 0, {2}, "A"},   // the same controller id
-        {"", "", true, true, 1, {2}, "A"},                   // a drive older than subsystem names
-        {kSubsystem, kOther, true, true, 1, {2}, "    "},    // a serial number of blanks
+        {kSubsystem, kOther, true, true, 1, {2}, "A"},           // another subsystem
+        {kSubsystem, kFirstByteOther, true, true, 1, {2}, "A"},  // whose name differs in its first byte alone
+        {kSubsystem, kOther, true, true, 1, {1}, "A"},           // whose namespace has the same identifier
+        {kSubsystem, kSubsystem, false, true, 1, {2}, "A"},      // the chosen one has only one controller
+        {kSubsystem, kSubsystem, true, false, 1, {2}, "A"},      // the other has
+        {kSubsystem, kSubsystem, true, true, 0, {2}, "A"},       // the same controller id
+        {"", "", true, true, 1, {2}, "A"},                       // a drive older than subsystem names
+        {kSubsystem, kOther, true, true, 1, {2}, "    "},        // a serial number of blanks
         {kSubsystem, kOther, true, true, 1, {2}, ""},
     };
     for (const auto& test : cases) {
@@ -167,8 +169,9 @@ TEST_F(NvmeErase, TakesNoOtherDriveOfTheSameModelAndSerialNumberForAController) 
         const std::string row = std::string("| ") + test.serial + std::string(20 - strlen(test.serial), ' ') + "|";
 
         EXPECT_EQ(Run(kEraseFirstDrive), 0) << &test - cases;
-        EXPECT_THAT(screen, HasSubstr("\n|1| N9 PRO 1TB" + std::string(30, ' ') + row));
-        EXPECT_THAT(screen, HasSubstr("\n|2| N9 PRO 1TB" + std::string(30, ' ') + row));
+        // The rows would read the same, so each names its node.
+        EXPECT_THAT(screen, HasSubstr("\n|1| N9 PRO 1TB (/dev/nvme0)" + std::string(17, ' ') + row));
+        EXPECT_THAT(screen, HasSubstr("\n|2| N9 PRO 1TB (/dev/nvme1)" + std::string(17, ' ') + row));
         EXPECT_THAT(first.erasedNamespaces, ElementsAre(1));
         EXPECT_THAT(second.erasedNamespaces, IsEmpty());
         EXPECT_THAT(second.received, Each(Field(&nvme_admin_cmd::cdw10, 1))) << "only Identify Controller";
@@ -180,6 +183,7 @@ TEST_F(NvmeErase, ErasesNothingOnANodeNowHeldByAnotherSubsystemOrController) {
     const std::function<void(sim::NvmeDrive&)> changes[] = {
         [](sim::NvmeDrive& drive) { drive.subsystemNqn += "-clone"; },
         [](sim::NvmeDrive& drive) { drive.controllerId = 7; },
+        [](sim::NvmeDrive& drive) { drive.subsystemNqn[0] = 'N'; },
     };
     for (const auto& change : changes) {
         auto& drive = NewDrive({1});
@@ -215,6 +219,60 @@ TEST_F(NvmeErase, FormatsNothingWhereAControllerOfTheDriveNoLongerAnswers) {
                                    "[Execute] A controller of the selected device no longer answers: /dev/nvme1.\n"));
         EXPECT_THAT(Formatted(first), IsEmpty());
         EXPECT_THAT(Formatted(second), IsEmpty());
+    }
+}
+
+// A controller is its id in the subsystem. After a reset or a rescan of its device the kernel may give it another node,
+// and another drive may take the old one.
+TEST_F(NvmeErase, FindsAControllerOfTheDriveAtTheNodeThatItHasNow) {
+    const struct {
+        const char* newNode;
+        bool otherDriveTakesTheOldNode;
+        uint16_t idNow;
+        bool erased;
+    } cases[] = {
+        {"nvme2", false, 1, true},  {"nvme2", true, 1, true},
+        {"nvme10", true, 1, true},  {"nvme1", false, 5, false},  // another controller of the drive in its place
+        {"nvme2", false, 5, false},
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        auto& first = NewDrive({1});
+        auto& second = NewController(first, "nvme1", {2});
+        auto& other = computer.AddNvme("nvme7", "N9 PRO 1TB", "A");  // a clone of another subsystem
+        other.subsystemNqn = std::string(kSubsystem) + "-clone";
+        other.severalControllers = true;
+        other.controllerId = 1;
+        first.beforeOpen = [&] {
+            if (first.opens == 1) {
+                std::shared_ptr<sim::Drive> moved = computer.nodes["nvme1"];
+                computer.nodes.erase("nvme1");
+                computer.nodes[test.newNode] = moved;
+                if (test.otherDriveTakesTheOldNode) {
+                    computer.nodes["nvme1"] = computer.nodes["nvme7"];
+                    computer.nodes.erase("nvme7");
+                }
+                second.controllerId = test.idNow;
+            }
+        };
+
+        const int result = Run(kEraseFirstDrive);
+        EXPECT_THAT(screen, Not(HasSubstr("\n|3| "))) << "the clone is listed, the second controller is not";
+        EXPECT_THAT(other.opcodes, Each(0x06)) << &test - cases;
+        EXPECT_THAT(other.erasedNamespaces, IsEmpty());
+        if (test.erased) {
+            EXPECT_EQ(result, 0) << &test - cases;
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(Formatted(first), std::vector<uint32_t>{1});
+            EXPECT_EQ(Formatted(second), std::vector<uint32_t>{2});
+        } else {
+            EXPECT_EQ(result, kFailed) << &test - cases;
+            ExpectErrorScreen(29, kEraseFailed);
+            EXPECT_THAT(log,
+                        HasSubstr("[Execute] A controller of the selected device no longer answers: /dev/nvme1.\n"));
+            EXPECT_THAT(Formatted(first), IsEmpty());
+            EXPECT_THAT(Formatted(second), IsEmpty());
+        }
     }
 }
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "linux/ata/ata_dev_mgr.h"
 #include "linux/nvme/nvme_dev_mgr.h"
 #include "tests/linux/support/tool_fixture.h"
@@ -5,7 +7,9 @@
 namespace ostrivan {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
 
 class Scan : public ToolFixture {
@@ -97,9 +101,58 @@ TEST_F(Scan, NotesTheOtherControllersOfEachDrive) {
     manager.ScanDevices({{.MOD = "X1"}});
     const std::vector<DevInfo> drives = manager.GetDevInfoList();
     ASSERT_EQ(drives.size(), 3U);
-    EXPECT_THAT(drives[0].otherControllerPaths, ElementsAre("/dev/nvme2", "/dev/nvme3"));
-    EXPECT_THAT(drives[1].otherControllerPaths, IsEmpty());
-    EXPECT_THAT(drives[2].otherControllerPaths, ElementsAre("/dev/nvme0", "/dev/nvme3"));
+    const auto noted = [](const char* path, uint16_t id) {
+        return AllOf(Field(&OtherController::devicePath, path), Field(&OtherController::controllerId, id));
+    };
+    EXPECT_THAT(drives[0].otherControllers, ElementsAre(noted("/dev/nvme2", 1), noted("/dev/nvme3", 2)));
+    EXPECT_THAT(drives[1].otherControllers, IsEmpty());
+    EXPECT_THAT(drives[2].otherControllers, ElementsAre(noted("/dev/nvme0", 0), noted("/dev/nvme3", 2)));
+}
+
+// By the ATA command set a disk is its World Wide Name. Where either disk has none, the model and a serial number that
+// is not blank decide.
+TEST_F(Scan, TellsSataDisksApartByTheirWorldWideNames) {
+    using Name = std::optional<uint64_t>;
+    constexpr uint64_t kName = 0x5000C500A1B2C3D4;
+    const struct {
+        const char* serials[2];
+        Name names[2];
+        uint16_t validityBits[2];  // of word 87
+        size_t rows;
+    } cases[] = {
+        {{"A", "A"}, {kName, kName + 1}, {0x4000, 0x4000}, 2},                      // the two disks
+        {{"A", "A"}, {kName, kName ^ 0x1000'0000'0000'0000}, {0x4000, 0x4000}, 2},  // in the highest word only
+        {{"A", "A"}, {kName, kName}, {0x4000, 0x4000}, 1},
+        {{"A", "B"}, {kName, kName}, {0x4000, 0x4000}, 1},  // whatever the serial numbers say
+        {{"    ", "    "}, {kName, kName}, {0x4000, 0x4000}, 1},
+        {{"A", "A"}, {kName, std::nullopt}, {0x4000, 0x4000}, 1},  // no name on one side
+        {{"A", "A"}, {std::nullopt, kName}, {0x4000, 0x4000}, 1},
+        {{"A", "B"}, {kName, std::nullopt}, {0x4000, 0x4000}, 2},
+        {{"    ", "    "}, {kName, std::nullopt}, {0x4000, 0x4000}, 2},
+        {{"A", "B"}, {std::nullopt, std::nullopt}, {0x4000, 0x4000}, 2},
+        // Where word 87 is not valid, its bit 8 says nothing.
+        {{"A", "A"}, {kName, kName + 1}, {0x0000, 0x0000}, 1},
+        {{"A", "A"}, {kName, kName + 1}, {0xC000, 0xC000}, 1},
+        {{"A", "A"}, {kName, kName + 1}, {0x8000, 0x4000}, 1},
+        {{"A", "B"}, {kName, kName}, {0x4000, 0xC000}, 2},
+        // A name of zeros names no disk.
+        {{"A", "B"}, {0, 0}, {0x4000, 0x4000}, 2},
+        {{"A", "A"}, {0, kName}, {0x4000, 0x4000}, 1},
+    };
+    for (const auto& test : cases) {
+        computer.nodes.clear();
+        for (int i = 0; i < 2; ++i) {
+            auto& disk = computer.AddSata(i == 0 ? "sda" : "sdb", "X1 500GB", test.serials[i]);
+            disk.worldWideName = test.names[i];
+            disk.word87ValidityBits = test.validityBits[i];
+        }
+        ATADevMgr manager;
+        manager.ScanDevices({{.MOD = "X1"}});
+        const std::vector<DevInfo> disks = manager.GetDevInfoList();
+        ASSERT_EQ(disks.size(), test.rows) << &test - cases;
+        const bool valid = test.validityBits[0] == 0x4000 && test.names[0] != 0;
+        EXPECT_EQ(disks[0].worldWideName, valid ? test.names[0] : std::nullopt) << &test - cases;
+    }
 }
 
 TEST(ModelKey, DropsTheWordsThatNameACapacity) {

@@ -132,6 +132,14 @@ Bytes SataDrive::IdentifyData() const {
     PutString(page, 27, 20, model);
     page[2 * 89] = static_cast<uint8_t>(eraseTimeWord);
     page[2 * 89 + 1] = static_cast<uint8_t>(eraseTimeWord >> 8);
+    const uint16_t word87 = word87ValidityBits | (worldWideName ? 1 << 8 : 0);
+    page[2 * 87] = static_cast<uint8_t>(word87);
+    page[2 * 87 + 1] = static_cast<uint8_t>(word87 >> 8);
+    for (int word = 0; word < 4 && worldWideName; ++word) {
+        const auto value = static_cast<uint16_t>(*worldWideName >> (48 - 16 * word));  // the highest word first
+        page[2 * (108 + word)] = static_cast<uint8_t>(value);
+        page[2 * (108 + word) + 1] = static_cast<uint8_t>(value >> 8);
+    }
     page[2 * 128] = static_cast<uint8_t>(securitySupported | !userPassword.empty() << 1 | locked << 2 | frozen << 3);
     return page;
 }

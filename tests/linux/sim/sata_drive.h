@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "tests/linux/sim/drive.h"
 
@@ -29,6 +30,9 @@ public:
     int Scsi(sg_io_hdr& request) override;
 
     uint16_t eraseTimeWord = 1;
+    // The World Wide Name, in words 108 to 111 where word 87 says so. Word 87 is valid where its bits 15:14 are 01b.
+    std::optional<uint64_t> worldWideName;
+    uint16_t word87ValidityBits = 0x4000;
     bool securitySupported = true;
     bool locked = false;
     bool frozen = false;

@@ -94,6 +94,17 @@ echo "==> a drive swapped after the list was refused"
 rm /dev/nvme0
 mv /dev/nvme0-listed /dev/nvme0
 
+# Two SATA disks of one model and serial number, each with a World Wide Name of its own, one after the other.
+set -- $(row_of SATA-WWN)
+[ $# = 2 ] || fail "the two SATA disks of one serial number and different World Wide Names are not listed twice"
+[ "$2" = $(($1 + 1)) ] || fail "the two SATA disks of one serial number are not one after the other in the list"
+wwn_nodes=$(sed -n 's/^|[0-9]*| [^|]*(\(\/dev\/sd[a-z]*\)) *| *SATA-WWN .*/\1/p' /tmp/screen)
+[ "$(echo "$wwn_nodes" | sort -u | wc -l)" = 2 ] || fail "the rows of the two disks of one serial number read the same"
+wwids=$(for node in $wwn_nodes; do cat "/sys/block/${node#/dev/}/device/wwid"; done)
+[ "$(echo "$wwids" | grep -c '^naa\.')" = 2 ] && [ "$(echo "$wwids" | sort -u | wc -l)" = 2 ] ||
+    fail "the kernel does not see two World Wide Names on the disks of one serial number: $wwids"
+echo "==> two SATA disks of one serial number and different World Wide Names were both listed, each with its node"
+
 erase NVME-CHOSEN true
 [ $status = 0 ] || fail "the erase of the NVMe drive ended with $status"
 grep -q "Secure Erase Completed" /tmp/screen || fail "the erase did not say that it was completed"
@@ -140,12 +151,37 @@ echo 3 >/proc/sys/vm/drop_caches
 ! holds_data "$twin_chosen" || fail "the chosen drive of a shared serial number still holds data"
 [ "$(md5sum <"$twin_other")" = "$other_before" ] || fail "the other drive of the same serial number was changed"
 [ "$(row_of NVME-TWIN | wc -l)" = 2 ] || fail "the two drives of one serial number are not listed twice"
+[ "$(sed -n 's/^|[0-9]*|\([^|]*| *NVME-TWIN.*\)/\1/p' /tmp/screen | sort -u | wc -l)" = 2 ] ||
+    fail "the rows of the two drives of one serial number read the same"
 echo "==> of two drives with one serial number, both were listed, and only the chosen one was erased"
 
-# Between the list and the confirmation, the second controller of NVME-PAIR goes away with its namespace.
+# Between the list and the confirmation, the second controller of NVME-PAIR answers at another node, and the controller
+# of NVME-OTHER at its old one, as the kernel may number them after a reset or a rescan.
 set -- $(controllers_of NVME-PAIR)
 [ $# = 2 ] || fail "NVME-PAIR has $# controllers, not 2"
-pair_gone=$2
+pair_moved=$2
+other_controller=$(controllers_of NVME-OTHER)
+move_second_controller() {
+    mv "/dev/$pair_moved" /dev/nvme99
+    mknod "/dev/$pair_moved" c $(tr ':' ' ' <"/sys/class/nvme/$other_controller/dev")
+}
+for namespace in "$pair_first" "$pair_second"; do
+    dd if=/dev/urandom of="$namespace" bs=1M count=1 conv=fsync status=none
+done
+other_before=$(md5sum </dev/nvme1n1)
+
+erase NVME-PAIR move_second_controller
+[ $status = 0 ] || fail "the erase of a drive whose controller answers at another node ended with $status"
+echo 3 >/proc/sys/vm/drop_caches
+! holds_data "$pair_first" || fail "the namespace of the first controller still holds data"
+! holds_data "$pair_second" || fail "the namespace of the controller at another node still holds data"
+[ "$(md5sum </dev/nvme1n1)" = "$other_before" ] || fail "the drive at the old node of the moved controller was changed"
+rm "/dev/$pair_moved"
+mv /dev/nvme99 "/dev/$pair_moved"
+echo "==> a controller that answered at another node after the list was found there, and the drive erased through both"
+
+# Between the list and the confirmation, the second controller of NVME-PAIR goes away with its namespace.
+pair_gone=$pair_moved
 remove_second_controller() {
     echo 1 >"/sys/class/nvme/$pair_gone/device/remove"
 }

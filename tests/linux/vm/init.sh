@@ -10,9 +10,9 @@ for module in $(cat /modules/order); do
     insmod "/modules/$module.ko"
 done
 
-# Seven NVMe namespaces (an eighth is attached to no controller) and two SATA disks.
+# Seven NVMe namespaces (an eighth is attached to no controller) and four SATA disks.
 waited=0
-while [ "$(ls /dev | grep -cE '^(nvme[0-9]+n[0-9]+|sd[a-z])$')" -lt 9 ] && [ $waited -lt 60 ]; do
+while [ "$(ls /dev | grep -cE '^(nvme[0-9]+n[0-9]+|sd[a-z])$')" -lt 11 ] && [ $waited -lt 60 ]; do
     sleep 1
     waited=$((waited + 1))
 done

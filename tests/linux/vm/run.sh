@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Boots Debian's own kernel under software emulation, with six NVMe drives, a SATA disk on an AHCI controller and one
-# on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). Of the NVMe drives, one
-# has two controllers, each with a namespace of its own, one has a namespace that is attached to no controller, and two
-# share a serial number: one has a subsystem of its own, the other none, and their namespaces have different numbers.
+# Boots Debian's own kernel under software emulation, with six NVMe drives, three SATA disks on an AHCI controller and
+# one on an IDE controller, and runs the shipped tool from the given folder there (see checks.sh). Of the NVMe drives,
+# one has two controllers, each with a namespace of its own, one has a namespace that is attached to no controller, and
+# two share a serial number: one has a subsystem of its own, the other none, and their namespaces have different
+# numbers. Two of the SATA disks, on adjacent ports, share a model and serial number but not their World Wide Names.
 # The kernel and the rest of the machine's first files come from scripts/setup.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,10 +31,12 @@ for disk in nvme-chosen:8 nvme-other:8 pair-first:9 pair-second:10 lone-attached
     twin-second:14; do
     dd if=/dev/urandom of="$work/${disk%:*}.img" bs=1M count="${disk#*:}" status=none
 done
-truncate --size=16M "$work/ahci.img" "$work/ide.img"
+truncate --size=16M "$work/ahci.img" "$work/ide.img" "$work/wwn-first.img" "$work/wwn-second.img"
 
 drive() { echo "file=$work/$1.img,if=none,id=$1,format=raw"; }
 sata_model="model=Velmora SSD S410 500GB"
+# Two disks of one model and serial number, each with a World Wide Name of its own (checks.sh).
+wwn_first=0x5000c500a1b2c301 wwn_second=0x5000c500a1b2c302
 status=0
 timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nographic -no-reboot \
     -kernel "$vm/vmlinuz" -initrd "$work/initramfs" -append "console=ttyS0 panic=-1 quiet" \
@@ -51,6 +54,8 @@ timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nog
     -device nvme,id=twin1,serial=NVME-TWIN \
     -drive "$(drive twin-second)" -device "nvme-ns,drive=twin-second,bus=twin1,nsid=2" \
     -drive "$(drive ahci)" -device ahci,id=ahci -device "ide-hd,drive=ahci,bus=ahci.0,$sata_model,serial=SATA-ON-AHCI" \
+    -drive "$(drive wwn-first)" -device "ide-hd,drive=wwn-first,bus=ahci.1,$sata_model,serial=SATA-WWN,wwn=$wwn_first" \
+    -drive "$(drive wwn-second)" -device "ide-hd,drive=wwn-second,bus=ahci.2,$sata_model,serial=SATA-WWN,wwn=$wwn_second" \
     -drive "$(drive ide)" -device "ide-hd,drive=ide,bus=ide.0,$sata_model,serial=SATA-ON-IDE" \
     </dev/null >"$work/console" 2>&1 || status=$?
 
