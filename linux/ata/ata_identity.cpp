@@ -3,13 +3,11 @@
 namespace ostrivan {
 
 AtaDiskMatch MatchAtaDisks(const DevInfo& one, const DevInfo& other) {
-    if (one.worldWideName && other.worldWideName) {
-        return *one.worldWideName == *other.worldWideName ? AtaDiskMatch::kSameDisk : AtaDiskMatch::kOtherDisk;
-    }
-    if (one.modelName != other.modelName || one.serialNumber != other.serialNumber) {
+    if (one.worldWideName != other.worldWideName || one.modelName != other.modelName ||
+        one.serialNumber != other.serialNumber) {
         return AtaDiskMatch::kOtherDisk;
     }
-    return IsBlank(one.serialNumber) ? AtaDiskMatch::kUntold : AtaDiskMatch::kSameDisk;
+    return one.worldWideName || !IsBlank(one.serialNumber) ? AtaDiskMatch::kSameDisk : AtaDiskMatch::kUntold;
 }
 
 }  // namespace ostrivan

@@ -158,10 +158,10 @@ TEST_F(AtaErase, ReadsTheRegistersOfACommandWithoutDataFromItsSense) {
 }
 
 // Between the list and the confirmation, another disk may take the node: by the ATA command set a disk is its World
-// Wide Name, and where either has none the model and the serial number decide.
+// Wide Name, and one disk answers alike each time.
 TEST_F(AtaErase, ErasesNothingOnANodeNowHeldByAnotherDisk) {
     using Name = std::optional<uint64_t>;
-    constexpr uint64_t kName = 0x5000C500A1B2C3D4;
+    constexpr uint64_t kName = kWorldWideName;
     const struct {
         const char* serial;
         Name listed;
@@ -171,12 +171,11 @@ TEST_F(AtaErase, ErasesNothingOnANodeNowHeldByAnotherDisk) {
     } cases[] = {
         {"A", kName, kName + 1, "A", false},  // the same model and serial number, another disk
         {"A", kName, kName, "A", true},
-        {"A", kName, kName, "B", true},  // the name is the disk
-        {"A", kName, std::nullopt, "A", true},
-        {"A", std::nullopt, kName, "A", true},
-        {"A", kName, std::nullopt, "B", false},
-        {"A", std::nullopt, std::nullopt, "B", false},
+        {"A", kName, kName, "B", false},         // not the serial number that the user confirmed
+        {"A", kName, std::nullopt, "A", false},  // a disk always answers with its name, or never
+        {"A", std::nullopt, kName, "A", false},
         {"    ", std::nullopt, std::nullopt, "    ", true},  // nothing tells it from the one that was listed
+        {"    ", kName, std::nullopt, "    ", false},
         {"    ", kName, kName + 1, "    ", false},
     };
     for (const auto& test : cases) {

@@ -125,9 +125,9 @@ TEST_F(Dialogue, ListsSupportedDrivesAndErasesOnlyTheChosenOne) {
 }
 
 // Rows that are different drives, or different nodes of one, must not read the same: each of those names its node after
-// the model. Rows that read differently keep the Part's columns unchanged.
+// the model. Rows that read differently stay as they are.
 TEST_F(Dialogue, MarksApartRowsThatWouldReadTheSame) {
-    for (const auto& [node, name] : {std::pair("sda", 0x5000C500A1B2C301), {"sdb", 0x5000C500A1B2C302}}) {
+    for (const auto& [node, name] : {std::pair("sda", kWorldWideName), {"sdb", kWorldWideName + 1}}) {
         computer.AddSata(node, "X1 500GB", "A").worldWideName = name;  // two disks of one serial number
     }
     computer.AddSata("sdc", "X1 500GB", "C");

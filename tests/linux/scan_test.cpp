@@ -109,35 +109,29 @@ TEST_F(Scan, NotesTheOtherControllersOfEachDrive) {
     EXPECT_THAT(drives[2].otherControllers, ElementsAre(noted("/dev/nvme0", 0), noted("/dev/nvme3", 2)));
 }
 
-// By the ATA command set a disk is its World Wide Name. Where either disk has none, the model and a serial number that
-// is not blank decide.
+// By the ATA command set a disk is its World Wide Name, and one disk answers alike each time. Where neither disk has a
+// name, the model and a serial number that is not blank decide (LeavesOutOnlyAnotherWayToTheDriveJustKept).
 TEST_F(Scan, TellsSataDisksApartByTheirWorldWideNames) {
     using Name = std::optional<uint64_t>;
-    constexpr uint64_t kName = 0x5000C500A1B2C3D4;
+    constexpr uint64_t kName = kWorldWideName;
     const struct {
         const char* serials[2];
         Name names[2];
         uint16_t validityBits[2];  // of word 87
         size_t rows;
     } cases[] = {
-        {{"A", "A"}, {kName, kName + 1}, {0x4000, 0x4000}, 2},                      // the two disks
+        {{"A", "A"}, {kName, kName + 1}, {0x4000, 0x4000}, 2},                      // two disks of one serial number
         {{"A", "A"}, {kName, kName ^ 0x1000'0000'0000'0000}, {0x4000, 0x4000}, 2},  // in the highest word only
         {{"A", "A"}, {kName, kName}, {0x4000, 0x4000}, 1},
-        {{"A", "B"}, {kName, kName}, {0x4000, 0x4000}, 1},  // whatever the serial numbers say
-        {{"    ", "    "}, {kName, kName}, {0x4000, 0x4000}, 1},
-        {{"A", "A"}, {kName, std::nullopt}, {0x4000, 0x4000}, 1},  // no name on one side
-        {{"A", "A"}, {std::nullopt, kName}, {0x4000, 0x4000}, 1},
-        {{"A", "B"}, {kName, std::nullopt}, {0x4000, 0x4000}, 2},
-        {{"    ", "    "}, {kName, std::nullopt}, {0x4000, 0x4000}, 2},
-        {{"A", "B"}, {std::nullopt, std::nullopt}, {0x4000, 0x4000}, 2},
+        {{"    ", "    "}, {kName, kName}, {0x4000, 0x4000}, 1},   // a name needs no serial number
+        {{"A", "B"}, {kName, kName}, {0x4000, 0x4000}, 2},         // one name given to two disks
+        {{"A", "A"}, {kName, std::nullopt}, {0x4000, 0x4000}, 2},  // a name on one side only
         // Where word 87 is not valid, its bit 8 says nothing.
         {{"A", "A"}, {kName, kName + 1}, {0x0000, 0x0000}, 1},
         {{"A", "A"}, {kName, kName + 1}, {0xC000, 0xC000}, 1},
-        {{"A", "A"}, {kName, kName + 1}, {0x8000, 0x4000}, 1},
-        {{"A", "B"}, {kName, kName}, {0x4000, 0xC000}, 2},
-        // A name of zeros names no disk.
-        {{"A", "B"}, {0, 0}, {0x4000, 0x4000}, 2},
-        {{"A", "A"}, {0, kName}, {0x4000, 0x4000}, 1},
+        {{"A", "A"}, {kName, kName}, {0x8000, 0x4000}, 2},
+        // A name of zeros names no disk, and neither do serial numbers of blanks.
+        {{"    ", "    "}, {0, 0}, {0x4000, 0x4000}, 2},
     };
     for (const auto& test : cases) {
         computer.nodes.clear();

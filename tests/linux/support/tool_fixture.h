@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class ToolFixture : public ScratchFixture {
 protected:
     static constexpr char kEraseFirstDrive[] = "y\n1\ny\nk";
     static constexpr int kFailed = 255;
+    // A SATA disk's World Wide Name: NAA 5, under a company id of the locally administered kind, which no maker holds.
+    static constexpr uint64_t kWorldWideName = 0x502E5A7001B2C3D4;
 
     ToolFixture();
 

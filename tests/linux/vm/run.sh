@@ -36,7 +36,7 @@ truncate --size=16M "$work/ahci.img" "$work/ide.img" "$work/wwn-first.img" "$wor
 drive() { echo "file=$work/$1.img,if=none,id=$1,format=raw"; }
 sata_model="model=Velmora SSD S410 500GB"
 # Two disks of one model and serial number, each with a World Wide Name of its own (checks.sh).
-wwn_first=0x5000c500a1b2c301 wwn_second=0x5000c500a1b2c302
+wwn_first=0x502e5a7001b2c301 wwn_second=0x502e5a7001b2c302
 status=0
 timeout 300 qemu-system-x86_64 -machine pc,accel=tcg -cpu max -smp 1 -m 512 -nographic -no-reboot \
     -kernel "$vm/vmlinuz" -initrd "$work/initramfs" -append "console=ttyS0 panic=-1 quiet" \
