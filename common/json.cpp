@@ -104,6 +104,29 @@ bool SkipLiteral(std::string_view text, size_t& at) {
     return false;
 }
 
+// Where a surrogate escape of a string is not half of a pair, the escape of U+FFFD; the text keeps its length.
+void ReplaceLoneSurrogateEscapes(std::string& text) {
+    const auto isEscapeOf = [&](size_t at, bool (*isHalf)(uint16_t)) {
+        if (at + 1 >= text.size() || text[at] != '\\' || text[at + 1] != 'u') return false;
+        const std::optional<uint16_t> unit = EscapedUnit(text, at + 1);
+        return unit && isHalf(*unit);
+    };
+    constexpr size_t kEscapeLength = 6;  // \uXXXX
+    bool inString = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '"') {
+            inString = !inString;
+        } else if (inString && isEscapeOf(at, IsHighSurrogate) && isEscapeOf(at + kEscapeLength, IsLowSurrogate)) {
+            at += 2 * kEscapeLength - 1;
+        } else if (inString && (isEscapeOf(at, IsHighSurrogate) || isEscapeOf(at, IsLowSurrogate))) {
+            text.replace(at + 2, 4, "FFFD");
+            at += kEscapeLength - 1;
+        } else if (inString && text[at] == '\\') {
+            ++at;  // an escaped character, which may be a quotation mark
+        }
+    }
+}
+
 // jsoncpp takes "-", "01", "5.", "+1" and a byte-order mark, which no JSON text has. So each token must be one of RFC
 // 8259's; how the tokens fit together is for jsoncpp's strict mode to judge.
 bool SkipToken(std::string_view text, size_t& at) {
@@ -157,6 +180,12 @@ std::optional<Json::Value> ParseStrictJson(std::string_view text) {
     } catch (const Json::Exception&) {  // nested too deeply
     }
     return std::nullopt;
+}
+
+std::optional<Json::Value> ParseStrictJsonForRefusal(std::string_view text) {
+    Secret<std::string> replaced(text.begin(), text.end());  // it may hold a password
+    ReplaceLoneSurrogateEscapes(replaced);
+    return ParseStrictJson(replaced);
 }
 
 std::string WriteJson(const Json::Value& value) {

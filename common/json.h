@@ -23,6 +23,11 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error =
 // escape only as a high one followed straight by a low one, and a nesting of at most 1000. Nothing for anything else.
 std::optional<Json::Value> ParseStrictJson(std::string_view text);
 
+// For answering a request that ParseStrictJson refused in kind, never for acting on it: the same reading, except that a
+// surrogate escape that is not half of a pair stands for U+FFFD, the replacement character. A text from JavaScript
+// may hold one, as a string cut in the middle of a pair does. Nothing when the text was refused for anything else.
+std::optional<Json::Value> ParseStrictJsonForRefusal(std::string_view text);
+
 // Compact, with members sorted by name and a line feed at the end.
 std::string WriteJson(const Json::Value& value);
 // The same for a text file: it ends with a carriage return and a line feed.
