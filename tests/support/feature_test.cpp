@@ -93,8 +93,8 @@ int FeatureTest::Send(const std::string& request) {
     return feature->ProcessCmd(request.c_str());
 }
 
-int FeatureTest::SendAsOther(const std::string& request) {
-    const BindRequest asked(service.Asker(kOtherAsker));
+int FeatureTest::SendAs(uint32_t origin, const std::string& request) {
+    const BindRequest asked(service.Asker(origin));
     return feature->ProcessCmd(request.c_str());
 }
 
@@ -111,8 +111,8 @@ int FeatureTest::Deliver(const char* id, const char* text) {
     FeatureTest& test = *runningTest;
     if (id == test.featureId_) {
         const RequestContext asker = BoundRequest();
-        if (asker.Origin() == kOtherAsker) {
-            test.othersReplies.Put(text);
+        if (asker.Origin() == kOtherAsker || asker.Origin() == kThirdAsker) {
+            (asker.Origin() == kOtherAsker ? test.othersReplies : test.thirdsReplies).Put(text);
             return kSuccess;
         }
         if (asker != test.service.Asker(kAsker)) ++test.repliesForNoOne_;

@@ -57,9 +57,11 @@ protected:
 
     // Runs the request on the calling thread, as asked for by kAsker, and gives ProcessCmd's result.
     int Send(const std::string& request);
-    // The same as asked for by another client, kOtherAsker, whose replies go to othersReplies. Only where
-    // service.requestSession names a session: without one, the host named no client.
-    int SendAsOther(const std::string& request);
+    // The same as asked for by another client, kOtherAsker, whose replies go to othersReplies, or by a third one,
+    // kThirdAsker, whose replies go to thirdsReplies. Only where service.requestSession names a session: without one,
+    // the host named no client.
+    int SendAsOther(const std::string& request) { return SendAs(kOtherAsker, request); }
+    int SendAsThird(const std::string& request) { return SendAs(kThirdAsker, request); }
     // Sends, and waits for the next reply.
     Json::Value Ask(const std::string& request);
     std::string AskText(const std::string& request);
@@ -71,10 +73,13 @@ protected:
     // that tells of what happens of its own accord, as of a drive that arrives, sends those for no one.
     static constexpr uint32_t kAsker = 7;
     static constexpr uint32_t kOtherAsker = 8;
+    static constexpr uint32_t kThirdAsker = 9;
     Inbox othersReplies;
+    Inbox thirdsReplies;
     bool sendsOfItsOwnAccord = false;
 
 private:
+    int SendAs(uint32_t origin, const std::string& request);
     static int Deliver(const char* id, const char* text);
 
     Library library_;
