@@ -70,10 +70,11 @@ int Glorvin::ProcessCmd(const char* json) {
                 }));
             return kSuccess;
         }
-        const bool done = ProcessDDCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
+        const bool carriedOut = ProcessDDCmd(json) == kSuccess;
+        const bool done = carriedOut && RequestToCompleteJobToVintrel() == kSuccess;
         job.End();
         if (!done) {
-            SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
+            SendToUi(carriedOut ? GlorvinFeatMsg(Reply::Error).ToStr() : refusal_);
             return kFailure;
         }
         SendToUi(response_);
@@ -84,28 +85,34 @@ int Glorvin::ProcessCmd(const char* json) {
 // On the clean-up thread: the reply goes straight to the interface and leaves the command thread's response alone.
 void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
     if (closing_) return;
+    std::string refusal = GlorvinFeatMsg(Reply::Error).ToStr();
     const std::optional<std::string> reply = Guard(
-        LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str()); }, kUnexpectedJson);
+        LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str(), refusal); }, kUnexpectedJson);
     const bool done = reply && RequestToCompleteJobToVintrel() == kSuccess;
     job.End();
-    SendToUi(done ? *reply : GlorvinFeatMsg(Reply::Error).ToStr());
+    SendToUi(done ? *reply : reply ? GlorvinFeatMsg(Reply::Error).ToStr() : refusal);
 }
 
 int Glorvin::ProcessDDCmd(const char* json) {
+    refusal_ = GlorvinFeatMsg(Reply::Error).ToStr();
     const auto process = [&] { return _ProcessDDCmdImp(json); };
     return Guard(LOG_SITE, kFailure, process, kUnexpectedJson);
 }
 
 int Glorvin::_ProcessDDCmdImp(const char* json) {
-    std::optional<std::string> reply = ReplyTo(json);
+    std::optional<std::string> reply = ReplyTo(json, refusal_);
     if (!reply) return kFailure;
     response_ = std::move(*reply);
     return kSuccess;
 }
 
-std::optional<std::string> Glorvin::ReplyTo(const char* json) {
+// Nothing where the request is refused or cannot be carried out: `refusal` then holds the reply for that, the
+// command's own once the command is known.
+std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refusal) {
     DDPresMsg request;
-    if (!request.Parse(Secret<std::string>(json ? json : ""))) {
+    const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
+    refusal = GlorvinFeatMsg::RefusalOf(request.command).ToStr();
+    if (!readable) {
         LOG_REFUSAL(L"Failed to parse the message");
         return std::nullopt;
     }

@@ -39,7 +39,7 @@ private:
     // glorvin.cpp
     void RunCleanUpCommand(const std::string& json, JobClaim& job);
     int _ProcessDDCmdImp(const char* json);
-    std::optional<std::string> ReplyTo(const char* json);
+    std::optional<std::string> ReplyTo(const char* json, std::string& refusal);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
     GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
     GlorvinFeatMsg CancelClassifyScan();
@@ -61,6 +61,7 @@ private:
     static bool LoadPSSDManager(PortableManager& manager);
 
     std::string response_;
+    std::string refusal_;  // the reply to the last request that ProcessDDCmd did not carry out
     Library businessLibrary_{kDriveDetailsLibrary};
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.

@@ -37,6 +37,9 @@ enum class Reply : uint32_t {
     PortableNameSet = 10,
 };
 
+// The error type of a command's reply when the command was refused or failed for want of something.
+inline constexpr uint32_t kNotDone = 1;
+
 enum class Health : uint32_t { Good = 0, Warning = 1, Bad = 2, Unknown = 3 };
 
 struct DDCommon {
@@ -48,7 +51,9 @@ struct DDCommon {
 using CLEAN_SEL_INFO = CleanSelInfo;
 
 struct DDPresMsg : DDCommon {
-    // Reads only the members of the request's command. A missing one counts as 0, false or empty.
+    // Reads only the members of the request's command. A missing one counts as 0, false or empty. False for a request
+    // that is refused; `command` then names its command wherever that could still be read, so that the refusal can be
+    // answered with that command's reply.
     bool Parse(const std::string& text);
 
     Command command = Command::None;
@@ -123,6 +128,10 @@ struct GlorvinFeatMsg : DDCommon {
     };
 
     explicit GlorvinFeatMsg(Reply kind = Reply::Error) : kind(kind) {}
+    // For a request that was refused or could not be carried out: the command's own reply with error type kNotDone,
+    // where that reply has an error type, so that an interface that waits for it gets it; else the error reply. The
+    // replies that have none would tell of a start, a cancel or a disk that did not happen.
+    static GlorvinFeatMsg RefusalOf(Command command);
 
     // Only the members of the reply's kind. Empty when it could not be written.
     std::string ToStr() const;

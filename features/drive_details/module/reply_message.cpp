@@ -116,6 +116,21 @@ Json::Value GlorvinFeatMsg::CLASSIFY_DETAILS_RESULT::MakeJson() const {
     return json;
 }
 
+GlorvinFeatMsg GlorvinFeatMsg::RefusalOf(Command command) {
+    const auto notDone = [](Reply kind) {
+        GlorvinFeatMsg reply(kind);
+        reply.errorType = kNotDone;
+        return reply;
+    };
+    switch (command) {
+        case Command::ScanCleanHandlers: return notDone(Reply::CleanHandlers);
+        case Command::PurgeCleanHandlers: return notDone(Reply::Purged);
+        case Command::ShowCleanSettings: return notDone(Reply::CleanSettingsShown);
+        case Command::SetPortableName: return notDone(Reply::PortableNameSet);
+        default: return GlorvinFeatMsg(Reply::Error);
+    }
+}
+
 std::string GlorvinFeatMsg::ToStr() const {
     const auto write = [&] {
         Json::Value root;

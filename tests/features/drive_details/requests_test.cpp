@@ -23,17 +23,51 @@ void ExpectMembers(const Json::Value& actual, const std::string& expectedText) {
     for (const std::string& name : expected.getMemberNames()) EXPECT_EQ(actual[name], expected[name]) << name;
 }
 
-TEST_F(DetailsRequests, WhatCannotBeReadOrIsNotAllowedGetsTheErrorReply) {
+// A refused request gets its command's own reply, with error type 1, where that reply has an error type: an interface
+// waits for that reply. The others would tell of a disk, a start or a cancel, so those get the error reply, as does a
+// request whose command cannot be read or that the arbiter refuses.
+TEST_F(DetailsRequests, ARefusalIsTheCommandsReplyWhereThatHasAnErrorTypeElseTheErrorReply) {
+    auto& portable = computer.Add<sim::TcgPortableDrive>();
+    portable.SetName("old");
+    service.Scan();
     EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":7})"), "{\"RESP_TYPE\":8}\n");
     EXPECT_FALSE(service.Arbiter().IsBusy(features::kDriveDetails.guid));
 
-    for (const char* request :
-         {"{", "[]", "{}", R"({"DD_CMD_TYPE":9})", R"({"DD_CMD_TYPE":"1"})", R"({"DD_CMD_TYPE":-1})",
-          R"({"DD_CMD_TYPE":7,"DD_DISK_INDEX":"0"})", R"({"DD_CMD_TYPE":3,"CLEAN_SEL_INFO_LIST":[1]})",
-          R"({"DD_CMD_TYPE":5,"DD_DRIVE_USED_SPACE":-1})", R"({"DD_CMD_TYPE":2,"DD_DRIVE_LETTER":{}})"}) {
+    const std::string notNamed = "{\"ERR_TYPE\":1,\"RESP_TYPE\":10}\n";
+    const std::string notPurged = "{\"ERR_TYPE\":1,\"RESP_TYPE\":3,\"TOTAL_GAINED_FREE_SPACE\":0}\n";
+    const struct {
+        const char* request;
+        std::string reply;
+    } cases[] = {
+        {"{", kErrorReply},
+        {"[]", kErrorReply},
+        {"{}", kErrorReply},
+        {R"({"DD_CMD_TYPE":9})", kErrorReply},
+        {R"({"DD_CMD_TYPE":"8","DD_DISK_INDEX":1,"name":"x"})", kErrorReply},
+        {R"({"DD_CMD_TYPE":-1})", kErrorReply},
+        {R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":"0"})", kErrorReply},
+        {R"({"DD_CMD_TYPE":5,"DD_DRIVE_USED_SPACE":-1})", kErrorReply},
+        {R"({"DD_CMD_TYPE":6,"DD_DISK_INDEX":1.5})", kErrorReply},
+        {R"({"DD_CMD_TYPE":7,"DD_DISK_INDEX":"0"})", kErrorReply},
+        {R"({"DD_CMD_TYPE":2,"DD_DRIVE_LETTER":{}})",
+         "{\"CLEAN_HANDLE_INFO_LIST\":null,\"ERR_TYPE\":1,\"RESP_TYPE\":2}\n"},
+        {R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0,"CLEAN_SEL_INFO_LIST":[1]})", notPurged},
+        {R"({"DD_CMD_TYPE":3,"CLEAN_SEL_INFO_LIST":[]})", notPurged},
+        {R"({"DD_CMD_TYPE":4,"DD_DISK_CLEAN_NAME":"\udc00"})", "{\"ERR_TYPE\":1,\"RESP_TYPE\":4}\n"},
+        {R"({"DD_CMD_TYPE":8,"name":"x"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":256,"name":"x"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"x\ud83d"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\ude00x"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\ud83d\ud83d\ude00"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\\\"\ud83d"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"usePassword":true,"d":"\ud83d","name":"x"})", notNamed},
+        {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"x\ud83d",})", kErrorReply},
+    };
+    for (const auto& [request, reply] : cases) {
         EXPECT_EQ(Send(request), 2) << request;
-        EXPECT_EQ(replies.NextText(), kErrorReply) << request;
+        EXPECT_EQ(replies.NextText(), reply) << request;
     }
+    EXPECT_EQ(portable.Name(), "old");
     EXPECT_STREQ(feature->GetResponse(), "{\"RESP_TYPE\":8}\n");
     EXPECT_THAT(Logged(), ContainsRegex(R"(ERROR DDC DDPresMsg::Parse \d+ Unexpected JSON exception, what: )"));
 
@@ -41,16 +75,27 @@ TEST_F(DetailsRequests, WhatCannotBeReadOrIsNotAllowedGetsTheErrorReply) {
     EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":7})"), kErrorReply);
     service.Arbiter().allowsStart = false;
     EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":1,"DD_NEED_UPDATE":true})"), kErrorReply);
+    EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"x"})"), kErrorReply);
     EXPECT_THAT(drive.Received(sim::Protocol::kAta), testing::IsEmpty());
+    EXPECT_EQ(portable.Name(), "old");
 }
 
 TEST_F(DetailsRequests, WithoutTheBusinessLibraryOnlyItsCommandsFail) {
     Unload();
     const test::HiddenFile library(L"Tamsel.dll");
     Load(L"Glorvin.dll");
-    for (int command = 2; command <= 6; ++command) {
-        EXPECT_EQ(AskText(R"({"DD_CMD_TYPE":)" + std::to_string(command) + "}"), kErrorReply);
-    }
+    const struct {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {R"({"DD_CMD_TYPE":2,"DD_DRIVE_LETTER":"C"})",
+         "{\"CLEAN_HANDLE_INFO_LIST\":null,\"ERR_TYPE\":1,\"RESP_TYPE\":2}\n"},
+        {R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":0})", "{\"ERR_TYPE\":1,\"RESP_TYPE\":3,\"TOTAL_GAINED_FREE_SPACE\":0}\n"},
+        {R"({"DD_CMD_TYPE":4,"DD_DISK_CLEAN_NAME":"x"})", "{\"ERR_TYPE\":1,\"RESP_TYPE\":4}\n"},
+        {R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"D:\\"})", kErrorReply},
+        {R"({"DD_CMD_TYPE":6})", kErrorReply},
+    };
+    for (const auto& [request, reply] : cases) EXPECT_EQ(AskText(request), reply) << request;
     EXPECT_EQ(Details()["PARTITION_VOLUME_MAP"].size(), 2u);
 }
 
@@ -127,6 +172,8 @@ TEST_F(DetailsRequests, NamesAPortableDriveWithItsPasswordWhereItHasOne) {
     const std::string done = "{\"ERR_TYPE\":0,\"RESP_TYPE\":10}\n";
     const std::string refused = "{\"ERR_TYPE\":1,\"RESP_TYPE\":10}\n";
 
+    EXPECT_EQ(setName(R"("name":"\ud83d\ude00 \\ud83d")"), done);
+    EXPECT_EQ(portable.Name(), "\xF0\x9F\x98\x80 \\ud83d");
     EXPECT_EQ(setName(R"("name":"x")"), done);
     EXPECT_EQ(portable.Name(), "x");
 

@@ -41,6 +41,8 @@ constexpr char kRevertNotCarriedOut[] = R"({"RESP_TYPE":3})";
 constexpr char kDataSecurityError[] = R"({"RESP_TYPE":0,"DS_RESULT":{"STATUS":2}})";
 constexpr char kEraseMediaNotCarriedOut[] = R"({"RESP_TYPE":5,"DISK_INDEX":255})";
 constexpr char kDetailsRefused[] = R"({"RESP_TYPE":9})";
+constexpr char kDetailsNotPurged[] = R"({"RESP_TYPE":3,"ERR_TYPE":1})";
+constexpr char kDetailsNotNamed[] = R"({"RESP_TYPE":10,"ERR_TYPE":1})";
 constexpr char kOptimizationFailed[] = R"({"RESP_TYPE":0,"ERR_TYPE":1})";
 constexpr char kOptimizationRunFailed[] = R"({"RESP_TYPE":0,"ERR_TYPE":2})";
 constexpr char kOverProvisioningRefused[] = R"({"WEXLIN_PHYSICAL_NUMBER":-1,"WEXLIN_DEVICE_INDEX":255})";
@@ -131,8 +133,8 @@ const Row kRows[] = {
      kEraseMediaNotCarriedOut},
 
     {L"Glorvin.dll", R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":%s})", kDetailsRefused, R"({"RESP_TYPE":1})"},
-    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":%s})", kDetailsRefused, R"({"RESP_TYPE":3,"ERR_TYPE":1})"},
-    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":%s,"name":"n"})", kDetailsRefused, R"({"RESP_TYPE":10})"},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3,"DD_DISK_INDEX":%s})", kDetailsNotPurged, kDetailsNotPurged},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":%s,"name":"n"})", kDetailsNotNamed, kDetailsNotNamed},
 };
 
 class DiskIndexes : public FeatureTest {
@@ -321,8 +323,8 @@ const MissingRow kMissingRows[] = {
     {L"Ackrel.dll", R"({"DS_CMD_TYPE":1,"DS_DISK_INFO":{"DS_SET_EDRIVE":true%s}})", R"(,"DS_DEVINDEX":%s)",
      kDataSecurityError},
     {L"Uldren.dll", R"({"SE_CMD_TYPE":4,"USB_DRV_LETTER":"E:"%s})", R"(,"SE_DISK_INDEX":%s)", kEraseMediaNotCarriedOut},
-    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsRefused},
-    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"name":"n"%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsRefused},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":3%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsNotPurged},
+    {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"name":"n"%s})", R"(,"DD_DISK_INDEX":%s)", kDetailsNotNamed},
 };
 
 TEST_F(DiskIndexes, AMissingIndexIsDiskZeroForACommandThatOnlyReadsAndRefusedForOneThatChangesSomething) {
