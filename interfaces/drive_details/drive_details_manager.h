@@ -30,7 +30,8 @@ struct ITamsel {
     virtual int StopCleanHandlers() = 0;
 
     // Waits for an earlier scan to finish, then starts one in the background. `volume` is a root such as "D:\"; the
-    // figures are compared with the volume's at the end.
+    // figures are compared with the volume's at the end. Each scan reports once, unless it is stopped or cancelled;
+    // one that cannot start reports its failure before the call returns.
     virtual void StartClassifyScan(const std::wstring& volume, uint64_t usedBytes, uint64_t totalBytes) = 0;
     // No result is reported once it has returned.
     virtual void StopClassifyScan() = 0;
@@ -38,7 +39,8 @@ struct ITamsel {
     virtual void CancelClassifyScan() = 0;
     // Null when the volume has no result.
     virtual IDDClassify* GetNewClassify_Details(const std::wstring& volume) = 0;
-    // The callback runs on the scan's thread, and must not start, stop or cancel a scan.
+    // The callback runs on the scan's thread (on the caller's, for a scan that could not start), and must not start,
+    // stop or cancel a scan.
     virtual void SetClassifyScanResultCallback(ClassifyResultCallback callback) = 0;
 
 protected:

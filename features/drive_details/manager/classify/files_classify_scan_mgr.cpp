@@ -17,13 +17,16 @@ constexpr auto kPauseBeforeStopping = 1000ms;
 
 void FilesClassifyScanMgr::StartClassifyScan(const std::wstring& volume, uint64_t usedBytes, uint64_t totalBytes) {
     if (scanThread_.joinable()) scanThread_.join();
-    scan_ = std::make_unique<Scan>(volume, usedBytes, totalBytes);
-
-    ScopeExit unlessAllStart([this] { _StopWorkers(); });
-    pool_ = std::make_unique<ScanTaskPool>();
-    dispatcher_ = std::thread([this] { _ReceiveAndExecute(); });
-    scanThread_ = std::thread([this] { _StartClassifyScan(); });
-    unlessAllStart.Dismiss();
+    // Whoever waits for the result gets one also from a scan that could not start.
+    const bool started = Guard(LOG_SITE, [&] {
+        scan_ = std::make_unique<Scan>(volume, usedBytes, totalBytes);
+        ScopeExit unlessAllStart([this] { _StopWorkers(); });
+        pool_ = std::make_unique<ScanTaskPool>();
+        dispatcher_ = std::thread([this] { _ReceiveAndExecute(); });
+        scanThread_ = std::thread([this] { _StartClassifyScan(); });
+        unlessAllStart.Dismiss();
+    });
+    if (!started) Report({.status = kClassifyFailed});
 }
 
 void FilesClassifyScanMgr::StopClassifyScan() {
@@ -53,11 +56,13 @@ void FilesClassifyScanMgr::_StartClassifyScan() {
     if (!Guard(LOG_SITE, [&] { WalkVolume(); })) scan_->failed = true;
     _StopWorkers();
     if (scan_->cancelled) return;
+    Report(Guard(LOG_SITE, CLASSIFY_SCAN_RESULT{.status = kClassifyFailed}, [&] { return Conclude(); }));
+}
 
-    Guard(LOG_SITE, [&] {
-        CLASSIFY_SCAN_RESULT result = Conclude();
-        if (const ClassifyResultCallback callback = callback_) callback(std::move(result));
-    });
+void FilesClassifyScanMgr::Report(CLASSIFY_SCAN_RESULT result) const {
+    if (const ClassifyResultCallback callback = callback_) {
+        Guard(LOG_SITE, [&] { callback(std::move(result)); });
+    }
 }
 
 void FilesClassifyScanMgr::WalkVolume() {

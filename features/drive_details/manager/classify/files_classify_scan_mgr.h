@@ -47,6 +47,7 @@ private:
 
     // files_classify_scan_mgr.cpp
     void _StartClassifyScan();
+    void Report(CLASSIFY_SCAN_RESULT result) const;
     void WalkVolume();
     void _ReceiveAndExecute();
     void _StopWorkers();
