@@ -1,6 +1,5 @@
 #include "features/drive_details/module/glorvin.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "common/callback_receiver.h"
@@ -39,9 +38,11 @@ Glorvin::Glorvin() : IGlorvin(features::kDriveDetails.guid) {
 
 // A clean-up command that waits for the helper ends at once; those still queued are dropped. One that had begun but
 // not yet reached its wait would start to wait after the stop, for hours, so the helper is stopped again until the
-// command has ended. The scan's thread may be in the callback, so it ends while this object is still whole.
+// command has ended. No held classification is handed on any more. The scan's thread may be in the callback, so it ends
+// while this object is still whole.
 Glorvin::~Glorvin() {
     closing_ = true;
+    handOn_.Finish();
     if (business_) {
         const Event ended;
         cleanUp_.Post([&ended] { ended.Set(); });
@@ -136,52 +137,10 @@ std::optional<GlorvinFeatMsg> Glorvin::Execute(const DDPresMsg& request) {
     }
 }
 
-GlorvinFeatMsg Glorvin::StartClassifyScan(const DDPresMsg& request) {
-    {
-        const std::lock_guard lock(classifyLock_);
-        classifyAskers_.emplace_back(WideToUtf8(request.driveLetter), ThisRequest());
-    }
-    business_->StartClassifyScan(request.driveLetter, request.usedSpace, request.totalSpace);
-    GlorvinFeatMsg reply(Reply::ClassifyStarted);
-    reply.driveLetter = request.driveLetter;
-    return reply;
-}
-
-// A cancelled scan has no result, and the scan ends before the call returns.
-GlorvinFeatMsg Glorvin::CancelClassifyScan() {
-    business_->CancelClassifyScan();
-    const std::lock_guard lock(classifyLock_);
-    classifyAskers_.clear();
-    return GlorvinFeatMsg(Reply::ClassifyCancelled);
-}
-
-// Whoever started the oldest scan of that volume that has not reported; those started before it have no result to
-// come, since one scan runs at a time. A scan that could not read its volume reports none: then the oldest.
-RequestContext Glorvin::ClassifyAsker(const std::string& volume) {
-    const std::lock_guard lock(classifyLock_);
-    if (classifyAskers_.empty()) return {};
-    auto asker = std::ranges::find(classifyAskers_, volume, &std::pair<std::string, RequestContext>::first);
-    if (asker == classifyAskers_.end()) asker = classifyAskers_.begin();
-    const RequestContext context = asker->second;
-    classifyAskers_.erase(classifyAskers_.begin(), std::next(asker));
-    return context;
-}
-
 void Glorvin::ClassifyResultRelay(CLASSIFY_SCAN_RESULT result) {
     Guard(LOG_SITE, [&] {
         if (Glorvin* module = receiver.get()) module->_UpdateClassifyScanResult(std::move(result));
     });
-}
-
-// On the scan's thread: it shares nothing with the commands but the callback.
-void Glorvin::_UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result) {
-    if (result.status != kClassifyComplete) LOG_ERROR(L"Classify Scan Failed.");
-    GlorvinFeatMsg reply(Reply::ClassifyResult);
-    reply.errorType = ToErrType(result.status);
-    reply.driveLetter = Utf8ToWide(result.volumePath);
-    const RequestContext asker = ClassifyAsker(result.volumePath);
-    reply.classifyResult = {std::move(result)};
-    SendToUiFor(asker, reply.ToStr());
 }
 
 uint32_t Glorvin::ToErrType(int result) {

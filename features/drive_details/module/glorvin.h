@@ -3,7 +3,7 @@
 #pragma once
 
 #include <atomic>
-#include <list>
+#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -36,17 +36,28 @@ public:
     int ProcessDDCmd(const char* json) override;
 
 private:
+    // A start of a classification, with whoever asked for it, until its scan has reported or been cancelled.
+    struct ClassifyStart {
+        uint64_t serial = 0;  // tells a start from a later one of the same asker and volume
+        RequestContext asker;
+        std::wstring volume;
+        uint64_t usedSpace = 0;
+        uint64_t totalSpace = 0;
+    };
+
     // glorvin.cpp
     void RunCleanUpCommand(const std::string& json, JobClaim& job);
     int _ProcessDDCmdImp(const char* json);
     std::optional<std::string> ReplyTo(const char* json, std::string& refusal);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
-    GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
-    GlorvinFeatMsg CancelClassifyScan();
-    RequestContext ClassifyAsker(const std::string& volume);
     static void ClassifyResultRelay(CLASSIFY_SCAN_RESULT result);
-    void _UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result);
     static uint32_t ToErrType(int result);
+
+    // classification.cpp
+    GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
+    void BeginScan(uint64_t serial);
+    GlorvinFeatMsg CancelClassifyScan();
+    void _UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result);
 
     // disk_details.cpp
     GlorvinFeatMsg _GetOneDiskInfo(uint8_t diskIndex, bool needUpdate);
@@ -66,10 +77,17 @@ private:
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
     std::atomic<bool> listed_ = false;
-    // Who started each classification whose result has not come, in the order of starting: a start waits for the
-    // scan before it, whose result is for whoever started that one.
+    // One scan runs at a time. A start while one runs is answered at once and held here, in the order of asking; when
+    // the scan has reported, the first held start is handed on. A cancel drops them all.
     std::mutex classifyLock_;
-    std::list<std::pair<std::string, RequestContext>> classifyAskers_;
+    std::optional<ClassifyStart> classifying_;  // handed to the business library, its result still to come
+    std::deque<ClassifyStart> heldStarts_;
+    uint64_t startsSoFar_ = 0;
+    // The business library's scan operations, one at a time: a cancel comes on the command thread while a held start
+    // may be handed on from handOn_.
+    std::mutex scanCalls_;
+    // Hands on the next start, which the scan's own thread cannot: the library's start waits for that thread to end.
+    WorkQueue handOn_;
     // The clean-up commands wait for the helper program, for hours if need be, so they run here and the command
     // thread stays free for the others.
     WorkQueue cleanUp_;

@@ -9,6 +9,7 @@ namespace ostrivan {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Inbox;
 using test::Parsed;
 using test::PutFile;
 using testing::ElementsAre;
@@ -143,19 +144,59 @@ TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {
     EXPECT_GE(computer.clock.Paused(), 2100ms);
 }
 
-// A start waits for the scan before it, whose result is still for whoever started that one.
-TEST_F(Classification, EachResultGoesToWhoeverStartedItsScan) {
-    service.requestSession = 1;
-    Begin("D:\\");
-    const size_t lookups = service.ContextLookups();
-    std::jthread other([&] { SendAsOther(R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"C:\\"})"); });
-    // The second start has taken note of who asked, and waits for the first scan, which cannot end meanwhile.
-    EXPECT_TRUE(test::Eventually([&] { return service.ContextLookups() > lookups; }));
-    EXPECT_EQ(Finish()["DD_DRIVE_LETTER"], "D:\\");
-    other.join();
+// Three clients. While the clock stands, the scan of the first cannot end; the others are answered all the same.
+class ThreeClients : public Classification {
+protected:
+    ThreeClients() { service.requestSession = 1; }
+
+    static std::string Start(const std::string& root) {
+        Json::Value request;
+        request["DD_CMD_TYPE"] = 5;
+        request["DD_DRIVE_LETTER"] = root;
+        request["DD_DRIVE_USED_SPACE"] = kUsedBytes;
+        request["DD_DRIVE_TOTAL_SPACE"] = kTotalBytes;
+        return WriteJson(request);
+    }
+    static Json::Value Started(const std::string& root) {
+        Json::Value reply;
+        reply["RESP_TYPE"] = 5;
+        reply["DD_DRIVE_LETTER"] = root;
+        return reply;
+    }
+
+    sim::Volume& more = sim::AddVolume(drive, {.letter = L'E', .usedBytes = kUsedBytes}, {.length = kTotalBytes});
+};
+
+TEST_F(ThreeClients, AStartWhileAScanRunsIsAnsweredAtOnceAndItsResultGoesToItsAsker) {
+    PutFile(L"E:\\a.png", "x");
+    EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
+    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess);
+    EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
+    EXPECT_EQ(SendAsThird(Start("D:\\")), kSuccess);
+    EXPECT_EQ(thirdsReplies.Next(), Started("D:\\"));
+    EXPECT_THAT(replies.TakeAll(), IsEmpty()) << "the first scan has not ended";
+
     computer.clock.Run(1000);
-    EXPECT_EQ(othersReplies.Await("RESP_TYPE", 6)["DD_DRIVE_LETTER"], "C:\\");
-    EXPECT_THAT(replies.TakeAll(), IsEmpty());
+    const Json::Value first = replies.Next();
+    EXPECT_EQ(first["DD_DRIVE_LETTER"], "D:\\");
+    EXPECT_EQ(first["CLASSIFY_RESULT"]["TOT_NUM_FILES"], 0);
+    const Json::Value second = othersReplies.Next();
+    EXPECT_EQ(second["DD_DRIVE_LETTER"], "E:\\");
+    EXPECT_EQ(second["CLASSIFY_RESULT"]["TOT_NUM_FILES"], 1);
+    EXPECT_EQ(thirdsReplies.Next(), first) << "the same volume, scanned again for its own asker";
+    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
+}
+
+TEST_F(ThreeClients, ACancelEndsTheScanThatRunsAndDropsTheStartsThatWait) {
+    EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
+    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess);
+    EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
+    EXPECT_EQ(SendAsThird(R"({"DD_CMD_TYPE":6})"), kSuccess);
+    EXPECT_EQ(thirdsReplies.Next(), Parsed(R"({"RESP_TYPE":7})"));
+
+    // Had either of the two scans gone on, its result would come before that of a scan started now.
+    EXPECT_EQ(Classify("E:\\")["DD_DRIVE_LETTER"], "E:\\");
+    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
 TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {
