@@ -90,6 +90,10 @@ Handle ActiveUser::OpenFile(const std::wstring& path, DWORD access, DWORD share,
     return Handle(platform::Sessions().OpenFileAs(token_.get(), path.c_str(), access, share, disposition, flags));
 }
 
+bool ActiveUser::RenameIntoFolder(const Handle& file, const Handle& folder, const std::wstring& name) const {
+    return platform::Sessions().RenameFileAs(token_.get(), file.get(), folder.get(), name.c_str());
+}
+
 bool ActiveUser::LetWrite(const Handle& file) const {
     return platform::FolderSecurity().LetUserWrite(file.get(), token_.get());
 }

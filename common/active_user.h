@@ -27,6 +27,9 @@ public:
     // With the user's rights, so that they succeed exactly where the user may write. After a failure the thread's last
     // error says why.
     Handle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) const;
+    // RenameIntoFolder (common/plain_files.h) with the user's rights, so that it replaces only a file that the user
+    // may.
+    bool RenameIntoFolder(const Handle& file, const Handle& folder, const std::wstring& name) const;
     // Lets the user write a file of the service's, which must be open with READ_CONTROL and WRITE_DAC.
     bool LetWrite(const Handle& file) const;
 

@@ -1,8 +1,6 @@
 #include "common/files.h"
 
-#include <algorithm>
 #include <climits>
-#include <vector>
 
 namespace ostrivan {
 namespace {
@@ -105,18 +103,6 @@ bool RemoveFile(const std::wstring& path) {
 bool DeleteThrough(HANDLE file) {
     FILE_DISPOSITION_INFO disposition{.DeleteFile = TRUE};
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-bool RenameThrough(HANDLE file, const std::wstring& path) {
-    if (!FlushFileBuffers(file)) return false;
-    const size_t nameBytes = path.size() * sizeof(wchar_t);
-    std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = TRUE;
-    rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::copy(path.begin(), path.end(), rename->FileName);
-    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
 }
 
 }  // namespace ostrivan

@@ -43,10 +43,7 @@ bool ReplaceFileContent(const std::wstring& path, std::string_view content);
 
 bool RemoveFile(const std::wstring& path);
 
-// Deletes or renames the file that the handle has open, whatever its path names meanwhile; the handle needs DELETE.
+// Deletes the file that the handle has open, whatever its path names meanwhile; the handle needs DELETE.
 bool DeleteThrough(HANDLE file);
-// Gives the open file the full path `path` on its volume, in place of any file of that name, once what is written to it
-// has reached the disk.
-bool RenameThrough(HANDLE file, const std::wstring& path);
 
 }  // namespace ostrivan

@@ -1,5 +1,11 @@
 #include "common/plain_files.h"
 
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/paths.h"
@@ -40,6 +46,30 @@ std::pair<Handle, FoundFile> OpenPlainFile(const FileOpener& open, HANDLE folder
 Handle OpenFolderFor(const FileOpener& open, const std::wstring& folder) {
     return open(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                 FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+// The rename of the native interface, whose target is a name relative to a folder's handle (FILE_RENAME_INFORMATION's
+// RootDirectory). SetFileInformationByHandle takes the same record, but Wine makes a full path of its name first and
+// then refuses it with a root.
+bool RenameIntoFolder(HANDLE file, HANDLE folder, std::wstring_view name) {
+    if (!folder || folder == INVALID_HANDLE_VALUE || !IsPlainFileName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    if (!FlushFileBuffers(file)) return false;
+    const size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFORMATION) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = folder;
+    rename->FileNameLength = static_cast<ULONG>(nameBytes);
+    std::ranges::copy(name, rename->FileName);
+    IO_STATUS_BLOCK outcome{};
+    const NTSTATUS status =
+        NtSetInformationFile(file, &outcome, rename, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+    if (NT_SUCCESS(status)) return true;
+    SetLastError(RtlNtStatusToDosError(status));
+    return false;
 }
 
 }  // namespace ostrivan

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/handle.h"
@@ -37,7 +38,14 @@ enum class FoundFile {
 std::pair<Handle, FoundFile> OpenPlainFile(const FileOpener& open, HANDLE folder, const std::wstring& path,
                                            DWORD access, DWORD share);
 
-// A volume's root or another folder, opened for IsPlainFileIn.
+// A volume's root or another folder, opened for IsPlainFileIn and RenameIntoFolder.
 Handle OpenFolderFor(const FileOpener& open, const std::wstring& folder);
+
+// Gives the open file the name `name` in the open folder `folder`, in place of any file of that name, once what is
+// written to it has reached the disk. The folder is the one that the handle has open, whatever its path leads to
+// meanwhile: a folder moved or a link re-pointed on the way to it changes nothing. `name` must be a plain name
+// (IsPlainFileName), which cannot lead out of the folder. The file's handle needs DELETE; the rights of the calling
+// thread decide whether it may replace what is there. After a failure the thread's last error says why.
+bool RenameIntoFolder(HANDLE file, HANDLE folder, std::wstring_view name);
 
 }  // namespace ostrivan

@@ -37,6 +37,10 @@ struct ISessions {
     // The session in which a process runs, and so whose user it acts for.
     virtual std::optional<DWORD> SessionOfProcess(DWORD process) = 0;
 
+    // RenameIntoFolder with the rights of the token's user, so that it replaces only what that user may. The calling
+    // thread is itself again when it returns.
+    virtual bool RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) = 0;
+
 protected:
     ~ISessions() = default;
 };

@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 objdump=$1 build=$(realpath "$2")
 
 runtime=(libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
-windows=(advapi32 bcrypt cfgmgr32 crypt32 dbghelp kernel32 msvcrt ole32 oleaut32 pdh setupapi shell32 shlwapi user32
+windows=(advapi32 bcrypt cfgmgr32 crypt32 dbghelp kernel32 msvcrt ntdll ole32 oleaut32 pdh setupapi shell32 shlwapi user32
     userenv version wininet wintrust wtsapi32)
 outside=(Nordask Plindor Skorva Thallow Vintrel)
 

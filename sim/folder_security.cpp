@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/handle.h"
 #include "common/text.h"
 #include "sim/sessions.h"
 
 namespace ostrivan::sim {
-namespace {
 
-std::wstring PathOf(HANDLE file) {
+std::wstring FullLowerPathOf(HANDLE file) {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetFinalPathNameByHandleW(file, path, MAX_PATH, VOLUME_NAME_DOS);
     if (length == 0 || length >= MAX_PATH) return {};
@@ -17,12 +17,23 @@ std::wstring PathOf(HANDLE file) {
     return ToLower(text);
 }
 
-}  // namespace
-
 std::wstring FullLowerPath(const std::wstring& path) {
     wchar_t full[MAX_PATH] = {};
     const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
     return ToLower(length > 0 && length < MAX_PATH ? full : path);
+}
+
+std::optional<uint64_t> FileIndexOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+    return uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow;
+}
+
+std::optional<uint64_t> FileIndexOf(const std::wstring& path) {
+    const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file ? FileIndexOf(file.get()) : std::nullopt;
 }
 
 bool LiesIn(const std::wstring& path, std::span<const std::wstring> folders) {
@@ -54,7 +65,7 @@ bool FolderSecurity::CreateProtectedFolder(const wchar_t* path) {
 }
 
 bool FolderSecurity::LetUserWrite(HANDLE file, HANDLE token) {
-    const std::wstring path = PathOf(file);
+    const std::wstring path = FullLowerPathOf(file);
     if (path.empty()) return false;
     const std::lock_guard lock(mutex_);
     userWrites_.push_back({path, Sessions::UserOf(token)});

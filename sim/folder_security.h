@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ namespace ostrivan::sim {
 
 // The full form of a path in lower case, as the simulator's lists of folders hold them.
 std::wstring FullLowerPath(const std::wstring& path);
+// The same of where an open file or folder is; empty when Windows cannot say. Wine gives the path that the handle was
+// opened by, also after the folder has moved.
+std::wstring FullLowerPathOf(HANDLE file);
+
+// Which file or folder a handle has open, wherever it has moved: its number on its volume (Wine's volume numbers are
+// not steady enough to compare).
+std::optional<uint64_t> FileIndexOf(HANDLE file);
+std::optional<uint64_t> FileIndexOf(const std::wstring& path);
 // Whether the path is one of the folders, or lies in one.
 bool LiesIn(const std::wstring& path, std::span<const std::wstring> folders);
 

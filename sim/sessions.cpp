@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "common/owned.h"
+#include "common/plain_files.h"
 #include "common/process.h"
 #include "sim/folder_security.h"
 
@@ -127,6 +128,28 @@ HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWO
     constexpr DWORD kWriting = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA;
     if (newFilesTakeNoData && disposition != OPEN_EXISTING) access &= ~kWriting;
     return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+}
+
+std::vector<Sessions::Rename> Sessions::Renames() const {
+    const std::lock_guard lock(mutex_);
+    return renames_;
+}
+
+// Wine keeps no access lists, so the user's rights are the simulator's: none in a folder that users may not write to.
+bool Sessions::RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) {
+    if (beforeRename) beforeRename();
+    Rename rename{
+        .user = UserOf(token), .folder = FullLowerPathOf(folder), .folderIndex = FileIndexOf(folder), .name = name};
+    rename.refused = rename.folder.empty() || LiesIn(rename.folder + L"\\" + rename.name, foldersUsersMayNotWrite);
+    {
+        const std::lock_guard lock(mutex_);
+        renames_.push_back(rename);
+    }
+    if (rename.refused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return RenameIntoFolder(file, folder, name);
 }
 
 std::optional<DWORD> Sessions::SessionOfProcess(DWORD process) {

@@ -2,6 +2,7 @@
 // a user really runs, in this process's environment with OSTRIVAN_SIM_USER added.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/sessions.h"
 #include "sim/computer.h"
+#include "sim/folder_security.h"
 
 namespace ostrivan::sim {
 
@@ -37,6 +39,15 @@ public:
         bool refused = false;  // the user may not
     };
 
+    // A file that a user's token renamed into a folder.
+    struct Rename {
+        std::wstring user;
+        std::wstring folder;                  // as FullLowerPathOf gives the folder's handle
+        std::optional<uint64_t> folderIndex;  // FileIndexOf the folder's handle
+        std::wstring name;
+        bool refused = false;  // the user may not
+    };
+
     explicit Sessions(Computer& computer) : computer_(computer) {}
 
     // A session's id is its position. Set these before the product looks.
@@ -52,6 +63,8 @@ public:
     // sessionOfOtherProcesses.
     std::map<DWORD, std::optional<DWORD>> processSessions;
     DWORD sessionOfOtherProcesses = 1;
+    // Runs before each rename, as whoever else may change the folders meanwhile would.
+    std::function<void()> beforeRename;
 
     // The user of a token that this class issued.
     static std::wstring UserOf(HANDLE token);
@@ -59,6 +72,7 @@ public:
     // Every attempt, also those that failed.
     std::vector<Start> Starts() const;
     std::vector<FileAccess> FileAccesses() const;
+    std::vector<Rename> Renames() const;
 
     std::optional<std::vector<DWORD>> Enumerate() override;
     bool IsActive(DWORD sessionId) override;
@@ -73,6 +87,7 @@ public:
     HANDLE OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) override;
     std::optional<DWORD> SessionOfProcess(DWORD process) override;
+    bool RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) override;
 
 private:
     struct Token {
@@ -88,6 +103,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Start> starts_;
     std::vector<FileAccess> fileAccesses_;
+    std::vector<Rename> renames_;
 };
 
 }  // namespace ostrivan::sim

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "sim/folder_security.h"
 
 namespace ostrivan::sim {
 namespace {
@@ -18,12 +19,6 @@ std::wstring WithoutLongPathPrefix(const std::wstring& path) {
     return path.starts_with(kLongPathPrefix) ? path.substr(kLongPathPrefix.size()) : path;
 }
 
-std::optional<uint64_t> FileId(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file, &information)) return {};
-    return uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow;
-}
-
 // Wine caches which folder is which drive, so just after a volume has come or gone it may name a file with the wrong
 // letter. Only the rest of the path can be trusted.
 bool HoldsFile(const Volume& volume, HANDLE file) {
@@ -32,7 +27,7 @@ bool HoldsFile(const Volume& volume, HANDLE file) {
     const std::wstring path = buffer;
     const std::wstring candidatePath = volume.Folder() + path.substr(path.rfind(L':') + 1);
     const Handle candidate(CreateFileW(candidatePath.c_str(), 0, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    return candidate && FileId(candidate.get()) == FileId(file);
+    return candidate && FileIndexOf(candidate.get()) == FileIndexOf(file);
 }
 
 std::optional<platform::VolumeInformation> InformationOf(const Volume* volume) {

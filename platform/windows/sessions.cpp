@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/owned.h"
+#include "common/plain_files.h"
 #include "common/process.h"
 
 namespace ostrivan::platform {
@@ -95,6 +96,12 @@ public:
         DWORD session = 0;
         if (!ProcessIdToSessionId(process, &session)) return std::nullopt;
         return session;
+    }
+
+    bool RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) override {
+        bool renamed = false;
+        AsUser(token, [&] { renamed = RenameIntoFolder(file, folder, name); });
+        return renamed;
     }
 
 private:

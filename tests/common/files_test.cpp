@@ -2,6 +2,7 @@
 
 #include "common/folders.h"
 #include "common/library.h"
+#include "common/plain_files.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan {
@@ -84,6 +85,33 @@ TEST_F(Files, OnlyANameThatStaysInItsFolderIsPlain) {
          {L"", L".", L"..", L".. ", L"a\\b", L"a/b", L"C:x", L"*.dll", L"a\nb", L"NUL", L"con .txt", L"Com1.bin"}) {
         EXPECT_FALSE(IsPlainFileName(name)) << name;
     }
+}
+
+// The folder is the handle's, not a path: a file can be given a name in a folder other than its own, and never one that
+// leads out of that folder.
+TEST_F(Files, ARenameGivesAPlainNameInTheOpenFolder) {
+    const std::wstring other = folder / L"other";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    test::PutFile(other + L"\\report.txt", "old");
+    const Handle target = OpenFolderFor(OpenWithOwnRights, other);
+    ASSERT_TRUE(target);
+    Handle draft = CreatePlainFile(OpenWithOwnRights, OpenFolderFor(OpenWithOwnRights, folder.Path()).get(),
+                                   folder / L"draft", GENERIC_WRITE, 0);
+    ASSERT_TRUE(draft);
+    ASSERT_TRUE(WriteAll(draft.get(), ByteView::Of(std::string_view("new"))));
+
+    for (const wchar_t* name : {L"", L"..", L"..\\report.txt", L"sub\\report.txt", L"report.txt:hidden", L"NUL"}) {
+        EXPECT_FALSE(RenameIntoFolder(draft.get(), target.get(), name)) << name;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME)) << name;
+    }
+    EXPECT_FALSE(RenameIntoFolder(draft.get(), nullptr, L"report.txt"));
+    EXPECT_TRUE(PathExists(folder / L"draft"));
+
+    ASSERT_TRUE(RenameIntoFolder(draft.get(), target.get(), L"report.txt"));
+    draft.reset();
+    EXPECT_EQ(ReadTextFile(other + L"\\report.txt"), "new");
+    EXPECT_FALSE(PathExists(folder / L"draft"));
+    EXPECT_THAT(FindFiles(other + L"\\*"), testing::SizeIs(1));
 }
 
 }  // namespace

@@ -145,6 +145,25 @@ TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
     EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) << "the thread is itself again";
 }
 
+TEST_F(RealPlatform, RenamesAFileIntoAFolderWithTheSessionUsersToken) {
+    auto& sessions = Get<ISessions>("GetPlatformSessions");
+    DWORD id = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &id);
+    const Handle user(sessions.OpenUserToken(id));
+    const std::wstring path = InModuleFolder(L"draft.txt");
+    const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    const Handle folder(CreateFileW(GetModuleFolder(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(file && folder);
+    EXPECT_FALSE(sessions.RenameFileAs(user.get(), file.get(), folder.get(), L"..\\renamed.txt"));
+    ASSERT_TRUE(sessions.RenameFileAs(user.get(), file.get(), folder.get(), L"renamed.txt"));
+    EXPECT_FALSE(PathExists(path));
+    EXPECT_TRUE(PathExists(InModuleFolder(L"renamed.txt")));
+
+    HANDLE token = nullptr;
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) << "the thread is itself again";
+}
+
 TEST_F(RealPlatform, MakesAFolderForTheServiceAloneAndLetsTheUserWriteOneFileInIt) {
     auto& security = Get<IFolderSecurity>("GetPlatformFolderSecurity");
     const std::wstring folder = InModuleFolder(L"protected");

@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "sim/ata/usb_drive.h"
+#include "sim/folder_security.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/sessions.h"
 #include "sim/system_info.h"
@@ -171,6 +172,54 @@ TEST_F(Report, AFailedExportKeepsTheOldReport) {
     }
     EXPECT_TRUE(PathExists(path));
     EXPECT_THAT(FindFiles(folder / L"*"), testing::SizeIs(1));
+}
+
+// Someone who may write beside the chosen folder puts another in its place once the export has checked it, as a
+// re-pointed link on the way to it would. The new report goes into the folder that was checked or nowhere, and only
+// where the user who asked may replace the old one.
+TEST_F(Report, GoesOnlyIntoTheFolderThatWasCheckedWhateverItsPathLeadsToLater) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    Start(L"Delvor.dll");
+    const std::wstring chosen = folder / L"chosen";
+    const std::wstring moved = folder / L"moved";
+    ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+    PutFile(chosen + L"\\report.txt", "old");
+    const std::optional<uint64_t> checked = sim::FileIndexOf(chosen);
+    ASSERT_TRUE(checked);
+    sessions.beforeRename = [&] {
+        ASSERT_TRUE(MoveFileW(chosen.c_str(), moved.c_str()));
+        ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
+        PutFile(chosen + L"\\report.txt", "another's");
+    };
+    // Wine renames and deletes an open file by the path that opened it, which leads nowhere once its folder has moved:
+    // the export fails there, and its draft stays in the moved folder.
+    EXPECT_EQ(AskText(ExportRequest(WideToUtf8(chosen + L"\\report.txt"))), Reply(5));
+    const auto renames = sessions.Renames();
+    ASSERT_EQ(renames.size(), 1u) << "the new report is renamed as the user, into the folder's handle";
+    EXPECT_EQ(renames[0].folderIndex, checked);
+    EXPECT_EQ(renames[0].name, L"report.txt");
+    EXPECT_EQ(renames[0].user, L"user");
+    EXPECT_EQ(ReadTextFile(chosen + L"\\report.txt"), "another's");
+    EXPECT_THAT(FindFiles(chosen + L"\\*"), testing::SizeIs(1));
+    EXPECT_EQ(ReadTextFile(moved + L"\\report.txt"), "old");
+    EXPECT_THAT(Logged(), HasSubstr("Failed to replace the report, path: "));
+
+    // The user loses the right to change files in the folder after the check: so does the service.
+    const std::wstring mine = folder / L"mine";
+    ASSERT_TRUE(CreateDirectoryW(mine.c_str(), nullptr));
+    PutFile(mine + L"\\report.txt", "old");
+    sessions.beforeRename = [&] { sessions.foldersUsersMayNotWrite = {sim::FullLowerPath(mine)}; };
+    EXPECT_EQ(AskText(ExportRequest(WideToUtf8(mine + L"\\report.txt"))), Reply(5));
+    ASSERT_EQ(sessions.Renames().size(), 2u);
+    EXPECT_TRUE(sessions.Renames().back().refused);
+    EXPECT_EQ(ReadTextFile(mine + L"\\report.txt"), "old");
+    EXPECT_THAT(FindFiles(mine + L"\\*"), testing::SizeIs(1)) << "nothing of the new report stays";
+
+    sessions.beforeRename = nullptr;
+    sessions.foldersUsersMayNotWrite.clear();
+    EXPECT_EQ(AskText(ExportRequest(WideToUtf8(mine + L"\\report.txt"))), Reply(4));
+    EXPECT_THAT(ReadTextFile(mine + L"\\report.txt"), testing::Optional(testing::StartsWith("\xFF\xFE")));
+    EXPECT_THAT(FindFiles(mine + L"\\*"), testing::SizeIs(1));
 }
 
 TEST_F(Report, IsWrittenWithTheRightsOfTheLoggedOnUser) {
