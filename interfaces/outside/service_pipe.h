@@ -16,4 +16,9 @@ inline constexpr char kServicePipeName[] = "OstSVC";
 // The user interface drops what a reply has beyond this.
 inline constexpr size_t kLongestServiceReply = 4096;
 
+// The longest message, envelope and all, that the service sends to a client's pipe: the dashboard's longest history
+// (100,000 buckets) needs up to 19 MiB. A client may drop a longer one unread, and a host lets one of this size wait
+// for a client that takes its messages.
+inline constexpr size_t kLongestClientMessage = 32 * 1024 * 1024;
+
 }  // namespace ostrivan

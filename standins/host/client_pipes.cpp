@@ -51,6 +51,15 @@ std::string Envelope(const std::string& guid, const std::string& text) {
     return WriteJson(envelope);
 }
 
+// The service's event that tells a client it has lost messages, beginning with one for `guid`, and why.
+std::string DropNotice(const std::string& guid, const char* limit) {
+    Json::Value notice;
+    notice["cmd"] = "messagesDropped";
+    notice["GUID"] = guid;
+    notice["limit"] = limit;
+    return Envelope(kServiceSenderId, WriteJson(notice));
+}
+
 }  // namespace
 
 bool ClientPipes::IsPlainName(const std::string& name) {
@@ -154,7 +163,7 @@ void ClientPipes::Broadcast(const std::string& guid, const std::string& text, ui
     DropEnded(dropped);
     const ULONGLONG now = GetTickCount64();
     for (Client& client : clients_) {
-        if (routing_.Receives({client.name, client.user, client.guids}, guid, origin, now)) client.Send(message);
+        if (routing_.Receives({client.name, client.user, client.guids}, guid, origin, now)) client.Send(guid, message);
     }
 }
 
@@ -162,13 +171,13 @@ void ClientPipes::SendFor(uint32_t origin, const std::string& guid, const std::s
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find_if(
         clients_, [&](const Client& client) { return routing_.IsOf(origin, client.name, client.user); });
-    if (client != clients_.end()) client->Send(Envelope(guid, text));
+    if (client != clients_.end()) client->Send(guid, Envelope(guid, text));
 }
 
 void ClientPipes::SendTo(const std::string& name, const std::string& guid, const std::string& text) {
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find(clients_, name, &Client::name);
-    if (client != clients_.end()) client->Send(Envelope(guid, text));
+    if (client != clients_.end()) client->Send(guid, Envelope(guid, text));
 }
 
 ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
@@ -230,20 +239,29 @@ void ClientPipes::Client::AwaitInstance() {
     }
 }
 
-void ClientPipes::Client::Send(std::string message) {
+// A message that may not wait is never lost unsaid: the client hears of the first of each run.
+void ClientPipes::Client::Send(const std::string& guid, std::string message) {
     if (HasEnded()) return;
-    if (!waiting_.Admit(name, message.size())) return;
+    if (const auto refused = waiting_.Admit(name, message.size())) {
+        if (refused->first) sender_.Post([this, notice = DropNotice(guid, refused->limit)] { Deliver(notice); });
+        return;
+    }
     sender_.Post([this, message = std::move(message)] {
         bool sent = false;
         const ScopeExit left([&] { waiting_.Left(message.size(), sent); });
-        if (HasEnded()) return;
-        const Handle pipe = Connect();
-        sent = pipe && io_.Write(pipe.get(), message);
-        const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
-        if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << error);
-        gone_ = !sent;
-        if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
+        sent = Deliver(message);
     });
+}
+
+bool ClientPipes::Client::Deliver(const std::string& message) {
+    if (HasEnded()) return false;
+    const Handle pipe = Connect();
+    const bool sent = pipe && io_.Write(pipe.get(), message);
+    const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
+    if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << error);
+    gone_ = !sent;
+    if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
+    return sent;
 }
 
 // The client takes one connection at a time, and its pipe is briefly absent between two. One that has gone gets a

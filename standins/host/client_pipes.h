@@ -60,7 +60,8 @@ public:
     uint32_t OriginOf(const std::string& name, const std::wstring& user);
 
     // As {"GUID": guid, "msg": text}, to the clients that UserRouting says. Or to one client, by its name or by the
-    // origin that stands for it.
+    // origin that stands for it. A client for which more waits than WaitingLimit lets is sent the event
+    // messagesDropped instead, once until it takes a message again.
     void Broadcast(const std::string& guid, const std::string& text, uint32_t origin);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
     void SendFor(uint32_t origin, const std::string& guid, const std::string& text);
@@ -71,7 +72,8 @@ private:
         Client(std::string name, DWORD owner, std::wstring user);
         ~Client() { stop_.Set(); }
 
-        void Send(std::string message);
+        // The message, enveloped, for that GUID.
+        void Send(const std::string& guid, std::string message);
         // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished.
         bool HasEnded() const;
         bool Serves() const { return serving_ == kServes; }
@@ -95,6 +97,8 @@ private:
         // Watches for the pipe to have an instance again, for kUnservedMs at most.
         void AwaitInstance();
         Handle Connect() const;
+        // On the sending thread; whether the client took the message.
+        bool Deliver(const std::string& message);
 
         Handle ownerProcess_;  // keeps the owner's id from being given to another process
         std::atomic<int> serving_ = kUnknown;

@@ -4,14 +4,20 @@
 
 namespace ostrivan::standins {
 
-bool WaitingLimit::Admit(const std::string& client, size_t size) {
-    if (bytes_ + size > kMostBytes || (messages_ >= kMostMessages && !IsTaking())) {
-        if (!overflowing_.exchange(true)) LOG_ERROR(L"Dropping messages for " << client << L", which takes too few");
-        return false;
+std::optional<WaitingLimit::Refusal> WaitingLimit::Admit(const std::string& client, size_t size) {
+    const char* limit = nullptr;
+    if (bytes_ + size > kMostBytes) {
+        limit = kBytesLimit;
+    } else if (messages_ >= kMostMessages && !IsTaking()) {
+        limit = kMessagesLimit;
+    } else {
+        ++messages_;
+        bytes_ += size;
+        return std::nullopt;
     }
-    ++messages_;
-    bytes_ += size;
-    return true;
+    const bool first = !overflowing_.exchange(true);
+    if (first) LOG_ERROR(L"Dropping messages for " << client << L": " << limit);
+    return Refusal{limit, first};
 }
 
 void WaitingLimit::Left(size_t size, bool taken) {

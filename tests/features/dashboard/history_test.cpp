@@ -1,4 +1,9 @@
 // Ranges and buckets, from rows that the test puts into the database.
+#include <algorithm>
+#include <cstring>
+
+#include "interfaces/feature/feature_ids.h"
+#include "interfaces/outside/service_pipe.h"
 #include "tests/features/dashboard/dashboard_fixture.h"
 
 namespace ostrivan::test {
@@ -103,6 +108,27 @@ TEST_F(History, HasNoBucketsForABadRangeAndRefusesTooMany) {
     // 100,001 buckets of six seconds.
     EXPECT_EQ(AskText(Request(15, 0, Span("2024-05-01T00:00:00", "2024-05-07T22:40:06", 0))), kRefused);
     EXPECT_EQ(AskText(Request(17, 0, Span("1971-01-01T00:00:00", "2999-01-01T00:00:00", 0, 2))), kRefused);
+}
+
+// The top of the range: 100,000 buckets, each with the widest numbers that a damaged database can give. As the service
+// sends it to a client, in its envelope, the reply still fits the longest message that a client takes.
+TEST_F(History, TheLongestReplyFitsTheLongestMessageThatAClientTakes) {
+    HistorySql(
+        Format("WITH RECURSIVE minute(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM minute WHERE n < 100000) "
+               "INSERT INTO history SELECT 1, 80, -1e300, -1e300, -1e300, 0, %lld + n, NULL FROM minute",
+               kStartMinute));
+    // 100,000 minutes: 69 days, 10 hours and 40 minutes.
+    const std::string reply = AskText(Request(15, 0, Span("2024-05-01T10:00:00", "2024-07-09T20:40:00", 1)));
+    const Json::Value items = Parsed(reply)["tempHistory"]["tempHistory"];
+    ASSERT_EQ(items.size(), 100'000u);
+    EXPECT_EQ(Lines(items).back(),
+              "20:40:00+0000 -4611686018427387904 -4611686018427387904 -4611686018427387904 -4611686018427387904 "
+              "-4611686018427387904");
+    // {"GUID":"<guid>","msg":"<reply>"} and a line feed, with a backslash before each quote and the line feed as \n.
+    const size_t escaped = reply.size() + std::ranges::count(reply, '"') + std::ranges::count(reply, '\n');
+    const size_t message =
+        std::string(R"({"GUID":"","msg":""})").size() + std::strlen(features::kDashboard.guid) + escaped + 1;
+    EXPECT_LE(message, kLongestClientMessage);
 }
 
 TEST_F(History, RangeIsTheCurrentTimeWithoutRowsOrWithTheMonitorOff) {

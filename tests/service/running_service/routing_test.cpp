@@ -4,11 +4,13 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 
 #include "common/scan_lock.h"
 #include "common/text.h"
 #include "interfaces/feature/feature.h"
+#include "interfaces/outside/service_pipe.h"
 #include "interfaces/service/feature_manager.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/services.h"
@@ -342,6 +344,24 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     size_t taken = 0;
     while (ui.Next(kDashboard.guid) != "last") ++taken;
     EXPECT_LT(taken, 3 * kFits);
+}
+
+// The longest message that the service may send reaches a client that takes its messages; one that cannot wait is
+// never lost unsaid: the client hears which limit it passed.
+TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
+    Start();
+    // {"GUID":"<guid>","msg":"<text>"} and a line feed.
+    const size_t envelope = std::string(R"({"GUID":"","msg":""})").size() + std::strlen(kDashboard.guid) + 1;
+    const size_t longest = kLongestClientMessage - envelope;  // the probe's "1" and its padding
+    ui.Push(kDashboard.guid, Format("flood 1 %zu", longest - 1));
+    EXPECT_EQ(ui.Next(kDashboard.guid).size(), longest);
+
+    ui.Push(kDashboard.guid, Format("flood 1 %zu", longest));
+    const Json::Value notice = ui.NextEvent("messagesDropped");
+    EXPECT_EQ(notice["GUID"], kDashboard.guid);
+    EXPECT_EQ(notice["limit"], "at most 32 MiB of messages wait for one client");
+    EXPECT_THAT(Logged(), HasSubstr("Dropping messages for OstUI: at most 32 MiB of messages wait for one client"));
+    EXPECT_EQ(Ask(kDashboard, "after"), "after");
 }
 
 // A client that takes a few of the many messages for it, and then takes its pipe away: what waited for it goes with it,
