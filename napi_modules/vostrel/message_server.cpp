@@ -1,6 +1,7 @@
 // The pipe on which the service sends its messages to the user interface. The server thread keeps an instance waiting
 // at all times: it makes the next before it hands a connection on, so that the name is never free for another process
-// to take. Jobs read several connections at once, each within a limit, and deliver in the order of the connections.
+// to take. Jobs read several connections at once, each within a limit of time and of size, and deliver in the order of
+// the connections.
 #include "napi_modules/vostrel/message_server.h"
 
 #include <deque>
@@ -193,20 +194,28 @@ void TrovaneE::_ProcessServerResponce(const TsfnContext& context, const MessageS
         const ULONGLONG now = GetTickCount64();
         const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
         error = wait.Finish(pipe.get(), ReadFile(pipe.get(), buffer, sizeof buffer, nullptr, wait.Begin()), left, size);
+        if (message.size() + size > kLongestClientMessage) {
+            error = ERROR_MESSAGE_EXCEEDS_MAX_SIZE;  // the rest stays unread
+            break;
+        }
         message.append(buffer, size);
     }
     DisconnectNamedPipe(pipe.get());
     pipe.reset();
 
-    if (error == ERROR_TIMEOUT) {
+    if (error == ERROR_MESSAGE_EXCEEDS_MAX_SIZE) {
+        UI_LOG(kUiError, "A message of more than " << kLongestClientMessage << " bytes, connection dropped");
+    } else if (error == ERROR_TIMEOUT) {
         UI_LOG(kUiError, "No message within " << kMessageLimitMs << " ms, connection dropped");
-        message.clear();
-    } else if (error == ERROR_OPERATION_ABORTED) {
-        message.clear();  // the server stops
     } else if (error == ERROR_BROKEN_PIPE) {
         UI_LOG(kUiError, "Broken Pipe err:" << error);
-    } else if (error != ERROR_SUCCESS) {
+    } else if (error != ERROR_SUCCESS && error != ERROR_OPERATION_ABORTED) {  // aborted: the server stops
         UI_LOG(kUiError, "Broken Pipe ReadFile Failed error:" << error);
+    }
+    // What was read before a broken pipe or another failure is delivered; a part of a message that was dropped is
+    // not, and its memory goes at once rather than once the job has had its turn.
+    if (error == ERROR_MESSAGE_EXCEEDS_MAX_SIZE || error == ERROR_TIMEOUT || error == ERROR_OPERATION_ABORTED) {
+        std::string().swap(message);
     }
     before.wait();
     if (!message.empty()) context.Deliver(std::move(message));

@@ -98,6 +98,64 @@ test('clients that say nothing hold up no message for long, and are dropped', as
     await stop(bridge);
 });
 
+// The second client's message is longer than the pipe's buffer, so its writer waits until the server reads it; only then
+// does the first client, which came first, say anything. Read one connection at a time, the first would be dropped.
+test('several connections are read at once, and delivered in the order in which they came', async () => {
+    const { bridge, messages } = start('Many');
+    const first = new Pipe('Many').connect();
+    const long = 'b'.repeat(65536);
+    const second = new Worker(`
+        const { parentPort, workerData } = require('node:worker_threads');
+        const { Pipe } = require(workerData.scene);
+        new Pipe('Many').connect().send(workerData.long).close();
+        parentPort.postMessage('read');`, { eval: true, workerData: { scene: path.join(bin, 'bridge_scene.node'), long } });
+    assert.deepEqual(await once(second, 'message'), ['read']);
+    first.send('a').close();
+    const log = [];
+    const settled = () => {
+        log.push(...takeLog());
+        return messages.length === 2 || log.some((line) => line.includes('No message'));
+    };
+    await eventually(settled);
+    assert.deepEqual(messages, ['a', long]);
+    assert.deepEqual(log.filter((line) => line.startsWith('ERR')), []);
+    await stop(bridge);
+});
+
+test('at most 16 connections are read at once, and a further one waits for a place', async () => {
+    const waiting = 'INF TrovaneE::_TrovaneEServerThread max job reached waiting';
+    const dropped = 'ERR TrovaneE::_ProcessServerResponce No message within 2000 ms, connection dropped';
+    for (const silent of [15, 16]) {
+        const { bridge, messages } = start('Crowd');
+        const clients = Array.from({ length: silent }, () => new Pipe('Crowd').connect());
+        push('Crowd', 'after');
+        await eventually(() => messages.length === 1);
+        assert.deepEqual(messages, ['after']);
+        const lines = takeLog();
+        const count = (wanted) => lines.filter((line) => line === wanted).length;
+        assert.deepEqual([count(waiting), count(dropped)], [silent + 1 > 16 ? 1 : 0, silent], `${silent} silent`);
+        clients.forEach((client) => client.close());
+        await stop(bridge);
+    }
+});
+
+// As docs/ADDONS.md says.
+const longest = 32 * 1024 * 1024;
+
+test('a message longer than the longest that the service sends is dropped unread, and the next one comes', async () => {
+    const { bridge, messages } = start('Long');
+    push('Long', 'f'.repeat(longest));
+    push('Long', 'o'.repeat(longest + 1));
+    push('Long', 'after');
+    await eventually(() => messages.at(-1) === 'after');
+    assert.equal(messages.length, 2);
+    assert.ok(messages[0] === 'f'.repeat(longest), 'the longest message comes whole');
+    assert.deepEqual(takeErrors(), [
+        `ERR TrovaneE::_ProcessServerResponce A message of more than ${longest} bytes, connection dropped`,
+    ]);
+    await stop(bridge);
+});
+
 test('a stop returns at once, whatever a client holds', async () => {
     const { bridge, messages } = start('Held');
     const silent = [new Pipe('Held').connect(), new Pipe('Held').connect()];
