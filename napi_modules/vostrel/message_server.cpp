@@ -27,9 +27,13 @@ constexpr DWORD kBufferSize = 4096;  // the most that one read takes
 constexpr auto kRetryInterval = 20ms;
 // The service gives a connection no longer than this to take its message; one that brings none by then is dropped.
 constexpr DWORD kMessageLimitMs = 2000;
+// A long message has a millisecond more for each so many bytes that have come, so that the longest one gets through on
+// a slow computer, while a client that sends a byte now and then still holds its job for little more than the limit.
+constexpr size_t kBytesPerExtraMs = 4096;
 // A creation that fails is tried again for this long before the server gives up its name.
 constexpr ULONGLONG kCreatePatienceMs = 5000;
-// Connections read at the same time. Each ends within the limit above, so a further one waits no longer than that.
+// Connections read at the same time. A silent one ends within the limits above, so it holds up a further one no
+// longer than that.
 constexpr size_t kMostJobs = 16;
 
 // Only the user interface's own user and the service may connect, or make another instance.
@@ -186,11 +190,12 @@ void TrovaneE::_ProcessServerResponce(const TsfnContext& context, const MessageS
                                       const std::shared_future<void>& before) {
     std::string message;
     PipeWait wait(server.stop);
-    const ULONGLONG end = GetTickCount64() + kMessageLimitMs;
+    const ULONGLONG start = GetTickCount64();
     DWORD error = ERROR_MORE_DATA;
     while (error == ERROR_MORE_DATA) {
         char buffer[kBufferSize];
         DWORD size = 0;
+        const ULONGLONG end = start + kMessageLimitMs + message.size() / kBytesPerExtraMs;
         const ULONGLONG now = GetTickCount64();
         const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
         error = wait.Finish(pipe.get(), ReadFile(pipe.get(), buffer, sizeof buffer, nullptr, wait.Begin()), left, size);
