@@ -79,6 +79,11 @@ protected:
         // The monitor then samples the drives behind all the steps that follow.
         ui.Do("setDashboadHistoryStatus", "true");
         EXPECT_TRUE(Eventually([] { return PathExists(GetDataFolder() + L"\\Hist.dat"); }));
+        // The longest history that may be asked for, 100,000 buckets of a minute, reaches the interface whole.
+        const Json::Value history = AskAbout(workDrive, kDashboard,
+                                             R"({"HOME_CMD_TYPE":15,"DISK_INDEX":%d,"resolution":1,)"
+                                             R"("from":"2024-05-01T10:00:00","to":"2024-07-09T20:40:00"})");
+        EXPECT_THAT(history["tempHistory"]["tempHistory"], SizeIs(100'000));
     }
 
     void RunABenchmark() {

@@ -115,11 +115,16 @@ Inbox& UserInterface::InboxOf(const std::string& guid) {
 void UserInterface::Listen() {
     std::string pending;
     char piece[4096];
+    // A line may be megabytes long: only what has just come is searched for its end.
     for (DWORD count = 0; ReadFile(output_.get(), piece, sizeof piece, &count, nullptr);) {
-        std::vector<std::string> lines = Split(pending.append(piece, count), '\n');
-        pending = std::move(lines.back());
-        lines.pop_back();
-        for (const std::string& line : lines) Deliver(Parsed(line));
+        size_t start = 0;
+        size_t end = pending.size();
+        pending.append(piece, count);
+        while ((end = pending.find('\n', end)) != std::string::npos) {
+            Deliver(Parsed(pending.substr(start, end - start)));
+            start = ++end;
+        }
+        pending.erase(0, start);
     }
 }
 
