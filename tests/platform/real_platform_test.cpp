@@ -27,6 +27,13 @@ protected:
         return *library.Find<Interface*()>(name)();
     }
 
+    // The token of the user of this process's session.
+    Handle OwnUserToken() const {
+        DWORD id = 0;
+        ProcessIdToSessionId(GetCurrentProcessId(), &id);
+        return Handle(Get<ISessions>("GetPlatformSessions").OpenUserToken(id));
+    }
+
     Library library{InModuleFolder(L"real\\Platform.dll")};
 };
 
@@ -108,9 +115,7 @@ TEST_F(RealPlatform, RunsTheVersionCommand) {
 
 TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
     auto& sessions = Get<ISessions>("GetPlatformSessions");
-    DWORD id = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &id);
-    const Handle user(sessions.OpenUserToken(id));
+    const Handle user = OwnUserToken();
     const Handle primary(sessions.DuplicateAsPrimary(user.get()));
     void* environment = sessions.CreateEnvironment(primary.get());
     ASSERT_NE(environment, nullptr);
@@ -124,9 +129,7 @@ TEST_F(RealPlatform, StartsAProgramWithTheSessionUsersToken) {
 
 TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
     auto& sessions = Get<ISessions>("GetPlatformSessions");
-    DWORD id = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &id);
-    const Handle user(sessions.OpenUserToken(id));
+    const Handle user = OwnUserToken();
     const std::wstring path = InModuleFolder(L"as user.txt");
     {
         const Handle file(sessions.OpenFileAs(user.get(), path.c_str(), GENERIC_WRITE, 0, CREATE_NEW, 0));
@@ -147,9 +150,7 @@ TEST_F(RealPlatform, WritesAndDeletesAFileWithTheSessionUsersToken) {
 
 TEST_F(RealPlatform, RenamesAFileIntoAFolderWithTheSessionUsersToken) {
     auto& sessions = Get<ISessions>("GetPlatformSessions");
-    DWORD id = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &id);
-    const Handle user(sessions.OpenUserToken(id));
+    const Handle user = OwnUserToken();
     const std::wstring path = InModuleFolder(L"draft.txt");
     const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, 0, nullptr));
     const Handle folder(CreateFileW(GetModuleFolder(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -171,9 +172,7 @@ TEST_F(RealPlatform, MakesAFolderForTheServiceAloneAndLetsTheUserWriteOneFileInI
     EXPECT_FALSE(security.CreateProtectedFolder(folder.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
 
-    DWORD id = 0;
-    ProcessIdToSessionId(GetCurrentProcessId(), &id);
-    const Handle user(Get<ISessions>("GetPlatformSessions").OpenUserToken(id));
+    const Handle user = OwnUserToken();
     const Handle file(CreateFileW((folder + L"\\download.zip").c_str(), READ_CONTROL | WRITE_DAC, 0, nullptr,
                                   CREATE_NEW, 0, nullptr));
     ASSERT_TRUE(file);
