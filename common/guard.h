@@ -14,18 +14,19 @@ struct ExceptionWording {
     const wchar_t* before = L"Unexpected std exception, what: ";
     const wchar_t* after = L"";
     unsigned level = kLogError;
-    const wchar_t* json = nullptr;  // when set, the text for jsoncpp's exceptions instead
-    bool jsonMessage = false;       // whether the exception's message follows that text
-    bool fromClient = false;        // a client can cause it at will: logged as LOG_REFUSAL logs
+    const wchar_t* json = nullptr;          // when set, the text for jsoncpp's exceptions instead
+    bool jsonMessage = false;               // whether the exception's message follows that text
+    const RequestContext* asker = nullptr;  // when set, a client can cause it at will: logged as LOG_REFUSAL logs
 
     constexpr ExceptionWording At(unsigned otherLevel) const {
         ExceptionWording wording = *this;
         wording.level = otherLevel;
         return wording;
     }
-    constexpr ExceptionWording FromClient() const {
+    // For the request of `asker`, which must outlive the wording.
+    constexpr ExceptionWording FromClient(const RequestContext& asker) const {
         ExceptionWording wording = *this;
-        wording.fromClient = true;
+        wording.asker = &asker;
         return wording;
     }
 };

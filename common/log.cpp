@@ -105,24 +105,27 @@ void LogLine::AppendUtf8(std::string_view text) {
     SetLastError(lastError_);
 }
 
-void LogLine::Write(const LogSite& site, unsigned level) const {
+namespace {
+
+void WriteText(const LogSite& site, unsigned level, const std::wstring& text) {
     ILogMsg* logger = GetLoggerInstance();
     if (!logger) return;
     const std::string_view function = site.function;
     const std::wstring name = Utf8ToWide(Contains(function, "(") ? ClassAndMethod(function) : function);
-    logger->Log(site.line, name.c_str(), site.tag, level, static_cast<std::wostringstream&>(*stream_).str().c_str());
+    logger->Log(site.line, name.c_str(), site.tag, level, text.c_str());
 }
 
-void LogLine::WriteRepeatable(const LogSite& site, unsigned level) {
-    auto& stream = static_cast<std::wostringstream&>(*stream_);
-    const std::wstring place = std::wstring(site.tag ? site.tag : L"") + L"|" + Utf8ToWide(site.function) + L"|" +
-                               std::to_wstring(site.line) + L"|" + std::to_wstring(level);
-    const std::wstring kind = LineKind(place, stream.str());
-    const std::optional<uint64_t> heldBack = LibraryRepeatedLines().Admit(kind);
+}  // namespace
+
+void LogLine::Write(const LogSite& site, unsigned level) const {
+    WriteText(site, level, static_cast<std::wostringstream&>(*stream_).str());
+}
+
+void LogLine::WriteRepeatable(const LogSite& site, const RefusalKey& asker, unsigned level) {
+    const auto& stream = static_cast<std::wostringstream&>(*stream_);
+    const std::vector<RepeatedLines::Line> lines = LibraryRepeatedLines().Admit(asker, site, level, stream.str());
     SetLastError(lastError_);
-    if (!heldBack) return;
-    if (*heldBack > 0) stream << L" (and " << *heldBack << L" more like it since the last)";
-    Write(site, level);
+    for (const RepeatedLines::Line& line : lines) WriteText(line.site, line.level, line.text);
 }
 
 }  // namespace ostrivan

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/log_site.h"
+#include "common/repeated_lines.h"
 #include "interfaces/log/logger.h"
 
 // The tag of the library that holds the code (LOG_TAG in its CMakeLists.txt). The macros look the name up where they
@@ -40,25 +42,22 @@ extern const wchar_t* const kLogTag;
 #define LOG_CRITICAL(message) LOG_AT(LOG_SITE, ::ostrivan::kLogCritical, message)
 
 // For a line that a client can cause as often as it likes, such as the refusal of its request: the same line from the
-// same place is written once a minute at most, with the count of those held back (common/repeated_lines.h).
-#define LOG_REPEATABLE_AT(site, level, message)       \
-    do {                                              \
-        try {                                         \
-            ::ostrivan::LogLine logLine;              \
-            logLine << message;                       \
-            logLine.WriteRepeatable((site), (level)); \
-        } catch (...) {                               \
-        }                                             \
+// same place for the same asker is written once a minute at most, with the count of those held back
+// (common/repeated_lines.h). `asker` is the RequestContext of the request that caused it, or a RefusalKey:
+//
+//     LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+#define LOG_REPEATABLE_AT(site, asker, level, message)                                 \
+    do {                                                                               \
+        try {                                                                          \
+            ::ostrivan::LogLine logLine;                                               \
+            logLine << message;                                                        \
+            logLine.WriteRepeatable((site), ::ostrivan::RefusalKeyOf(asker), (level)); \
+        } catch (...) {                                                                \
+        }                                                                              \
     } while (false)
-#define LOG_REFUSAL(message) LOG_REPEATABLE_AT(LOG_SITE, ::ostrivan::kLogError, message)
+#define LOG_REFUSAL(asker, message) LOG_REPEATABLE_AT(LOG_SITE, asker, ::ostrivan::kLogError, message)
 
 namespace ostrivan {
-
-struct LogSite {
-    int line;
-    const char* function;  // "Class::Method", or the compiler's full signature, which is cut down to that
-    const wchar_t* tag;
-};
 
 // The process's logger, or null when Logger.dll or its logger is missing.
 ILogMsg* GetLoggerInstance() noexcept;
@@ -84,8 +83,8 @@ public:
     }
 
     void Write(const LogSite& site, unsigned level) const;
-    // The same, unless lines like it from the site are being held back.
-    void WriteRepeatable(const LogSite& site, unsigned level);
+    // The same, unless lines like it from the site for that asker are being held back.
+    void WriteRepeatable(const LogSite& site, const RefusalKey& asker, unsigned level);
 
 private:
     void AppendUtf8(const char* text);

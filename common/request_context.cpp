@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace ostrivan {
@@ -10,10 +9,6 @@ namespace {
 
 // Trivial, so that it needs no destructor at a thread's end, nor at the library's unloading.
 thread_local RequestContext bound;
-
-// Those of the module that offers them, once this library has found them: a feature's library runs its requests on the
-// threads that the feature-module manager binds.
-std::atomic<const RequestContexts*> found = nullptr;
 
 void Current(RequestContext* context) {
     *context = bound;
@@ -29,13 +24,6 @@ constexpr RequestContexts kBound{.current = Current, .actFor = ActFor};
 
 RequestContext BoundRequest() {
     return bound;
-}
-
-RequestContext CurrentRequest() {
-    if (bound != RequestContext()) return bound;
-    RequestContext context;
-    if (const RequestContexts* contexts = found.load()) contexts->current(&context);
-    return context;
 }
 
 BindRequest::BindRequest(const RequestContext& context) : before_(bound) {
@@ -61,9 +49,7 @@ const RequestContexts* FindRequestContexts(IFeatCommonObjs* objects) {
     if (!GetModuleHandleExW(kByAddress, table, &module)) return nullptr;
     const auto offer = reinterpret_cast<RequestContextsFunction*>(
         reinterpret_cast<void*>(GetProcAddress(module, kRequestContextsExport)));
-    const RequestContexts* contexts = offer ? offer() : nullptr;
-    if (contexts) found = contexts;
-    return contexts;
+    return offer ? offer() : nullptr;
 }
 
 ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context) : contexts_(contexts) {

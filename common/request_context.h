@@ -16,10 +16,6 @@ namespace ostrivan {
 // The context that the calling thread works for in this module; the default one where it works for none.
 RequestContext BoundRequest();
 
-// The context that the calling thread works for, as far as this library can tell: the one bound in this module, else
-// the one of the module whose contexts FindRequestContexts found last; the default one where it works for none.
-RequestContext CurrentRequest();
-
 // While it lives, the calling thread works for that context; then for the one before.
 class BindRequest {
 public:

@@ -22,7 +22,7 @@ constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 std::optional<ActiveUser> AskingUser(const RequestContext& asker, const LogSite& site) {
     if (!asker.NamesClient()) return ActiveUser::OnlyOne(site);
     if (const std::optional<uint32_t> session = asker.Session()) return ActiveUser::InSession(*session, site);
-    LOG_AT(site, kLogError, L"The client that asked has ended, so no user is known");
+    LOG_REPEATABLE_AT(site, asker, kLogError, L"The client that asked has ended, so no user is known");
     return std::nullopt;
 }
 
@@ -66,7 +66,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     const auto fail = [&] { return DelvorFeatMsg(Reply::ExportFailed).ToStr(); };
     const std::optional<std::wstring> plainPath = PlainFilePath(exportPath_);
     if (!plainPath) {
-        LOG_ERROR(kPathRefused << exportPath_);
+        LOG_REFUSAL(ThisRequest(), kPathRefused << exportPath_);
         return fail();
     }
     exportPath_ = *plainPath;
@@ -74,14 +74,14 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     if (!user) return fail();
     const Handle folder = OpenFolderFor(AsUser(*user), FolderPart(exportPath_));
     if (!folder) {
-        LOG_ERROR(kSmartNotCreated);
+        LOG_REFUSAL(ThisRequest(), kSmartNotCreated);
         return fail();
     }
     switch (CheckOldReport(*user, folder, exportPath_)) {
         case FoundFile::kPlain:
         case FoundFile::kMissing: break;
-        case FoundFile::kOther: LOG_ERROR(kPathRefused << exportPath_); return fail();
-        case FoundFile::kFailed: LOG_ERROR(kSmartNotCreated); return fail();
+        case FoundFile::kOther: LOG_REFUSAL(ThisRequest(), kPathRefused << exportPath_); return fail();
+        case FoundFile::kFailed: LOG_REFUSAL(ThisRequest(), kSmartNotCreated); return fail();
     }
 
     Handle draft;
@@ -91,7 +91,8 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     if (!_ExportSMARTReport(*user, folder, draft) || !_ExportSystemInformation(draft)) return fail();
     // Into the folder that was checked, whatever its path leads to by now, and only where the user may replace the old.
     if (!user->RenameIntoFolder(draft, folder, NameOf(exportPath_))) {
-        LOG_ERROR(L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
+        LOG_REFUSAL(ThisRequest(),
+                    L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
         return fail();
     }
     draft.reset();
@@ -101,7 +102,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
 bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Handle& file) const {
     file = CreatePlainFile(AsUser(user), folder.get(), DraftPath(exportPath_), FILE_APPEND_DATA, FILE_SHARE_READ);
     if (!file) {
-        LOG_ERROR(kSmartNotCreated);
+        LOG_REFUSAL(ThisRequest(), kSmartNotCreated);
         return false;
     }
     if (!Write(file, kByteOrderMark)) {

@@ -10,11 +10,11 @@ constexpr const wchar_t* kLogTag = L"FBC";
 
 }  // namespace
 
-bool FBPresMsg::Parse(std::string_view text) {
+bool FBPresMsg::Parse(std::string_view text, const RequestContext& asker) {
     const auto read = [&] {
         const std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
-            LOG_ERROR(L"Failed to parse the data");
+            LOG_REFUSAL(asker, L"Failed to parse the data");
             return false;
         }
         command = ReadCommandType((*root)["FB_CMD_TYPE"]);
@@ -24,7 +24,7 @@ bool FBPresMsg::Parse(std::string_view text) {
         for (const Json::Value& serialNumber : (*root)["FB_SN_LIST"]) serialNumbers.push_back(serialNumber.asString());
         return true;
     };
-    return Guard(LOG_SITE, false, read, kUnexpectedJson);
+    return Guard(LOG_SITE, false, read, kUnexpectedJson.FromClient(asker));
 }
 
 std::string TolvaneFeatMsg::ToStr() const {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interfaces/feature/request_context.h"
+
 namespace ostrivan::feedback {
 
 inline constexpr uint32_t kSendFeedback = 1;
@@ -23,7 +25,7 @@ struct FBPresMsg : FBCommon {
     std::string opinion;
     std::vector<std::string> serialNumbers;
 
-    bool Parse(std::string_view text);
+    bool Parse(std::string_view text, const RequestContext& asker);
 };
 
 struct TolvaneFeatMsg : FBCommon {

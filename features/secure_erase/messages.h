@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -19,7 +20,7 @@ struct SECommon {
 struct SEPresMsg : SECommon {
     enum Command : uint32_t { kListUsbDrives = 3, kWriteMedium = 4 };
 
-    bool Parse(const std::string& text);
+    bool Parse(const std::string& text, const RequestContext& asker);
 
     uint32_t command = 0;
     bool uefi = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "interfaces/feature/request_context.h"
+
 namespace ostrivan::usage {
 
 enum class Command : int32_t {
@@ -32,7 +34,7 @@ struct SarnelPresMsg {
     Command type = Command::None;
     std::string usage;
 
-    bool Parse(std::string_view text);
+    bool Parse(std::string_view text, const RequestContext& asker);
     std::string ToStr() const;
 };
 
@@ -40,7 +42,7 @@ struct EmbrikFeatMsg {
     Reply type = Reply::None;
     std::string usage;
 
-    bool Parse(std::string_view text);
+    bool Parse(std::string_view text, const RequestContext& asker);
     std::string ToStr() const;
 };
 

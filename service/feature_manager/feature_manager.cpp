@@ -78,7 +78,7 @@ public:
         return Guard(LOG_SITE, false, [&] {
             const bool controlsARun = ControlsARun(featureGuid, json);
             const Waiting waiting{featureGuid, controlsARun, controlsARun ? context.Session() : std::nullopt};
-            if (!_CountIn(waiting)) return false;
+            if (!_CountIn(waiting, context)) return false;
             router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), context] {
                 _Route(waiting.guid, request, waiting, context);
             });
@@ -147,11 +147,11 @@ private:
     }
 
     // Whether another request from outside may wait for that GUID's feature; if so, it is counted.
-    bool _CountIn(const Waiting& key) {
+    bool _CountIn(const Waiting& key, const RequestContext& asker) {
         const std::lock_guard lock(waitingMutex_);
         size_t& waiting = waiting_[key];
         if (waiting == kMostWaitingRequests) {
-            LOG_REFUSAL(L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(key.guid));
+            LOG_REFUSAL(asker, L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(key.guid));
             return false;
         }
         ++waiting;

@@ -201,7 +201,8 @@ void Jobs::Queue(Task job, Task answerFailure) {
             Drop(answerFailure);
         }
     };
-    switch (gate_.Hold("jobs", run)) {
+    // A job does not carry who asked for it.
+    switch (gate_.Hold("jobs", RequestContext::Unnamed(), run)) {
         case StartUpGate::Passage::kOpen: return run(started_);
         case StartUpGate::Passage::kHeld: return;
         case StartUpGate::Passage::kFull:
@@ -217,7 +218,8 @@ void Jobs::Post(Task job) {
 }
 
 void Jobs::Drop(const Task& answerFailure) {
-    LOG_ERROR(L"Dropped a job, since the start-up failed");
+    // A job does not carry who asked for it.
+    LOG_REFUSAL(RequestContext::Unnamed(), L"Dropped a job, since the start-up failed");
     if (answerFailure) answerFailure();
 }
 

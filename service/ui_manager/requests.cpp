@@ -101,14 +101,14 @@ auto Acknowledged(Action action) {
 // The host has checked the client that "from" names.
 template <class Handler>
 std::string Serve(const std::string& name, const Handler& handler, const char* text, uint32_t origin) {
+    // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
+    // looked up.
+    const RequestContext asked =
+        origin != kNoOrigin ? RequestContext::FromClient(origin, std::nullopt) : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
-        LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
+        LOG_REFUSAL(asked, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
-    // What is logged while it is served, its refusal above all, is that client's: the host's origin names it. The
-    // answer is given at once, so its session is not looked up.
-    std::optional<BindRequest> asked;
-    if (origin != kNoOrigin) asked.emplace(RequestContext::FromClient(origin, std::nullopt));
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;

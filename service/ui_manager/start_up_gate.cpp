@@ -4,13 +4,14 @@
 
 namespace ostrivan {
 
-StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, Held held) {
+StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, const RequestContext& asker,
+                                       Held held) {
     const std::lock_guard lock(mutex_);
     if (open_) return Passage::kOpen;
     if (queue) {
         size_t& count = counts_[*queue];
         if (count == kMostHeld) {
-            LOG_REFUSAL(L"Refused a request, since " << kMostHeld << L" wait for the start-up");
+            LOG_REFUSAL(asker, L"Refused a request, since " << kMostHeld << L" wait for the start-up");
             return Passage::kFull;
         }
         ++count;

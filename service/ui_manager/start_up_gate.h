@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/feature/request_context.h"
+
 namespace ostrivan {
 
 // What asks for a feature or for a job of the service before the start-up has ended waits here for its outcome, in
@@ -20,9 +22,10 @@ public:
     using Held = std::function<void(bool startedUp)>;
     enum class Passage { kOpen, kHeld, kFull };
 
-    // Keeps `held` for the outcome, in `queue`, or none for what the service asks itself. kOpen, keeping nothing, once
-    // the outcome is known: the caller goes on at once. kFull, keeping nothing, while that queue holds kMostHeld.
-    Passage Hold(const std::optional<std::string>& queue, Held held);
+    // Keeps `held` for the outcome, in `queue`, or none for what the service asks itself; a refusal is `asker`'s.
+    // kOpen, keeping nothing, once the outcome is known: the caller goes on at once. kFull, keeping nothing, while that
+    // queue holds kMostHeld.
+    Passage Hold(const std::optional<std::string>& queue, const RequestContext& asker, Held held);
     // Passes the outcome to what waits, in its order; later calls of Hold find the gate open.
     void Open(bool startedUp);
 

@@ -118,7 +118,7 @@ private:
         const auto later = [this, featureGuid, request = Secret<std::string>(json), context](bool) {
             _PostNow(featureGuid, request.c_str(), context);
         };
-        switch (gate_.Hold(queue, later)) {
+        switch (gate_.Hold(queue, context, later)) {
             case StartUpGate::Passage::kOpen: return _PostNow(featureGuid, json, context);
             case StartUpGate::Passage::kHeld: return true;
             case StartUpGate::Passage::kFull: return false;

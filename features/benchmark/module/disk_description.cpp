@@ -66,7 +66,7 @@ std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
         }
         info.isAllVolumesLocked = info.volumeCount > 0 && info.volList.empty();
     } else {
-        LOG_REFUSAL(L"Disk object not found.");
+        LOG_REFUSAL(ThisRequest(), L"Disk object not found.");
     }
     _GetPBResultFromLogFile(info.model, info.serialNo, reply.result, kind);
     return reply.ToStr();

@@ -3,6 +3,7 @@
 
 #include "common/json.h"
 #include "features/benchmark/module/records.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -39,14 +40,14 @@ struct PERF_BENCH_DEV_LIST {
     PERF_BENCH_OPTIONS options;
 
     // False at the first value of a wrong type, or at a disk index that is not one; what was read until then stays.
-    bool ParseJson(const Json::Value& object, DiskUse use);
+    bool ParseJson(const Json::Value& object, DiskUse use, const RequestContext& asker);
 };
 
 struct PBPresMsg {
     PBCommand cmdType = PBCommand::kNone;
     PERF_BENCH_DEV_LIST devList;
 
-    bool Parse(const std::string& text);
+    bool Parse(const std::string& text, const RequestContext& asker);
 };
 
 struct PERF_BENCH_VOLUME {

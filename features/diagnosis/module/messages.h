@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include "interfaces/diagnosis/diagnosis_manager.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -49,7 +50,7 @@ struct DISPresMsg {
     DISCommand command = DISCommand::kNone;
     uint32_t disk = kNoDisk;
 
-    bool Parse(const std::string& text);
+    bool Parse(const std::string& text, const RequestContext& asker);
 };
 
 // One segment or unit, or one error in it. The user interface is never told the LBA.

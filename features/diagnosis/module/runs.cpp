@@ -56,7 +56,7 @@ Yelvan::Reply Yelvan::_StartSelfTest(uint32_t disk, bool extended) {
 // request that stops it.
 Owned<IDIComm> Yelvan::PrepareRun(uint32_t disk) {
     if (isRunning_) {
-        LOG_REFUSAL(L"Refused to start a run while one goes on");
+        LOG_REFUSAL(ThisRequest(), L"Refused to start a run while one goes on");
         return nullptr;
     }
     if (runThread_.joinable()) runThread_.join();  // it has ended its run, and is sending the end event

@@ -131,13 +131,13 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
             reply.disk.volumes.push_back(DescribeVolume(record, business_.get()));
         }
     } else {
-        LOG_REFUSAL(L"Failed to get disk object [" << diskIndex << L"]");
+        LOG_REFUSAL(ThisRequest(), L"Failed to get disk object [" << diskIndex << L"]");
     }
 
     if (const Owned<ISICommon> smart{disks->GetNewSmartInfo_Common(diskIndex)}) {
         AddSmart(*smart, reply.disk);
     } else {
-        LOG_REFUSAL(L"smart disk object not found");
+        LOG_REFUSAL(ThisRequest(), L"smart disk object not found");
     }
 
     AddInterface(*disks, diskIndex, reply.disk, LOG_SITE);

@@ -20,9 +20,9 @@ bool NeedsBusinessObject(Command command) {
     return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
 }
 
-bool IsCleanUpCommand(const char* json) {
+bool IsCleanUpCommand(const char* json, const RequestContext& asker) {
     DDPresMsg request;
-    if (!request.Parse(Secret<std::string>(json ? json : ""))) return false;
+    if (!request.Parse(Secret<std::string>(json ? json : ""), asker)) return false;
     return request.command >= Command::ScanCleanHandlers && request.command <= Command::ShowCleanSettings;
 }
 
@@ -64,7 +64,7 @@ int Glorvin::ProcessCmd(const char* json) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
-        if (business_ && IsCleanUpCommand(json)) {
+        if (business_ && IsCleanUpCommand(json, ThisRequest())) {
             cleanUp_.Post(
                 ForThisRequest([this, request = std::string(json), claim = std::make_shared<JobClaim>(std::move(job))] {
                     RunCleanUpCommand(request, *claim);
@@ -111,10 +111,10 @@ int Glorvin::_ProcessDDCmdImp(const char* json) {
 // command's own once the command is known.
 std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refusal) {
     DDPresMsg request;
-    const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
+    const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
     refusal = GlorvinFeatMsg::RefusalOf(request.command).ToStr();
     if (!readable) {
-        LOG_REFUSAL(L"Failed to parse the message");
+        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
         return std::nullopt;
     }
     const auto reply = Execute(request);

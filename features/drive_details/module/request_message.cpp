@@ -45,10 +45,10 @@ Command CommandOfUnreadable(std::string_view text) {
 
 }  // namespace
 
-bool DDPresMsg::Parse(const std::string& text) {
+bool DDPresMsg::Parse(const std::string& text, const RequestContext& asker) {
     auto root = ParseStrictJson(text);
     if (!root) {
-        LOG_REFUSAL(L"Failed to parse the message");
+        LOG_REFUSAL(asker, L"Failed to parse the message");
         command = CommandOfUnreadable(text);
         return false;
     }
@@ -58,7 +58,7 @@ bool DDPresMsg::Parse(const std::string& text) {
         if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         ReadArguments(*root);
     };
-    return Guard(LOG_SITE, read, kUnexpectedJsonWhat);
+    return Guard(LOG_SITE, read, kUnexpectedJsonWhat.FromClient(asker));
 }
 
 void DDPresMsg::ReadArguments(const Json::Value& root) {

@@ -57,7 +57,7 @@ RudmereFeatMsg Rudmere::_DisableLPM(uint8_t disk) {
 Error Rudmere::SwitchLowPower(const LogSite& site, uint8_t disk, bool (ISendral::*operation)(), const wchar_t* verb) {
     if (!HasManagers()) return Error::kFailed;
     if (disk >= Disks()->GetDiskCount()) {
-        LOG_REPEATABLE_AT(site, kLogError, L"Invalid device index [" << disk << L"]");
+        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Invalid device index [" << disk << L"]");
         return Error::kNotIdentified;
     }
     if (OnDrive(disk, operation)) return Error::kNone;
@@ -85,7 +85,7 @@ int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
 LowPowerStatus Rudmere::_IsLPMEnabled(uint8_t disk) {
     if (!HasManagers()) return LowPowerStatus::kUnknown;
     if (disk >= Disks()->GetDiskCount()) {
-        LOG_REFUSAL(L"Invalid device index [" << disk << L"]");
+        LOG_REFUSAL(ThisRequest(), L"Invalid device index [" << disk << L"]");
         return LowPowerStatus::kUnknown;
     }
     bool enabled = false;

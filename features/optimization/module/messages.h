@@ -7,6 +7,8 @@
 
 #include <json/value.h>
 
+#include "interfaces/feature/request_context.h"
+
 namespace ostrivan::optimization {
 
 inline constexpr uint8_t kNoDisk = 255;
@@ -114,7 +116,7 @@ struct POPresMsg : POCommon {
     uint8_t diskIndex = kNoDisk;
     Command command{};
 
-    bool Parse(const std::string& text);
+    bool Parse(const std::string& text, const RequestContext& asker);
 };
 
 struct RudmereFeatMsg : POCommon {

@@ -3,18 +3,18 @@
 namespace ostrivan {
 
 // The reader's own complaint is not logged: it would quote the text, and with it a password.
-bool PSSDPresMsg::Parse(std::string_view text) {
+bool PSSDPresMsg::Parse(std::string_view text, const RequestContext& asker) {
     const auto parse = [&] {
         std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
-            LOG_REFUSAL(L"Failed to parse");
+            LOG_REFUSAL(asker, L"Failed to parse");
             return false;
         }
         root_ = std::move(*root);
         commandType_ = ReadCommandType(root_["CMD_TYPE"]);
         return true;
     };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat);
+    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat.FromClient(asker));
 }
 
 namespace {

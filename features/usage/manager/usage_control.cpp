@@ -54,9 +54,12 @@ bool FITCtrl::Post(Command command, std::string usage) {
 
 void FITCtrl::_HandleResponseMessage(const char*, const char* text) {
     const auto handle = [&] {
+        // A client's request for the feature, while it is not loaded, is answered with an empty text that ends here.
+        // The router does not say whose it was.
+        const RequestContext asker = RequestContext::Unnamed();
         EmbrikFeatMsg reply;
-        if (!reply.Parse(text)) {
-            LOG_ERROR(L"Failed to parse the message");
+        if (!reply.Parse(text, asker)) {
+            LOG_REFUSAL(asker, L"Failed to parse the message");
         } else if (reply.type == Reply::Uninstall) {
             listener_->SendUninstallComplete();
         } else if (reply.type == Reply::FeatureUsage) {

@@ -1,0 +1,114 @@
+// What a client can have logged at will is written once a minute for each kind, and no client can use up the count for
+// others: each user has a share of its own, and so has the service.
+#include "common/repeated_lines.h"
+
+#include <string_view>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+const RefusalKey kService = RefusalKey::OfService();
+
+class RepeatedLineCount : public test::SimulatedTest {
+protected:
+    RepeatedLineCount() {
+        computer.clock.Stop();
+        // What earlier tests had logged is forgotten.
+        computer.clock.Advance(minutes(2));
+        Refuse(kService, L"the test begins");
+    }
+
+    // From one place, whoever asks.
+    static void Refuse(const RefusalKey& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+
+    static RefusalKey Client(const wchar_t* user, uint32_t origin) { return RefusalKey::OfUser(user, origin); }
+
+    // The lines written that end in `text` and, when it is given, with nothing after it.
+    size_t Lines(std::string_view text, bool exactly = false) const {
+        size_t count = 0;
+        for (const std::string& line : Split(Logged(), '\n')) {
+            const size_t at = line.find(text);
+            if (at != std::string::npos && (!exactly || at + text.size() == line.size())) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
+    // One process that registers name after name is a new client each time, but one user.
+    for (uint32_t origin = 1; origin <= 300; ++origin) Refuse(Client(L"S-1-5-21-100", origin), L"Refused: flood");
+    const size_t written = Lines("Refused: flood");
+    EXPECT_EQ(written, RepeatedLines::kMostKindsOfOne + 1) << "its share, and the first line past it";
+
+    // Another user's first line of that kind, and the service's own lines, are written all the same.
+    Refuse(Client(L"S-1-5-21-200", 1), L"Refused: flood");
+    EXPECT_EQ(Lines("Refused: flood"), written + 1);
+    Refuse(kService, L"the service's own line");
+    EXPECT_EQ(Lines("the service's own line"), 1u);
+
+    // So are those of clients whose user is not known, while the known user's share is full; and the other way round.
+    for (uint32_t origin = 1; origin <= 300; ++origin) {
+        Refuse(RefusalKeyOf(RequestContext::FromClient(origin, std::nullopt)), L"Refused: unknown");
+    }
+    Refuse(Client(L"S-1-5-21-200", 1), L"Refused: second kind");
+    EXPECT_EQ(Lines("Refused: second kind"), 1u);
+    Refuse(kService, L"another line of the service's");
+    EXPECT_EQ(Lines("another line of the service's"), 1u);
+
+    // Two clients of one user are counted apart: one's repeats hold back none of the other's lines.
+    for (int i = 0; i < 100; ++i) Refuse(Client(L"S-1-5-21-300", 7), L"Refused: bad parameter");
+    Refuse(Client(L"S-1-5-21-300", 8), L"Refused: bad parameter");
+    EXPECT_EQ(Lines("Refused: bad parameter"), 2u);
+}
+
+TEST_F(RepeatedLineCount, AKindIsForgottenAfterItsMinuteAndItsCountWritten) {
+    const RefusalKey user = Client(L"S-1-5-21-400", 1);
+    for (uint32_t origin = 1; origin <= 40; ++origin) Refuse(Client(L"S-1-5-21-400", origin), L"Refused: full");
+    for (int i = 0; i < 3; ++i) {
+        for (uint32_t origin = 1; origin <= RepeatedLines::kMostKindsOfOne; ++origin)
+            Refuse(Client(L"S-1-5-21-400", origin), L"Refused: full");
+    }
+    const size_t written = Lines("Refused: full");
+
+    computer.clock.Advance(RepeatedLines::kInterval - seconds(1));
+    Refuse(user, L"Refused: within the minute");
+    EXPECT_THAT(Logged(), testing::Not(testing::HasSubstr("Refused: within the minute")));
+
+    // The minute over, every kind of the user's is forgotten, and what it held back is written, with its count.
+    computer.clock.Advance(seconds(1));
+    Refuse(user, L"Refused: after the minute");
+    EXPECT_EQ(Lines("Refused: after the minute", true), 1u) << "a kind of its own again, not one past the share";
+    EXPECT_EQ(Lines("Refused: full (and 2 more like it since the last)", true), RepeatedLines::kMostKindsOfOne);
+    EXPECT_EQ(Lines("Refused: within the minute (and 7 more of other kinds since the last)", true), 1u)
+        << "the last of those past the share, with the count of the others";
+    EXPECT_EQ(Lines("Refused: full"), written + RepeatedLines::kMostKindsOfOne);
+}
+
+TEST_F(RepeatedLineCount, TheNumbersOfTheLinesHeldBackAreWrittenWithTheirCount) {
+    const RefusalKey user = Client(L"S-1-5-21-500", 1);
+    for (const int type : {3, 13, 14, 13}) Refuse(user, L"Unexpected command type: " + std::to_wstring(type));
+    EXPECT_EQ(Lines("Unexpected command type: "), 1u);
+
+    computer.clock.Advance(RepeatedLines::kInterval);
+    Refuse(kService, L"a minute later");
+    EXPECT_EQ(Lines("Unexpected command type: 13 (and 2 more like it since the last, with 14)", true), 1u);
+
+    // A line that comes after the minute carries the count itself.
+    for (const int type : {1, 2, 2, 5}) Refuse(user, L"Unexpected command type: " + std::to_wstring(type));
+    computer.clock.Advance(RepeatedLines::kInterval - milliseconds(500));
+    Refuse(kService, L"not yet");
+    computer.clock.Advance(milliseconds(500));
+    Refuse(user, L"Unexpected command type: 9");
+    EXPECT_EQ(Lines("Unexpected command type: 9 (and 3 more like it since the last, with 2, 5)", true), 1u);
+}
+
+}  // namespace
+}  // namespace ostrivan

@@ -1,0 +1,106 @@
+// A client may send a feature as many requests as it likes that the feature refuses: unreadable ones, ones of an
+// unknown kind, and ones that the arbiter does not let start or complete. Each kind of refusal is written once a
+// minute, so that no flood pushes out of the log what was written before it.
+#include "common/log.h"
+#include "common/text.h"
+#include "interfaces/feature/feature_ids.h"
+#include "sim/ata/sata_drive.h"
+#include "sim/volume.h"
+#include "tests/support/feature_test.h"
+
+namespace ostrivan {
+namespace {
+
+struct Row {
+    features::Feature feature;
+    const char* commandKey;
+    const char* request;  // one that the feature reads and carries out
+};
+
+// With the disk index 0 where a request takes one.
+const Row kRows[] = {
+    {features::kDashboard, "HOME_CMD_TYPE", R"({"HOME_CMD_TYPE":2})"},
+    {features::kDriveDetails, "DD_CMD_TYPE", R"({"DD_CMD_TYPE":1,"DD_DISK_INDEX":0})"},
+    {features::kBenchmark, "PB_CMD_TYPE", R"({"PB_CMD_TYPE":0})"},
+    {features::kDiagnosis, "CMD_TYPE", R"({"CMD_TYPE":9,"DISK_INDEX":0})"},
+    {features::kOverProvisioning, "OVGP_MSG_ID", R"({"OVGP_MSG_ID":4})"},
+    {features::kOptimization, "PO_CMD_TYPE", R"({"PO_CMD_TYPE":3,"PO_DISK_INDEX":0})"},
+    {features::kSecureErase, "SE_CMD_TYPE", R"({"SE_CMD_TYPE":3})"},
+    {features::kCompatibility, "SC_CMD_TYPE", R"({"SC_CMD_TYPE":3})"},
+    {features::kDataSecurity, "DS_CMD_TYPE", R"({"DS_CMD_TYPE":0,"DS_DISK_INFO":{"DS_DEVINDEX":0}})"},
+    {features::kPsidRevert, "PR_CMD_TYPE", R"({"PR_CMD_TYPE":1,"PR_DISK_INDEX":0})"},
+    {features::kPortable, "CMD_TYPE", R"({"CMD_TYPE":1})"},
+    {features::kUsage, "FIT_CMD_TYPE", R"({"FIT_CMD_TYPE":4})"},
+    {features::kFeedback, "FB_CMD_TYPE", R"({"FB_CMD_TYPE":1,"FB_SCORE":5,"FB_OPINION":"fine","FB_SN_LIST":[]})"},
+};
+
+// Of each kind, for each feature: all of them, written a line each, are more than the log's two files hold.
+constexpr int kFlood = 250;
+// Of the refusals that one request may cause.
+constexpr size_t kMostKinds = 4;
+
+class Floods : public test::FeatureTest {
+protected:
+    Floods() {
+        sim::AddVolume(computer.Add<sim::SataDrive>(), {.letter = L'D'});
+        service.Scan();
+    }
+
+    std::vector<std::string> LinesLogged() const { return Split(Logged(), '\n'); }
+
+    standins::Arbiter& arbiter = service.Arbiter();
+};
+
+TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
+    LOG_INFO(L"Before the floods");
+    const std::string firstLine = Logged().substr(0, Logged().find('\n'));
+    ASSERT_FALSE(firstLine.empty());
+
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.feature.name);
+        Load(Utf8ToWide(row.feature.name) + L".dll");
+        const std::string key = row.commandKey;
+        const struct {
+            const char* what;
+            std::function<void(int)> send;
+        } floods[] = {
+            {"unreadable", [&](int) { Send("{not JSON"); }},
+            {"of the wrong type", [&](int) { Send(R"({")" + key + R"(":"x"})"); }},
+            {"of unknown kinds", [&](int i) { Send(R"({")" + key + R"(":)" + std::to_string(1000 + i) + "}"); }},
+            {"not let start",
+             [&](int) {
+                 arbiter.allowsStart = false;
+                 Send(row.request);
+                 arbiter.allowsStart = true;
+             }},
+            {"not let complete",
+             [&](int) {
+                 arbiter.allowsCompletion = false;
+                 Send(row.request);
+                 arbiter.allowsCompletion = true;
+             }},
+        };
+        for (const auto& [what, send] : floods) {
+            SCOPED_TRACE(what);
+            const size_t before = LinesLogged().size();
+            const auto start = computer.clock.Ticks();
+            for (int i = 0; i < kFlood; ++i) send(i);
+            // A request may pause, and so put the clock forward: each kind is written once a minute of it.
+            const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(computer.clock.Ticks() - start);
+            const std::vector<std::string> lines = LinesLogged();
+            EXPECT_LE(lines.size() - before, kMostKinds * (minutes.count() + 1))
+                << kFlood << " requests, the lines: " << [&] {
+                       std::string all;
+                       for (size_t i = before - 1; i < lines.size() && i < before + 12; ++i) all += lines[i] + "\n";
+                       return all;
+                   }();
+        }
+        Unload();
+        replies.TakeAll();
+        serviceMessages.TakeAll();
+    }
+    EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+}
+
+}  // namespace
+}  // namespace ostrivan
