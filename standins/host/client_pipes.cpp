@@ -39,8 +39,13 @@ DWORD ServerOf(const std::string& name) {
     return pipe && GetNamedPipeServerProcessId(pipe.get(), &server) ? server : 0;
 }
 
-bool RefuseName(DWORD process) {
-    LOG_ERROR(L"Process " << process << L" used a name that another process has");
+// A client can cause each of these lines at will: they are counted for its user (common/repeated_lines.h).
+RefusalKey KeyOf(const std::wstring& user, DWORD process) {
+    return RefusalKey::OfUser(user, process);
+}
+
+bool RefuseName(DWORD process, const std::wstring& user) {
+    LOG_REFUSAL(KeyOf(user, process), L"Process " << process << L" used a name that another process has");
     return false;
 }
 
@@ -70,17 +75,17 @@ bool ClientPipes::IsPlainName(const std::string& name) {
            std::ranges::all_of(name, isPlain);
 }
 
-bool ClientPipes::MayUse(const std::string& name, DWORD process) {
+bool ClientPipes::MayUse(const std::string& name, DWORD process, const std::wstring& user) {
     {
         const std::lock_guard lock(mutex_);
         const auto client = std::ranges::find(clients_, name, &Client::name);
         if (client == clients_.end() || client->owner == process || client->HasEnded()) return true;
         // Its pipe is left alone: whoever else answers there cannot be the owner.
-        if (client->Serves()) return RefuseName(process);
+        if (client->Serves()) return RefuseName(process, user);
     }
     // The owner has not shown yet that it serves the pipe: the process that does may take the name. Outside the lock,
     // since the probe may wait.
-    return ServerOf(name) == process || RefuseName(process);
+    return ServerOf(name) == process || RefuseName(process, user);
 }
 
 bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::wstring& user,
@@ -91,14 +96,14 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     if (client != clients_.end() && (client->owner != process || client->HasVanished())) {
         // One whose pipe has vanished starts afresh. MayUse has let a new owner in, but the owner may have shown since
         // that it serves the pipe.
-        if (client->Serves() && !client->HasEnded()) return RefuseName(process);
+        if (client->Serves() && !client->HasEnded()) return RefuseName(process, user);
         dropped.splice(dropped.end(), clients_, client);
         client = clients_.end();
     }
     if (client == clients_.end()) {
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
         if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !MakeRoom(name, dropped)) {
-            LOG_ERROR(L"Refused another client of process " << process);
+            LOG_REFUSAL(KeyOf(user, process), L"Refused another client of process " << process);
             return false;
         }
         client = clients_.emplace(clients_.end(), name, process, user);
@@ -204,7 +209,8 @@ void ClientPipes::Client::AwaitServer() {
         }
         if (server != 0 || checked_ >= end) {
             serving_ = kUnserved;
-            LOG_ERROR(L"Dropping the client " << name << L", whose pipe its process does not serve");
+            LOG_REFUSAL(KeyOf(user, owner),
+                        L"Dropping the client " << name << L", whose pipe its process does not serve");
             return;
         }
         if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
@@ -232,7 +238,7 @@ void ClientPipes::Client::AwaitInstance() {
     for (const ULONGLONG end = GetTickCount64() + kUnservedMs; !HasEnded() && !IsPipeServed(path);) {
         if (GetTickCount64() >= end) {
             serving_ = kVanished;
-            LOG_ERROR(L"Dropping the client " << name << L", whose pipe is gone");
+            LOG_REFUSAL(KeyOf(user, owner), L"Dropping the client " << name << L", whose pipe is gone");
             return;
         }
         if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
@@ -258,7 +264,7 @@ bool ClientPipes::Client::Deliver(const std::string& message) {
     const Handle pipe = Connect();
     const bool sent = pipe && io_.Write(pipe.get(), message);
     const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
-    if (!sent && !gone_) LOG_ERROR(L"Failed to reach " << name << L", err: " << error);
+    if (!sent && !gone_) LOG_REFUSAL(KeyOf(user, owner), L"Failed to reach " << name << L", err: " << error);
     gone_ = !sent;
     if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
     return sent;
@@ -275,7 +281,7 @@ Handle ClientPipes::Client::Connect() const {
             ULONG server = 0;
             if (GetNamedPipeServerProcessId(pipe.get(), &server) && server == owner) return pipe;
             if (++foreign < kForeignTries) continue;
-            LOG_ERROR(L"Not sending to " << name << L": another process serves its pipe");
+            LOG_REFUSAL(KeyOf(user, owner), L"Not sending to " << name << L": another process serves its pipe");
             SetLastError(ERROR_ACCESS_DENIED);
             return {};
         }

@@ -42,8 +42,8 @@ public:
     static bool IsPlainName(const std::string& name);
 
     // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended, or
-    // its pipe has vanished, or its owner does not serve the pipe while the process does.
-    bool MayUse(const std::string& name, DWORD process);
+    // its pipe has vanished, or its owner does not serve the pipe while the process does. `user` is the process's.
+    bool MayUse(const std::string& name, DWORD process, const std::wstring& user);
 
     // Makes the client known as the process's, which runs as that user, if it is not, and has it get the messages of
     // those GUIDs and the service's own. False when the client cannot be taken: there are as many as there may be, for

@@ -5,8 +5,6 @@
 namespace ostrivan::standins {
 namespace {
 
-constexpr size_t kMostRemembered = 1024;
-
 template <class Key>
 size_t CountOf(const std::map<Key, size_t>& counts, const Key& key) {
     const auto found = counts.find(key);
@@ -19,11 +17,9 @@ bool ConnectionLimit::Admit(Held& held) {
     const std::lock_guard lock(mutex_);
     const size_t holds = CountOf(connections_, held.process);
     if (holds == kMostPerProcess || (CountOf(users_, held.user) >= kMostPerUser && !Shed(held.user, holds))) {
-        // Once for each process while it holds any, or as long as it holds none: one that makes connections as fast as
-        // it can would fill the log.
-        if (refused_.size() == kMostRemembered) refused_.clear();
-        if (refused_.insert(held.process).second)
-            LOG_ERROR(L"Closing the connections of process " << held.process << L", which holds " << holds);
+        // One that makes connections as fast as it can would fill the log.
+        LOG_REFUSAL(RefusalKey::OfUser(held.user, held.process),
+                    L"Closing the connections of process " << held.process << L", which holds " << holds);
         return false;
     }
     ++connections_[held.process];
@@ -61,7 +57,6 @@ void ConnectionLimit::Leave(Held& held) {
 void ConnectionLimit::Uncount(const Held& held) {
     if (--connections_[held.process] == 0) connections_.erase(held.process);
     if (--users_[held.user] == 0) users_.erase(held.user);
-    if (!connections_.contains(held.process)) refused_.erase(held.process);
 }
 
 }  // namespace ostrivan::standins

@@ -9,7 +9,6 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace ostrivan::standins {
@@ -41,7 +40,6 @@ private:
     std::list<Held*> held_;                // oldest first
     std::map<DWORD, size_t> connections_;  // by client process
     std::map<std::wstring, size_t> users_;
-    std::set<DWORD> refused_;  // processes whose refusal has been logged, until they hold less
 };
 
 }  // namespace ostrivan::standins

@@ -13,9 +13,11 @@ namespace {
 
 constexpr char kAcknowledged[] = "";
 
-// The request itself stays out of the log: it may carry a password.
-std::string Refuse(const char* reason) {
-    LOG_ERROR(L"Refused a request: " << reason);
+// The request itself stays out of the log: it may carry a password. A client may send as many as it likes, so its
+// user's refusals are counted, not each written.
+template <class Asker>
+std::string Refuse(const Asker& asker, const char* reason) {
+    LOG_REFUSAL(RefusalKey::OfUser(asker.user, asker.process), L"Refused a request: " << reason);
     Json::Value reply;
     reply["error"] = reason;
     return WriteJson(reply);
@@ -80,14 +82,14 @@ void ServiceHost::OnReplyFor(const char* command, const char* reply, uint32_t or
 }
 
 std::string ServiceHost::Answer(const std::string& text, const RequestPipe::Caller& caller) {
-    if (text.size() > RequestPipe::kLongestRequest) return Refuse("too long");
+    if (text.size() > RequestPipe::kLongestRequest) return Refuse(caller, "too long");
     const Json::Value request = ParseStrictJson(text).value_or(Json::nullValue);
-    if (!request.isObject() || !request["cmd"].isString()) return Refuse("not a request");
-    if (!IsClientName(request["from"])) return Refuse("bad client name");
+    if (!request.isObject() || !request["cmd"].isString()) return Refuse(caller, "not a request");
+    if (!IsClientName(request["from"])) return Refuse(caller, "bad client name");
 
     const std::string command = request["cmd"].asString();
     const Client client{request["from"].asString(), caller.process, caller.user};
-    if (!clients_.MayUse(client.name, client.process)) return Refuse("bad client name");
+    if (!clients_.MayUse(client.name, client.process, client.user)) return Refuse(client, "bad client name");
     if (command == "featCMD") return Push(client, request["params"]);
     if (command == "registerName" || command == "unregisterName" || command == "registerFeatCB")
         return Register(command, client, request["params"]);
@@ -96,42 +98,42 @@ std::string ServiceHost::Answer(const std::string& text, const RequestPipe::Call
 
 // A client registers and unregisters itself only.
 std::string ServiceHost::Register(const std::string& command, const Client& client, const Json::Value& parameters) {
-    if (!parameters.isObject()) return Refuse("bad parameter");
+    if (!parameters.isObject()) return Refuse(client, "bad parameter");
     std::set<std::string> guids;
     if (command == "registerFeatCB") {
         const Json::Value& list = parameters["featMsgCallbacks"];
-        if (!list.isArray() || !std::all_of(list.begin(), list.end(), IsText)) return Refuse("bad parameter");
+        if (!list.isArray() || !std::all_of(list.begin(), list.end(), IsText)) return Refuse(client, "bad parameter");
         for (const Json::Value& guid : list) guids.insert(guid.asString());
     }
-    if (parameters["uiMsgServerName"] != client.name) return Refuse("bad client name");
+    if (parameters["uiMsgServerName"] != client.name) return Refuse(client, "bad client name");
 
     if (command == "unregisterName") {
         clients_.Forget(client.name);
     } else if (!clients_.Subscribe(client.name, client.process, client.user, guids)) {
-        return Refuse("busy");
+        return Refuse(client, "busy");
     }
     return kAcknowledged;
 }
 
 std::string ServiceHost::Push(const Client& client, const Json::Value& parameters) {
     if (!parameters.isObject() || !IsText(parameters["GUID"]) || !IsText(parameters["msg"]))
-        return Refuse("bad parameter");
+        return Refuse(client, "bad parameter");
     // Whoever asks gets the reply, also when the request has overtaken the registration.
     const std::string guid = parameters["GUID"].asString();
-    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
+    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");
     const uint32_t origin = clients_.ReplyTo(guid, client.name);
     if (!manager_->PushMessageFor(guid.c_str(), parameters["msg"].asCString(), client.process, origin))
-        return Refuse("busy");
+        return Refuse(client, "busy");
     return kAcknowledged;
 }
 
 std::string ServiceHost::Forward(const Client& client, const std::string& command, const std::string& text) {
     const auto handler = handlers_.find(command);
-    if (handler == handlers_.end()) return Refuse("unknown command");
+    if (handler == handlers_.end()) return Refuse(client, "unknown command");
     std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user));
     if (reply.size() <= kLongestServiceReply) return reply;
 
-    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse("busy");
+    if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");
     clients_.SendTo(client.name, kServiceSenderId, LateReply(command, reply));
     return "{\"pushed\":true}\n";
 }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "common/registry.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -173,6 +175,52 @@ TEST_F(Requests, AFloodOfRefusalsLeavesTheLogItsHistory) {
     }
     EXPECT_EQ(refusals, kFlood + 1u);
     EXPECT_LT(lines, 20u);
+}
+
+// The host refuses an envelope before any library sees it, and a client may send those as fast as it likes, from many
+// connections at once: each kind of refusal is written once a minute for the client's user.
+TEST_F(Requests, AFloodOfEnvelopesThatTheHostRefusesLeavesTheLogItsHistory) {
+    Start();
+    const std::string startUp = Logged();
+    const std::string firstLine = startUp.substr(0, startUp.find('\n'));
+    const struct {
+        const char* envelope;
+        const char* reason;
+    } rows[] = {
+        {R"({"cmd":"queryState","from":"Wiper",})", "not a request"},
+        {R"({"cmd":"queryState","from":"..\\Wiper"})", "bad client name"},
+        {R"({"cmd":"featCMD","from":"Wiper","params":[]})", "bad parameter"},
+        {R"({"cmd":"noSuchCommand","from":"Wiper"})", "unknown command"},
+        {R"({"cmd":"registerName","from":"Wiper","params":{"uiMsgServerName":"Other"}})", "bad client name"},
+    };
+    // What the host held back of earlier tests' refusals is written now, and not during the floods.
+    computer.clock.Advance(std::chrono::minutes(2));
+    EXPECT_EQ(test::CallPipe(test::kServicePipe, "{"), Refusal("not a request"));
+
+    constexpr int kConnections = 8, kEach = 50;
+    for (const auto& [envelope, reason] : rows) {
+        SCOPED_TRACE(envelope);
+        const auto refusals = [&] {
+            const std::string logged = Logged();
+            size_t lines = 0;
+            const std::string line = "Refused a request: " + std::string(reason);
+            for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1)) ++lines;
+            return lines;
+        };
+        const size_t before = refusals();
+        std::atomic<int> refused = 0;
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kConnections; ++i) {
+            senders.emplace_back([&] {
+                for (int j = 0; j < kEach; ++j)
+                    refused += test::CallPipe(test::kServicePipe, envelope) == Refusal(reason);
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+        EXPECT_EQ(refused, kConnections * kEach);
+        EXPECT_LE(refusals() - before, 1u) << "lines for " << refused << " refusals";
+    }
+    EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
 }
 
 // The host names each client by its origin: one client's flood holds back none of another's lines.

@@ -30,7 +30,7 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     ASSERT_GT(twin.Probes(), 0u);
     // The owner is seen to serve the pipe: the name is refused without a look at the pipe's server.
     const size_t probes = twin.Probes();
-    EXPECT_FALSE(pipes.MayUse("Twin", other));
+    EXPECT_FALSE(pipes.MayUse("Twin", other, kUser));
     ASSERT_TRUE(delivered());
     EXPECT_EQ(twin.Probes(), probes);
 
