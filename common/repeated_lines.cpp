@@ -126,7 +126,8 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
     if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
 
     Asker& asker = AskerFor(key, now, lines);
-    const std::wstring kindName = std::to_wstring(key.client) + L'|' + PlaceOf(site, level) + L'|' + LineShape(text);
+    const std::wstring_view kept = text.substr(0, kLongestKept);
+    const std::wstring kindName = std::to_wstring(key.client) + L'|' + PlaceOf(site, level) + L'|' + LineShape(kept);
     // Past its share an asker's new kinds are one kind, the overflow, named so that no line's kind meets it.
     const auto isFull = [&] { return asker.kinds.size() - asker.kinds.contains(L"") >= kMostKindsOfOne; };
     const auto findKind = [&] {
@@ -151,7 +152,8 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
     Kind& kind = found->second;
     if (!Passed(kind, now)) {
         ++kind.heldBack;
-        kind.lastHeldBack = text;
+        kind.lastHeldBack = kept;
+        if (kept.size() < text.size()) kind.lastHeldBack += L"...";
         kind.site = site;
         kind.level = level;
         if (numbers != kind.writtenNumbers && std::ranges::find(kind.numbers, numbers) == kind.numbers.end()) {

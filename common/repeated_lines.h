@@ -35,7 +35,8 @@ struct RefusalKey {
     Asker asker = Asker::kService;
     // The user as the host knows it: the share of the table that the line takes.
     std::wstring user;
-    // Which client of the user, where one is named (the host's origin): lines of two clients are counted apart.
+    // Which client of the user, where one is named (the host's origin; in the host, the client's process): lines of
+    // two clients are counted apart.
     uint32_t client = kNoOrigin;
 
     static RefusalKey OfService() { return {}; }
@@ -56,14 +57,17 @@ inline const RefusalKey& RefusalKeyOf(const RefusalKey& key) {
 class RepeatedLines {
 public:
     static constexpr std::chrono::seconds kInterval{60};
-    // Kinds of line that one user, the users whose user is not known, or the service, may have kept at once. A kind is
-    // told by its place, shape and client (LineShape); past the share, the asker's further kinds within the interval
-    // are counted as one.
+    // Kinds of line that one user, the clients whose user is not known, or the service, may have kept at once. A kind
+    // is told by its place, shape and client (LineShape); past the share, the asker's further kinds within the
+    // interval are counted as one.
     static constexpr size_t kMostKindsOfOne = 32;
     // Users with a share of their own; further users' lines are kept as those of an unknown user.
     static constexpr size_t kMostUsers = 16;
     // Of the numbers of the lines held back, so many of the ones unlike the written line's are named in its count.
     static constexpr size_t kMostNumbersNamed = 8;
+    // Of a line's text, so many characters tell its kind and are kept to be written later: a client may make a line
+    // as long as its request.
+    static constexpr size_t kLongestKept = 1024;
 
     // A line to write now.
     struct Line {
