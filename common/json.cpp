@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -182,10 +183,18 @@ std::optional<Json::Value> ParseStrictJson(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<Json::Value> ParseStrictJsonForRefusal(std::string_view text) {
+std::optional<uint32_t> CommandTypeOfRefused(std::string_view text, const char* key) {
     Secret<std::string> replaced(text.begin(), text.end());  // it may hold a password
     ReplaceLoneSurrogateEscapes(replaced);
-    return ParseStrictJson(replaced);
+    std::optional<Json::Value> root = ParseStrictJson(replaced);
+    if (!root) return std::nullopt;
+    std::optional<uint32_t> command;
+    if (root->isObject()) {
+        const Json::Value& member = std::as_const(*root)[key];
+        command = member.isNull() ? 0 : ExactInteger<uint32_t>(member);
+    }
+    WipeStrings(*root);
+    return command;
 }
 
 std::string WriteJson(const Json::Value& value) {

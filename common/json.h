@@ -23,11 +23,6 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error =
 // escape only as a high one followed straight by a low one, and a nesting of at most 1000. Nothing for anything else.
 std::optional<Json::Value> ParseStrictJson(std::string_view text);
 
-// For answering a request that ParseStrictJson refused in kind, never for acting on it: the same reading, except that a
-// surrogate escape that is not half of a pair stands for U+FFFD, the replacement character. A text from JavaScript
-// may hold one, as a string cut in the middle of a pair does. Nothing when the text was refused for anything else.
-std::optional<Json::Value> ParseStrictJsonForRefusal(std::string_view text);
-
 // Compact, with members sorted by name and a line feed at the end.
 std::string WriteJson(const Json::Value& value);
 // The same for a text file: it ends with a carriage return and a line feed.
@@ -78,6 +73,13 @@ Integer ExactOrZero(const Json::Value& value) {
 inline uint32_t ReadCommandType(const Json::Value& value) {
     return ExactOrZero<uint32_t>(value);
 }
+
+// The command type under `key` of a request that ParseStrictJson refused, for answering the refusal in kind: only the
+// number leaves, so nothing can act on the request. It is read where the one fault is a surrogate escape that is not
+// half of a pair, which then stands for U+FFFD, the replacement character: a text from JavaScript may hold one, as a
+// string cut in the middle of a pair does. A missing one reads as 0, as ReadCommandType has it. Nothing for a text
+// refused for anything else, one that is no object, or a command type that is not an exact integer.
+std::optional<uint32_t> CommandTypeOfRefused(std::string_view text, const char* key);
 
 // The disk that a request names, by its place in the device list, which the disk-information manager keeps in 8 bits.
 // Whether that disk exists is for the feature to ask.

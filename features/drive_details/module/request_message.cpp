@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/owned.h"
@@ -33,23 +31,14 @@ DiskUse DiskUseOf(Command command) {
     }
 }
 
-// The command of a request that is no JSON text as it stands, where only a surrogate that is not half of a pair spoils
-// it: a name typed in the interface may end in one.
-Command CommandOfUnreadable(std::string_view text) {
-    std::optional<Json::Value> root = ParseStrictJsonForRefusal(text);
-    if (!root) return Command::None;
-    const ScopeExit wipe([&] { WipeStrings(*root); });
-    if (!root->isObject()) return Command::None;
-    return static_cast<Command>(ExactInteger<uint32_t>(std::as_const(*root)["DD_CMD_TYPE"]).value_or(0));
-}
-
 }  // namespace
 
 bool DDPresMsg::Parse(const std::string& text, const RequestContext& asker) {
     auto root = ParseStrictJson(text);
     if (!root) {
         LOG_REFUSAL(asker, L"Failed to parse the message");
-        command = CommandOfUnreadable(text);
+        // A name typed in the interface may end in half of a surrogate pair; its refusal is still the name's.
+        command = static_cast<Command>(CommandTypeOfRefused(text, "DD_CMD_TYPE").value_or(0));
         return false;
     }
     const ScopeExit wipe([&] { WipeStrings(*root); });  // it may hold a portable drive's password

@@ -58,6 +58,7 @@ TEST_F(DetailsRequests, ARefusalIsTheCommandsReplyWhereThatHasAnErrorTypeElseThe
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":256,"name":"x"})", notNamed},
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"x\ud83d"})", notNamed},
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\ude00x"})", notNamed},
+        {R"({"DD_DISK_INDEX":1,"name":"x\ud83d","DD_CMD_TYPE":8})", notNamed},
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\ud83d\ud83d\ude00"})", notNamed},
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"name":"\\\"\ud83d"})", notNamed},
         {R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":1,"usePassword":true,"d":"\ud83d","name":"x"})", notNamed},
