@@ -1,26 +1,45 @@
 // The classification of a volume's files. The business library runs one scan at a time and its start waits for the
 // scan before it, so the feature holds later starts itself: each is answered at once and handed on in its turn, and
 // each result goes to whoever asked for that scan.
+#include <algorithm>
+#include <cstddef>
+
 #include "common/text.h"
 #include "features/drive_details/module/glorvin.h"
 
 namespace ostrivan::drive_details {
+namespace {
 
-GlorvinFeatMsg Glorvin::StartClassifyScan(const DDPresMsg& request) {
+// One for each drive letter that a volume may have. Each held start costs a whole scan in its turn, so without a bound
+// one client could keep the feature scanning for ever by asking once.
+constexpr std::ptrdiff_t kMostHeldStartsOfAClient = 26;
+
+}  // namespace
+
+// Nothing, for the error reply, where the client that asks already has as many starts waiting as it may.
+std::optional<GlorvinFeatMsg> Glorvin::StartClassifyScan(const DDPresMsg& request) {
     ClassifyStart start{.asker = ThisRequest(),
                         .volume = request.driveLetter,
                         .usedSpace = request.usedSpace,
                         .totalSpace = request.totalSpace};
     bool runsNow = false;
+    bool refused = false;
     {
         const std::lock_guard lock(classifyLock_);
-        start.serial = ++startsSoFar_;
         runsNow = !classifying_;
+        refused =
+            !runsNow && std::ranges::count(heldStarts_, start.asker, &ClassifyStart::asker) >= kMostHeldStartsOfAClient;
+        start.serial = ++startsSoFar_;
         if (runsNow) {
             classifying_ = start;
-        } else {
+        } else if (!refused) {
             heldStarts_.push_back(start);
         }
+    }
+    if (refused) {
+        LOG_REFUSAL(start.asker,
+                    L"Refused a classification, since " << kMostHeldStartsOfAClient << L" of its client wait");
+        return std::nullopt;
     }
     // None runs, so the library has no scan to wait for.
     if (runsNow) BeginScan(start.serial);

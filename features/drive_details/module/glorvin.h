@@ -54,7 +54,7 @@ private:
     static uint32_t ToErrType(int result);
 
     // classification.cpp
-    GlorvinFeatMsg StartClassifyScan(const DDPresMsg& request);
+    std::optional<GlorvinFeatMsg> StartClassifyScan(const DDPresMsg& request);
     void BeginScan(uint64_t serial);
     GlorvinFeatMsg CancelClassifyScan();
     void _UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result);
@@ -77,8 +77,8 @@ private:
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
     std::atomic<bool> listed_ = false;
-    // One scan runs at a time. A start while one runs is answered at once and held here, in the order of asking; when
-    // the scan has reported, the first held start is handed on. A cancel drops them all.
+    // One scan runs at a time. A start while one runs is answered at once and held here, in the order of asking, up to
+    // a bound for each client; when the scan has reported, the first held start is handed on. A cancel drops them all.
     std::mutex classifyLock_;
     std::optional<ClassifyStart> classifying_;  // handed to the business library, its result still to come
     std::deque<ClassifyStart> heldStarts_;

@@ -199,6 +199,31 @@ TEST_F(ThreeClients, ACancelEndsTheScanThatRunsAndDropsTheStartsThatWait) {
     for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
+// Each start that waits costs a whole scan in its turn, so a client may have one waiting for each drive letter and no
+// more; the bound is its own, and it counts only the starts that wait.
+TEST_F(ThreeClients, AClientMayHaveAStartWaitingForEachDriveLetterAndNoMore) {
+    constexpr int kDriveLetters = 26;
+    EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
+    for (int i = 0; i < kDriveLetters; ++i) {
+        ASSERT_EQ(SendAsOther(Start("E:\\")), kSuccess);
+        ASSERT_EQ(othersReplies.Next(), Started("E:\\"));
+    }
+    EXPECT_EQ(SendAsOther(Start("E:\\")), kFailure);
+    EXPECT_EQ(othersReplies.NextText(), "{\"RESP_TYPE\":9}\n");
+    EXPECT_THAT(Logged(), HasSubstr("Refused a classification, since 26 of its client wait"));
+    EXPECT_EQ(SendAsThird(Start("D:\\")), kSuccess);
+    EXPECT_EQ(thirdsReplies.Next(), Started("D:\\"));
+
+    computer.clock.Run(1000);
+    EXPECT_EQ(replies.Next()["DD_DRIVE_LETTER"], "D:\\");
+    for (int i = 0; i < kDriveLetters; ++i) EXPECT_EQ(othersReplies.Next()["DD_DRIVE_LETTER"], "E:\\");
+    EXPECT_EQ(thirdsReplies.Next()["DD_DRIVE_LETTER"], "D:\\");
+    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess) << "none of its starts waits any more";
+    EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
+    EXPECT_EQ(othersReplies.Next()["RESP_TYPE"], 6);
+    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
+}
+
 TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {
     PutWideTree();
     Classify();
