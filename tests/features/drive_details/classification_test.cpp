@@ -194,8 +194,8 @@ TEST_F(ThreeClients, ACancelEndsTheScanThatRunsAndDropsTheStartsThatWait) {
     EXPECT_EQ(SendAsThird(R"({"DD_CMD_TYPE":6})"), kSuccess);
     EXPECT_EQ(thirdsReplies.Next(), Parsed(R"({"RESP_TYPE":7})"));
 
-    // Had either of the two scans gone on, its result would come before that of a scan started now.
-    EXPECT_EQ(Classify("E:\\")["DD_DRIVE_LETTER"], "E:\\");
+    // Had either of the two scans gone on, its result would come before that of the second scan started now.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Classify("E:\\")["DD_DRIVE_LETTER"], "E:\\");
     for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
