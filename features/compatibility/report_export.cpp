@@ -21,7 +21,7 @@ constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 // A client whose process had ended is no user's.
 std::optional<ActiveUser> AskingUser(const RequestContext& asker, const LogSite& site) {
     if (!asker.NamesClient()) return ActiveUser::OnlyOne(site);
-    if (const std::optional<uint32_t> session = asker.Session()) return ActiveUser::InSession(*session, site);
+    if (const std::optional<uint32_t> session = asker.Session().Id()) return ActiveUser::InSession(*session, site);
     LOG_REPEATABLE_AT(site, asker, kLogError, L"The client that asked has ended, so no user is known");
     return std::nullopt;
 }

@@ -4,7 +4,10 @@
 // it bound to the thread that runs the request, or that a feature starts for it.
 #pragma once
 
+#include <array>
+#include <compare>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -14,26 +17,106 @@ namespace ostrivan {
 // named by the host asked for.
 inline constexpr uint32_t kNoOrigin = 0;
 
+// A user as the host knows it: the SID of the client process's token, in its binary form and padded with zeros. Two
+// keys are one user exactly when their SIDs are equal. The default key is no user: the host did not say.
+class UserKey {
+public:
+    // SECURITY_MAX_SID_SIZE: a revision, a count, an authority of 6 bytes and at most 15 sub-authorities.
+    static constexpr size_t kSize = 68;
+
+    constexpr UserKey() = default;
+    // The key of the binary SID at `sid`; no user where it is not a SID of a plausible form.
+    static UserKey Of(const void* sid, size_t size) {
+        UserKey key;
+        const auto* bytes = static_cast<const uint8_t*>(sid);
+        if (!bytes || size < 8 || bytes[0] != 1 || bytes[1] > 15 || size < 8u + 4u * bytes[1]) return key;
+        std::memcpy(key.bytes_.data(), bytes, 8u + 4u * bytes[1]);
+        return key;
+    }
+
+    constexpr bool IsKnown() const { return bytes_[0] != 0; }
+    // The SID itself, for a call that takes one; valid while the key lives.
+    const void* Sid() const { return bytes_.data(); }
+
+    friend constexpr bool operator==(const UserKey&, const UserKey&) = default;
+    friend constexpr auto operator<=>(const UserKey&, const UserKey&) = default;
+
+private:
+    std::array<uint8_t, kSize> bytes_{};
+};
+static_assert(std::is_trivially_copyable_v<UserKey> && sizeof(UserKey) == UserKey::kSize);
+
+// A client's Windows session, as the service found it when the request came in.
+class ClientSession {
+public:
+    enum class State : uint32_t {
+        kNotLookedUp,  // the service did not ask: the request was answered at once, or came without the process
+        kKnown,
+        kEnded,  // the client's process had ended before its session was looked up
+    };
+
+    constexpr ClientSession() = default;
+    static constexpr ClientSession Known(uint32_t session) { return ClientSession(State::kKnown, session); }
+    static constexpr ClientSession Ended() { return ClientSession(State::kEnded, 0); }
+    // What a lookup of the process gave: none where the process had ended.
+    static constexpr ClientSession Found(std::optional<uint32_t> session) {
+        return session ? Known(*session) : Ended();
+    }
+
+    constexpr State GetState() const { return state_; }
+    constexpr std::optional<uint32_t> Id() const {
+        return state_ == State::kKnown ? std::optional<uint32_t>(id_) : std::nullopt;
+    }
+
+    friend constexpr bool operator==(const ClientSession&, const ClientSession&) = default;
+    friend constexpr auto operator<=>(const ClientSession&, const ClientSession&) = default;
+
+private:
+    constexpr ClientSession(State state, uint32_t id) : state_(state), id_(id) {}
+
+    State state_ = State::kNotLookedUp;
+    uint32_t id_ = 0;
+};
+
+// A client as a key of a table: the host's origin where it gave one, else the session as the service found it.
+struct ClientKey {
+    uint32_t origin = kNoOrigin;
+    ClientSession session;
+
+    friend constexpr auto operator<=>(const ClientKey&, const ClientKey&) = default;
+};
+
 class RequestContext {
 public:
     // The service's own request, or what a feature does of its own accord: no one outside asked.
     constexpr RequestContext() = default;
     // From outside, by a host that did not say who asked.
-    static constexpr RequestContext Unnamed() { return RequestContext(kUnnamed, kNoOrigin, std::nullopt); }
-    // From a client process: the host's origin for it, or kNoOrigin where the host gave none, and its Windows session,
-    // or none where the process had ended before it was looked up.
-    static constexpr RequestContext FromClient(uint32_t origin, std::optional<uint32_t> session) {
-        return RequestContext(kClient, origin, session);
+    static constexpr RequestContext Unnamed() { return RequestContext(kUnnamed, kNoOrigin, {}, {}); }
+    // From a client process: the host's origin for it, or kNoOrigin where the host gave none; its Windows session as
+    // the service found it; its user as the host knows it, or no user where the host did not say.
+    static constexpr RequestContext FromClient(uint32_t origin, ClientSession session, const UserKey& user = {}) {
+        return RequestContext(kClient, origin, session, user);
     }
 
     // Whether someone outside asked; their requests are bounded.
     constexpr bool IsFromOutside() const { return asker_ != kService; }
-    // Whether the service knows which client asked. Without a session that client's process had ended: the request is
-    // then no user's, and not one whose asker is unknown.
+    // Whether the service knows which client asked. A client whose process had ended (Session().GetState() is
+    // kEnded) is still one that asked, and not one whose asker is unknown.
     constexpr bool NamesClient() const { return asker_ == kClient; }
     constexpr uint32_t Origin() const { return origin_; }
-    constexpr std::optional<uint32_t> Session() const {
-        return hasSession_ ? std::optional<uint32_t>(session_) : std::nullopt;
+    constexpr ClientSession Session() const { return session_; }
+    // The user who asked, as the host knows it; no user where the host did not say.
+    constexpr const UserKey& User() const { return user_; }
+
+    constexpr ClientKey Client() const {
+        return origin_ != kNoOrigin ? ClientKey{origin_, {}} : ClientKey{kNoOrigin, session_};
+    }
+    // Whether the two came from the same client: by the host's origins where both have one, else by their sessions
+    // where both were found. Requests of the service itself, and of askers that cannot be told apart, are one.
+    constexpr bool IsSameClientAs(const RequestContext& other) const {
+        if (origin_ != kNoOrigin && other.origin_ != kNoOrigin) return origin_ == other.origin_;
+        if (session_.Id() && other.session_.Id()) return session_ == other.session_;
+        return !NamesClient() && !other.NamesClient() ? asker_ == other.asker_ : false;
     }
 
     friend constexpr bool operator==(const RequestContext&, const RequestContext&) = default;
@@ -41,15 +124,15 @@ public:
 private:
     enum Asker : uint32_t { kService, kUnnamed, kClient };
 
-    constexpr RequestContext(Asker asker, uint32_t origin, std::optional<uint32_t> session)
-        : asker_(asker), origin_(origin), session_(session.value_or(0)), hasSession_(session.has_value()) {}
+    constexpr RequestContext(Asker asker, uint32_t origin, ClientSession session, const UserKey& user)
+        : asker_(asker), origin_(origin), session_(session), user_(user) {}
 
     uint32_t asker_ = kService;
     uint32_t origin_ = kNoOrigin;
-    uint32_t session_ = 0;
-    uint32_t hasSession_ = 0;
+    ClientSession session_;
+    UserKey user_;
 };
-static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 16);
+static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 16 + UserKey::kSize);
 
 // What the service's feature-module manager offers its features beyond the shared objects' getters, which are all that
 // an outside manager has. The module that holds the shared objects' table of slots exports kRequestContextsExport when

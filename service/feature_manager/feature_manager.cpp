@@ -77,7 +77,7 @@ public:
     bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         return Guard(LOG_SITE, false, [&] {
             const bool controlsARun = ControlsARun(featureGuid, json);
-            const Waiting waiting{featureGuid, controlsARun, controlsARun ? context.Session() : std::nullopt};
+            const Waiting waiting{featureGuid, controlsARun, controlsARun ? context.Session().Id() : std::nullopt};
             if (!_CountIn(waiting, context)) return false;
             router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), context] {
                 _Route(waiting.guid, request, waiting, context);

@@ -104,7 +104,7 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
     // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
     // looked up.
     const RequestContext asked =
-        origin != kNoOrigin ? RequestContext::FromClient(origin, std::nullopt) : RequestContext::Unnamed();
+        origin != kNoOrigin ? RequestContext::FromClient(origin, ClientSession()) : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
         LOG_REFUSAL(asked, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));

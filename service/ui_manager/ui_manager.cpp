@@ -76,7 +76,7 @@ public:
     bool PushMessageFor(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) override {
         return Guard(LOG_SITE, false, [&] {
             const auto session = platform::Sessions().SessionOfProcess(clientProcess);
-            return _Post(featureGuid, json, RequestContext::FromClient(origin, session));
+            return _Post(featureGuid, json, RequestContext::FromClient(origin, ClientSession::Found(session)));
         });
     }
 

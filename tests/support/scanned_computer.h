@@ -48,7 +48,7 @@ public:
     // the same binding of threads to requests (common/request_context.h).
     RequestContext Asker(uint32_t origin) const {
         const int64_t given = requestSession;
-        return given >= 0 ? RequestContext::FromClient(origin, static_cast<uint32_t>(given))
+        return given >= 0 ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)))
                           : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;

@@ -67,8 +67,8 @@ int Ombrel::ProcessCmdImp(const char* json) {
 
 // None for a client whose process had ended before its session was known: no user's, so it has no reply to repeat.
 std::string* Ombrel::LastReplyOf(const RequestContext& asker) {
-    if (asker.NamesClient() && !asker.Session()) return nullptr;
-    return &lastReplies_[asker.Session()];
+    if (asker.NamesClient() && !asker.Session().Id()) return nullptr;
+    return &lastReplies_[asker.Session().Id()];
 }
 
 bool Ombrel::LoadPSSDManager() {

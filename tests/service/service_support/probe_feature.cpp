@@ -71,7 +71,11 @@ public:
         if (request == "session") {
             const RequestContext asker = ThisRequest();
             if (!asker.NamesClient()) return SendToUi("unknown");
-            return SendToUi(asker.Session() ? std::to_string(*asker.Session()) : "ended");
+            switch (asker.Session().GetState()) {
+                case ClientSession::State::kKnown: return SendToUi(std::to_string(*asker.Session().Id()));
+                case ClientSession::State::kEnded: return SendToUi("ended");
+                case ClientSession::State::kNotLookedUp: return SendToUi("not looked up");
+            }
         }
         if (request.starts_with("flood ")) {
             size_t end = 0;
