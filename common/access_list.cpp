@@ -54,4 +54,11 @@ std::wstring ProcessUserSid(DWORD process) {
     return ProcessTokenUserSid(opened.get());
 }
 
+UserKey UserOfSid(const wchar_t* sid) {
+    PSID binary = nullptr;
+    if (!sid || !ConvertStringSidToSidW(sid, &binary)) return {};
+    const std::unique_ptr<void, decltype(&LocalFree)> owned(binary, &LocalFree);
+    return UserKey::Of(binary, GetLengthSid(binary));
+}
+
 }  // namespace ostrivan

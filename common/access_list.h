@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/feature/request_context.h"
+
 namespace ostrivan {
 
 // Security attributes from a descriptor in the security descriptor definition language, e.g. L"D:P(A;;GA;;;SY)".
@@ -29,5 +31,8 @@ bool IsPipeServed(const std::string& path);
 // The SID of the user whom this process, or that one, runs as, as text (S-1-5-...), or empty when it cannot be asked.
 std::wstring CurrentUserSid();
 std::wstring ProcessUserSid(DWORD process);
+
+// The user of a SID in that text, such as ProcessUserSid gives; no user for null or for a text that is no SID.
+UserKey UserOfSid(const wchar_t* sid);
 
 }  // namespace ostrivan

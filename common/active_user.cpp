@@ -1,7 +1,9 @@
 #include "common/active_user.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "common/access_list.h"
 #include "platform/folder_security.h"
 
 namespace ostrivan {
@@ -62,6 +64,26 @@ std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
     }
     const bool active = user && sessions.IsActive(signedInSession);
     return WithToken(active ? PrimaryTokenOf(user) : platform::Token(), site);
+}
+
+std::optional<ActiveUser> ActiveUser::OfUser(const UserKey& user, std::optional<DWORD> preferred, const LogSite& site) {
+    platform::ISessions& sessions = platform::Sessions();
+    const auto isTheUsers = [&](DWORD id) {
+        const platform::Token token(sessions.IsActive(id) ? sessions.OpenUserToken(id) : nullptr);
+        return token && UserOfSid(sessions.UserSidOf(token.get()).c_str()) == user;
+    };
+    std::optional<DWORD> found;
+    if (preferred && isTheUsers(*preferred)) {
+        found = preferred;
+    } else if (const auto sessionIds = SessionIds(site)) {
+        const auto session = std::ranges::find_if(*sessionIds, isTheUsers);
+        if (session != sessionIds->end()) found = *session;
+    }
+    if (!found) {
+        LOG_AT(site, kLogError, L"The user who asked is signed in in no active session");
+        return std::nullopt;
+    }
+    return InSession(*found, site);
 }
 
 std::optional<ActiveUser> ActiveUser::WithToken(platform::Token token, const LogSite& site) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/log.h"
+#include "interfaces/feature/request_context.h"
 #include "platform/sessions.h"
 
 namespace ostrivan {
@@ -19,6 +20,10 @@ public:
     // line, while users are signed in in several, active or not, since a request that came without its session could
     // be any of theirs.
     static std::optional<ActiveUser> OnlyOne(const LogSite& site);
+    // That user, as the host knows it, in the session `preferred` where that session's user is the one, else in an
+    // active session of that user; nothing, with a log line, where the user is signed in in none: a program started as
+    // another user in someone's session is never given that session's user.
+    static std::optional<ActiveUser> OfUser(const UserKey& user, std::optional<DWORD> preferred, const LogSite& site);
 
     // Without a console window. A null `folder` means the caller's current one. Windows may write into `commandLine`,
     // which may be null. After a failure the thread's last error says why.

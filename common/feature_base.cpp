@@ -10,14 +10,18 @@ int FeatCommonBaseObj::InvokeCallback(const char* featureGuid, const char* text)
 }
 
 void FeatCommonBaseObj::SetFeatCommonObjs(IFeatCommonObjs* objects) {
-    contexts_ = FindRequestContexts(objects);
     objects_ = objects;
 }
 
 RequestContext FeatCommonBaseObj::ThisRequest() const {
     RequestContext context;
-    if (const RequestContexts* contexts = contexts_) contexts->current(&context);
+    if (const RequestContexts* contexts = TakenRequestContexts()) contexts->current(&context);
     return context;
+}
+
+uint64_t FeatCommonBaseObj::PresenceOf(const UserKey& user) const {
+    const RequestContexts* contexts = TakenRequestContexts();
+    return contexts ? contexts->presenceOf(&user) : 0;
 }
 
 int FeatCommonBaseObj::RequestToCompleteJobToVintrel() {

@@ -48,7 +48,6 @@ public:
     const char* GetFeatID() override { return featureGuid_; }
     const char* GetResponse() override { return ""; }
     bool IsFeatEnabled() override { return true; }
-    // Also finds, once, what the objects' manager offers beyond them.
     void SetFeatCommonObjs(IFeatCommonObjs* objects) override;
 
     // kSuccess when the arbiter lets the finished job complete.
@@ -77,18 +76,20 @@ protected:
     int SendToService(const std::string& text) { return InvokeCallback(kServiceSenderId, text.c_str()); }
 
     // The context of the request that the calling thread runs or acts for, for work that goes on beyond it. The
-    // default one without a request, and with a manager that offers none (common/request_context.h).
+    // default one without a request, and with a manager that hands the module none (common/request_context.h).
     RequestContext ThisRequest() const;
+    // RequestContexts::presenceOf: 0 with a manager that hands the module none.
+    uint64_t PresenceOf(const UserKey& user) const;
     // SendToUi for that request, from whatever thread.
     int SendToUiFor(const RequestContext& context, const std::string& text) {
-        const ActingFor acting(contexts_, context);
+        const ActingFor acting(TakenRequestContexts(), context);
         return SendToUi(text);
     }
     // The body of every thread or task that a feature starts for the request that the calling thread runs: it works
     // for that request, so that what it sends goes to whoever asked, whatever others ask meanwhile.
     template <class Function>
     auto ForThisRequest(Function function) const {
-        return [contexts = contexts_.load(), context = ThisRequest(), function = std::move(function)]() mutable {
+        return [contexts = TakenRequestContexts(), context = ThisRequest(), function = std::move(function)]() mutable {
             const ActingFor acting(contexts, context);
             return function();
         };
@@ -101,7 +102,6 @@ private:
 
     const char* const featureGuid_;
     std::atomic<IFeatCommonObjs*> objects_ = nullptr;
-    std::atomic<const RequestContexts*> contexts_ = nullptr;
     std::atomic<FeatureCallback> callback_ = nullptr;
     // Keeps the busy and idle marks in the order of the jobs' starts and ends.
     std::mutex jobsMutex_;

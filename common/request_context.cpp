@@ -1,14 +1,16 @@
 #include "common/request_context.h"
 
-#include <windows.h>
-
-#include <cstring>
+#include <atomic>
 
 namespace ostrivan {
 namespace {
 
 // Trivial, so that it needs no destructor at a thread's end, nor at the library's unloading.
 thread_local RequestContext bound;
+
+// Those of the module that loaded this one, as it handed them over: a feature's library runs its requests on the
+// threads that the feature-module manager binds.
+std::atomic<const RequestContexts*> taken = nullptr;
 
 void Current(RequestContext* context) {
     *context = bound;
@@ -18,7 +20,11 @@ void ActFor(const RequestContext* context) {
     bound = *context;
 }
 
-constexpr RequestContexts kBound{.current = Current, .actFor = ActFor};
+uint64_t NoOneThere(const UserKey*) {
+    return 0;
+}
+
+constexpr RequestContexts kBound{.current = Current, .actFor = ActFor, .presenceOf = NoOneThere};
 
 }  // namespace
 
@@ -38,18 +44,16 @@ const RequestContexts* BoundRequestContexts() {
     return &kBound;
 }
 
-// The table of slots lies in the module that built the objects, which says by its exports whether it offers more than
-// the getters. Reading a slot to find out would already read past the table of a manager that does not.
-const RequestContexts* FindRequestContexts(IFeatCommonObjs* objects) {
-    if (!objects) return nullptr;
-    const wchar_t* table = nullptr;
-    std::memcpy(&table, objects, sizeof table);
-    HMODULE module = nullptr;
-    constexpr DWORD kByAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
-    if (!GetModuleHandleExW(kByAddress, table, &module)) return nullptr;
-    const auto offer = reinterpret_cast<RequestContextsFunction*>(
-        reinterpret_cast<void*>(GetProcAddress(module, kRequestContextsExport)));
-    return offer ? offer() : nullptr;
+const RequestContexts* TakenRequestContexts() {
+    return taken.load();
+}
+
+extern "C" void TakeRequestContexts(const RequestContexts* contexts) {
+    taken = contexts;
+}
+
+void HandRequestContexts(const Library& module, const RequestContexts* contexts) {
+    if (auto* take = module.Find<TakeRequestContextsFunction>(kTakeRequestContextsExport)) take(contexts);
 }
 
 ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context) : contexts_(contexts) {

@@ -1,13 +1,14 @@
 // The context of the request that a thread works for, where a callback carries none.
 //
 // The module that offers it (the feature-module manager, a test's stand-in of it) binds a request's context to the
-// thread that runs the request, and gives its features RequestContexts over that binding. A feature finds them once,
-// when it is given the shared objects, and binds the threads that it starts for a request to that request's context
-// (FeatCommonBaseObj::ForThisRequest), so that what they send goes to whoever asked.
+// thread that runs the request, and hands each feature module RequestContexts over that binding as it loads the module
+// (the module's export TakeRequestContexts). A feature binds the threads that it starts for a request to that
+// request's context (FeatCommonBaseObj::ForThisRequest), so that what they send goes to whoever asked.
 #pragma once
 
 #include <mutex>
 
+#include "common/library.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/feature/request_context.h"
 
@@ -28,11 +29,19 @@ private:
     const RequestContext before_;
 };
 
-// Over this module's binding, for the export kRequestContextsExport of a module that offers them.
+// Over this module's binding, for a module that offers them to the feature modules that it loads; it knows no user's
+// clients.
 const RequestContexts* BoundRequestContexts();
 
-// Those of the module that holds the objects' table of slots, or null: an outside manager has none.
-const RequestContexts* FindRequestContexts(IFeatCommonObjs* objects);
+// Those that the loading module handed this one, or null: an outside manager hands none.
+const RequestContexts* TakenRequestContexts();
+
+// The export kTakeRequestContextsExport of a feature module, which lists it among its EXPORTS.
+extern "C" void TakeRequestContexts(const RequestContexts* contexts);
+
+// Hands the feature module those contexts, where it takes them: a module without the export is one built for an
+// outside manager, and works without.
+void HandRequestContexts(const Library& module, const RequestContexts* contexts);
 
 // While it lives, the calling thread works for that context through those contexts, if any; then for the one before.
 class ActingFor {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/handle.h"
@@ -40,6 +41,9 @@ struct ISessions {
     // RenameIntoFolder with the rights of the token's user, so that it replaces only what that user may. The calling
     // thread is itself again when it returns.
     virtual bool RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) = 0;
+
+    // The SID of a token's user, as text (S-1-5-...); empty when it cannot be asked.
+    virtual std::wstring UserSidOf(HANDLE token) = 0;
 
 protected:
     ~ISessions() = default;

@@ -157,6 +157,10 @@ std::optional<DWORD> Sessions::SessionOfProcess(DWORD process) {
     return found == processSessions.end() ? sessionOfOtherProcesses : found->second;
 }
 
+std::wstring Sessions::UserSidOf(HANDLE token) {
+    return static_cast<Token*>(token)->session.sid;
+}
+
 HANDLE Sessions::Issue(Token token) {
     computer_.HandleOpened();
     return new Token(std::move(token));

@@ -19,6 +19,7 @@ public:
     struct Session {
         bool active = true;
         std::wstring user;            // empty: the session yields no token
+        std::wstring sid;             // the user's, as text; empty: its token does not say
         bool hasLinkedToken = false;  // whose user is the name followed by " (elevated)"
     };
 
@@ -88,6 +89,7 @@ public:
                       DWORD flags) override;
     std::optional<DWORD> SessionOfProcess(DWORD process) override;
     bool RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wchar_t* name) override;
+    std::wstring UserSidOf(HANDLE token) override;
 
 private:
     struct Token {

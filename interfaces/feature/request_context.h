@@ -135,15 +135,20 @@ private:
 static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 16 + UserKey::kSize);
 
 // What the service's feature-module manager offers its features beyond the shared objects' getters, which are all that
-// an outside manager has. The module that holds the shared objects' table of slots exports kRequestContextsExport when
-// it offers this; a feature looks it up once, when it is given the objects (common/request_context.h). Any thread.
+// an outside manager has. It hands them to a feature module that exports kTakeRequestContextsExport as it loads the
+// module, before the feature is given its objects; a module without that export (one built for an outside manager)
+// is loaded all the same, and its feature knows of no request's context. Any thread.
 struct RequestContexts {
     // The context of the request that the calling thread runs or acts for; the default one where it runs none.
     void (*current)(RequestContext* context);
     // From now on what the calling thread sends is for `context`; the default one ends that.
     void (*actFor)(const RequestContext* context);
+    // While a client of that user that has asked the service is there, the same number, which no earlier time when
+    // one was has had; 0 once none is. What a feature keeps for a user is that user's while this stays the same.
+    uint64_t (*presenceOf)(const UserKey* user);
 };
-using RequestContextsFunction = const RequestContexts*();
-inline constexpr char kRequestContextsExport[] = "FeatRequestContexts";
+// The feature module keeps the pointer, which stays valid while the module is loaded.
+using TakeRequestContextsFunction = void(const RequestContexts* contexts);
+inline constexpr char kTakeRequestContextsExport[] = "TakeRequestContexts";
 
 }  // namespace ostrivan

@@ -18,6 +18,8 @@ inline constexpr int kOutsideManagerMissing = 3;
 
 // How many requests from the user interfaces a feature may have waiting before it refuses more.
 inline constexpr size_t kMostWaitingRequests = 64;
+// How many requests that stop, pause or abort a run one client may have waiting for a feature: one ends the run.
+inline constexpr size_t kMostWaitingStops = 4;
 
 struct IFeatureManager {
     // Takes what the features send, on their threads, with the context of the request that it is for. It must only
@@ -51,9 +53,13 @@ struct IFeatureManager {
     virtual void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
     // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
     // of them that its feature has not begun. A request that stops, pauses or aborts a run is counted apart, against
-    // the requests of that kind from the same Windows session, and its feature runs it before the requests of other
-    // clients that wait.
+    // kMostWaitingStops of that kind from the same client. Where a run may be going, its feature runs it before the
+    // requests of other clients that wait; where none can be (none but such requests has begun since the last of its
+    // kind, or since the feature was loaded), it waits its turn behind them.
     virtual bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
+    // A client process of that user asks: the user is there until that process and the user's other clients that
+    // asked have ended (RequestContexts::presenceOf).
+    virtual void NoteClient(const UserKey& user, uint32_t clientProcess) = 0;
 
 protected:
     ~IFeatureManager() = default;

@@ -76,6 +76,15 @@ struct IUIManager {
     using RequestHandlerFor = std::function<std::string(const char* request, uint32_t origin)>;
     virtual std::map<std::string, RequestHandlerFor> GetRequestHandlersFor() = 0;
 
+    // PushMessageFor with the user who asked, as the host knows it: the SID of the client process's token, as text
+    // (S-1-5-...). What the service keeps for a user, such as a feature's last reply, is kept by it. Through the slots
+    // above, the service knows no user of the request; a null or unreadable `user` is the same.
+    virtual bool PushMessageAs(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin,
+                               const wchar_t* user) = 0;
+    // GetRequestHandlersFor whose handlers also take that user. The same g++ type as GetRequestHandlers.
+    using RequestHandlerAs = std::function<std::string(const char* request, uint32_t origin, const wchar_t* user)>;
+    virtual std::map<std::string, RequestHandlerAs> GetRequestHandlersAs() = 0;
+
 protected:
     ~IUIManager() = default;
 };

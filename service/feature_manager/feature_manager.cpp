@@ -12,6 +12,7 @@
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/service/drive_authenticator.h"
+#include "service/feature_manager/client_users.h"
 #include "service/feature_manager/loaded_feature.h"
 #include "service/feature_manager/run_control.h"
 #include "service/feature_manager/shared_objects.h"
@@ -29,6 +30,17 @@ int Respond(const char* featureGuid, const char* text) {
     return Guard(LOG_SITE, respond) ? kSuccess : kFailure;
 }
 
+// The users of the clients that asked, for the features' RequestContexts, as the sink for the same reason.
+ClientUsers* clientUsers = nullptr;
+
+uint64_t PresenceOf(const UserKey* user) {
+    return user && clientUsers ? clientUsers->PresenceOf(*user) : 0;
+}
+
+// What the features are handed as they are loaded: the binding of this module, and who is there.
+const RequestContexts kContexts{
+    .current = BoundRequestContexts()->current, .actFor = BoundRequestContexts()->actFor, .presenceOf = PresenceOf};
+
 class FEATM final : public Implements<IFeatureManager> {
 public:
     void Release() override {
@@ -39,6 +51,7 @@ public:
     int Init(ResponseSink sink) override {
         sink_ = std::move(sink);
         responseSink = &sink_;
+        clientUsers = &users_;
         return Guard(
             LOG_SITE, kFailure, [&] { return objects_.Init(); }, kUnexpected.At(kLogCritical));
     }
@@ -67,23 +80,24 @@ public:
         return std::ranges::find(features_, name, &LoadedFeature::Name) != features_.end();
     }
 
+    // A request takes its place in its feature's list before the call returns, so that what a client sent after it
+    // finds it there.
     void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
-        Guard(LOG_SITE, [&] {
-            router_.Post(featureGuid, [this, guid = std::string(featureGuid), request = Secret<std::string>(json),
-                                       context] { _Route(guid, request, std::nullopt, context); });
-        });
+        Guard(LOG_SITE, [&] { _Route(featureGuid, json, std::nullopt, context); });
     }
 
     bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         return Guard(LOG_SITE, false, [&] {
-            const bool controlsARun = ControlsARun(featureGuid, json);
-            const Waiting waiting{featureGuid, controlsARun, controlsARun ? context.Session().Id() : std::nullopt};
+            const std::optional<uint32_t> control = RunControlOf(featureGuid, json);
+            const Waiting waiting{featureGuid, control, control ? context.Client() : ClientKey()};
             if (!_CountIn(waiting, context)) return false;
-            router_.Post(featureGuid, [this, waiting, request = Secret<std::string>(json), context] {
-                _Route(waiting.guid, request, waiting, context);
-            });
+            _Route(waiting.guid, json, waiting, context);
             return true;
         });
+    }
+
+    void NoteClient(const UserKey& user, uint32_t clientProcess) override {
+        Guard(LOG_SITE, [&] { users_.Note(user, clientProcess); });
     }
 
 private:
@@ -102,7 +116,7 @@ private:
 
     int _Load(const std::string& name) {
         if (!objects_.GetVintrel() || !objects_.GetSIM()) return kOutsideManagerMissing;
-        auto feature = LoadedFeature::Load(name, Respond, &objects_);
+        auto feature = LoadedFeature::Load(name, Respond, &objects_, &kContexts);
         if (!feature) return kFailure;
 
         LOG_INFO(L"Loaded " << name);
@@ -121,13 +135,14 @@ private:
         return feature;
     }
 
-    // Where a request from outside is counted. A request that ends or pauses a run is counted apart, for its client's
-    // session, so that no other user's flood can refuse it; the feature runs it next.
+    // Where a request from outside is counted. A request that ends or pauses a run is counted apart, for its client,
+    // so that no other client's flood can refuse it; where a run may be going, the feature runs it next.
     struct Waiting {
         std::string guid;
-        bool controlsARun;
-        std::optional<uint32_t> session;  // counts only for a request that controls a run
+        std::optional<uint32_t> control;  // the command of a request that controls a run
+        ClientKey client;                 // counts only for such a request
 
+        size_t Most() const { return control ? kMostWaitingStops : kMostWaitingRequests; }
         auto operator<=>(const Waiting&) const = default;
     };
 
@@ -140,7 +155,7 @@ private:
             Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
         } else if (counted) {
             (*feature)->Post(
-                request, context, [this, waiting = *counted] { _CountOut(waiting); }, counted->controlsARun);
+                request, context, [this, waiting = *counted] { _CountOut(waiting); }, counted->control);
         } else {
             (*feature)->Post(request, context);
         }
@@ -150,7 +165,7 @@ private:
     bool _CountIn(const Waiting& key, const RequestContext& asker) {
         const std::lock_guard lock(waitingMutex_);
         size_t& waiting = waiting_[key];
-        if (waiting == kMostWaitingRequests) {
+        if (waiting == key.Most()) {
             LOG_REFUSAL(asker, L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(key.guid));
             return false;
         }
@@ -164,13 +179,13 @@ private:
     }
 
     ResponseSink sink_;
+    ClientUsers users_;
     SharedObjects objects_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LoadedFeature>> features_;
     // Requests from outside that their features have not begun; a GUID of no feature counts too.
     std::mutex waitingMutex_;
     std::map<Waiting, size_t> waiting_;
-    WorkerPool router_;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace ostrivan {
 
 std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, FeatureCallback callback,
-                                                   SharedObjects* objects) {
+                                                   SharedObjects* objects, const RequestContexts* contexts) {
     const std::wstring fileName = Utf8ToWide(name) + L".dll";
     if (!IsPlainFileName(fileName)) {
         LOG_ERROR(L"Not a feature's name: " << name);
@@ -40,25 +40,28 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     }
     loaded->callback_ = callback;
     loaded->objects_ = objects;
+    HandRequestContexts(loaded->library_, contexts);
     loaded->feature_->SetCallback(callback);
     loaded->feature_->SetFeatCommonObjs(objects);
     return loaded;
 }
 
 void LoadedFeature::Post(std::string request, const RequestContext& context, std::function<void()> begun,
-                         bool goesAhead) {
+                         std::optional<uint32_t> control) {
     {
         const std::lock_guard lock(waitingMutex_);
+        const bool goesAhead = control && otherBegun_ && !controlsSince_.contains(*control);
         auto place = waiting_.end();
         if (goesAhead) {
             place = std::ranges::find(waiting_, false, &Waiting::goesAhead);
             // The same client's requests keep their order: a stop may be meant for the run that one of them starts.
             const auto own = std::find_if(waiting_.rbegin(), waiting_.rend(), [&](const Waiting& waiting) {
-                return waiting.context.Origin() == context.Origin();
+                return waiting.context.IsSameClientAs(context);
             });
             if (own.base() > place) place = own.base();
         }
-        waiting_.insert(place, {Secret<std::string>(std::move(request)), context, std::move(begun), goesAhead});
+        waiting_.insert(place,
+                        {Secret<std::string>(std::move(request)), context, std::move(begun), control, goesAhead});
     }
     commands_.Post([this] { RunNext(); });
 }
@@ -68,6 +71,12 @@ void LoadedFeature::RunNext() {
         const std::lock_guard lock(waitingMutex_);
         Waiting first = std::move(waiting_.front());
         waiting_.pop_front();
+        if (!first.control) {
+            otherBegun_ = true;
+            controlsSince_.clear();
+        } else {
+            controlsSince_.insert(*first.control);
+        }
         return first;
     }();
     if (next.begun) next.begun();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "common/library.h"
@@ -19,18 +21,21 @@ namespace ostrivan {
 // A feature module with its command thread. Destroying it waits for that thread and then for the feature's own.
 class LoadedFeature {
 public:
-    // Null, with the reason in the log, when the library yields no enabled feature.
+    // Null, with the reason in the log, when the library yields no enabled feature. The module is handed `contexts`
+    // where it takes them.
     static std::unique_ptr<LoadedFeature> Load(const std::string& name, FeatureCallback callback,
-                                               SharedObjects* objects);
+                                               SharedObjects* objects, const RequestContexts* contexts);
 
     const std::string& Name() const { return name_; }
     const std::string& Guid() const { return guid_; }
 
     // `begun`, unless empty, is called when the feature's turn for the request has come. The feature runs it in that
-    // context, which its callback then gives what it sends. A request that `goesAhead` waits behind those of its own
-    // client and those that went ahead of the rest before it, but not behind other requests.
+    // context, which its callback then gives what it sends. A request that controls a run (RunControlOf) waits
+    // behind those of its own client and those that went ahead of the rest before it, but not behind other requests,
+    // unless no run can be going: none but controls of runs has begun since the last of that `control`, or since the
+    // feature was loaded. Then it stops nothing, and waits its turn.
     void Post(std::string request, const RequestContext& context, std::function<void()> begun = {},
-              bool goesAhead = false);
+              std::optional<uint32_t> control = std::nullopt);
     // From now on, requests that have not begun are answered with an empty text; `lastRequest` may be null.
     void Close(const char* lastRequest);
 
@@ -39,6 +44,7 @@ private:
         Secret<std::string> request;
         RequestContext context;
         std::function<void()> begun;
+        std::optional<uint32_t> control;
         bool goesAhead;
     };
 
@@ -55,6 +61,9 @@ private:
     Owned<IFeatCommonObj> feature_;
     std::mutex waitingMutex_;
     std::deque<Waiting> waiting_;
+    // Whether a request that controls no run has begun, and which controls have begun since.
+    bool otherBegun_ = false;
+    std::set<uint32_t> controlsSince_;
     WorkQueue commands_;
 };
 

@@ -25,19 +25,20 @@ constexpr RunControl kRunControls[] = {
 
 }  // namespace
 
-bool ControlsARun(std::string_view featureGuid, std::string_view request) {
+std::optional<uint32_t> RunControlOf(std::string_view featureGuid, std::string_view request) {
     const auto* first = std::ranges::find(kRunControls, featureGuid, &RunControl::guid);
-    if (first == std::end(kRunControls)) return false;
+    if (first == std::end(kRunControls)) return std::nullopt;
 
     std::optional<Json::Value> root = ParseStrictJson(request);
-    if (!root) return false;
+    if (!root) return std::nullopt;
     const ScopeExit wipe([&] { WipeStrings(*root); });
-    if (!root->isObject()) return false;
+    if (!root->isObject()) return std::nullopt;
     const Json::Value& member = std::as_const(*root)[first->commandKey];
     const std::optional<uint32_t> command = member.isNull() ? 0 : ExactInteger<uint32_t>(member);
-    return command && std::ranges::any_of(kRunControls, [&](const RunControl& control) {
-               return control.guid == featureGuid && control.command == *command;
-           });
+    const bool controls = command && std::ranges::any_of(kRunControls, [&](const RunControl& control) {
+                              return control.guid == featureGuid && control.command == *command;
+                          });
+    return controls ? command : std::nullopt;
 }
 
 }  // namespace ostrivan

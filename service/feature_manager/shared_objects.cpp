@@ -5,7 +5,6 @@
 
 #include "common/factory.h"
 #include "common/log.h"
-#include "common/request_context.h"
 #include "interfaces/service/feature_manager.h"
 
 namespace ostrivan {
@@ -23,11 +22,6 @@ auto Contents(const IKivDevIndexList& list) {
 }
 
 }  // namespace
-
-// The features find it beside the objects' table, in this module, once.
-extern "C" __declspec(dllexport) const RequestContexts* FeatRequestContexts() {
-    return BoundRequestContexts();
-}
 
 SharedObjects::~SharedObjects() {
     // Whatever came from the storage libraries goes before their code does.

@@ -157,7 +157,7 @@ void Jobs::RemoveHistory() {
     Queue([this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
 }
 
-void Jobs::StartManagementInstrumentation(LateReplyTo asker) {
+void Jobs::StartManagementInstrumentation(const RequestContext& asker, const std::string& from) {
     Queue(
         [] {
             platform::IServices& services = platform::Services();
@@ -168,23 +168,23 @@ void Jobs::StartManagementInstrumentation(LateReplyTo asker) {
                 LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
             }
         },
-        AnswerFailed(std::move(asker), "startWMI"));
+        AnswerFailed(asker, from, "startWMI"));
 }
 
-void Jobs::Restart(LateReplyTo asker) {
+void Jobs::Restart(const RequestContext& asker, const std::string& from) {
     Queue(
         [] {
             if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
         },
-        AnswerFailed(std::move(asker), "doReboot"));
+        AnswerFailed(asker, from, "doReboot"));
 }
 
-void Jobs::ShutDown(LateReplyTo asker) {
+void Jobs::ShutDown(const RequestContext& asker, const std::string& from) {
     Queue(
         [] {
             if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
         },
-        AnswerFailed(std::move(asker), "doShutdown"));
+        AnswerFailed(asker, from, "doShutdown"));
 }
 
 void Jobs::Stop() {
@@ -224,11 +224,11 @@ void Jobs::Drop(const Task& answerFailure) {
 }
 
 // For a job whose end has no event of its own: the reply that it would have had after a failed start-up.
-Task Jobs::AnswerFailed(LateReplyTo asker, const char* request) {
-    return [this, asker = std::move(asker), request] {
+Task Jobs::AnswerFailed(const RequestContext& asker, const std::string& from, const char* request) {
+    return [this, asker, from, request] {
         Json::Value refusal;
         refusal["error"] = "failed";
-        router_.Reply(asker, request, refusal);
+        router_.Reply(asker, from, request, refusal);
     };
 }
 

@@ -36,10 +36,11 @@ public:
     void RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type);
 
     void RemoveHistory();
-    // These end without an event: `asker` hears of a start-up that keeps them from running.
-    void StartManagementInstrumentation(LateReplyTo asker);
-    void Restart(LateReplyTo asker);
-    void ShutDown(LateReplyTo asker);
+    // These end without an event: the client that asked (MessageRouter::Reply) hears of a start-up that keeps them
+    // from running.
+    void StartManagementInstrumentation(const RequestContext& asker, const std::string& from);
+    void Restart(const RequestContext& asker, const std::string& from);
+    void ShutDown(const RequestContext& asker, const std::string& from);
 
     // Waits for the job under way and drops the others.
     void Stop();
@@ -50,7 +51,7 @@ private:
     void Post(Task job);
     void Drop(const Task& answerFailure);
     void AnnounceUpdate(const char* kind, Json::Value subject, int code);
-    Task AnswerFailed(LateReplyTo asker, const char* request);
+    Task AnswerFailed(const RequestContext& asker, const std::string& from, const char* request);
     int Scan();
     void FetchNotices();
     void RunUpdate(const char* kind, Json::Value subject, const std::function<int(Updater&)>& update);

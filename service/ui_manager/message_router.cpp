@@ -23,12 +23,13 @@ void MessageRouter::Announce(const char* event, Json::Value details) {
     if (host_) host_->OnMessage(kServiceSenderId, WriteJson(details).c_str());
 }
 
-void MessageRouter::Reply(const LateReplyTo& asker, const char* command, const Json::Value& reply) {
+void MessageRouter::Reply(const RequestContext& asker, const std::string& from, const char* command,
+                          const Json::Value& reply) {
     if (!host_) return;
-    if (asker.origin == kNoOrigin) {
-        host_->OnReply(asker.client.c_str(), command, WriteJson(reply).c_str());
+    if (asker.Origin() == kNoOrigin) {
+        host_->OnReply(from.c_str(), command, WriteJson(reply).c_str());
     } else {
-        host_->OnReplyFor(command, WriteJson(reply).c_str(), asker.origin);
+        host_->OnReplyFor(command, WriteJson(reply).c_str(), asker.Origin());
     }
 }
 

@@ -14,13 +14,6 @@
 
 namespace ostrivan {
 
-// Who hears of a request to the service itself once it has been acknowledged: the client that sent it, by the origin
-// that the host gave the request, or, from a host that gives none, by the name in its "from".
-struct LateReplyTo {
-    std::string client;
-    uint32_t origin = kNoOrigin;
-};
-
 // Takes what the features send and passes it on: to the handler registered under its name, or else to the user
 // interface. Messages of one name keep their order.
 class MessageRouter : public MsgHandler {
@@ -42,8 +35,10 @@ public:
     void Queue(const char* name, const char* payload, const RequestContext& context);
     // A message of the service's own for the user interface, `{"cmd": event, ...}`.
     void Announce(const char* event, Json::Value details = Json::objectValue);
-    // A reply that comes after the request's acknowledgement, for the client that asked.
-    void Reply(const LateReplyTo& asker, const char* command, const Json::Value& reply);
+    // A reply that comes after the request's acknowledgement, for the client that asked: by the origin that the host
+    // gave the request, as a feature's message is addressed; a host that gives none knows its clients by the name in
+    // the request's "from" alone.
+    void Reply(const RequestContext& asker, const std::string& from, const char* command, const Json::Value& reply);
 
     // Posts the request and waits for its answer, which also goes its usual way. Nothing when none comes in time or
     // the service is stopping.

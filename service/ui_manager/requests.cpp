@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/request_context.h"
@@ -100,11 +101,13 @@ auto Acknowledged(Action action) {
 
 // The host has checked the client that "from" names.
 template <class Handler>
-std::string Serve(const std::string& name, const Handler& handler, const char* text, uint32_t origin) {
+std::string Serve(const std::string& name, const Handler& handler, const char* text, uint32_t origin,
+                  const wchar_t* user) {
     // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
     // looked up.
-    const RequestContext asked =
-        origin != kNoOrigin ? RequestContext::FromClient(origin, ClientSession()) : RequestContext::Unnamed();
+    const RequestContext asked = origin != kNoOrigin || user
+                                     ? RequestContext::FromClient(origin, ClientSession(), UserOfSid(user))
+                                     : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
         LOG_REFUSAL(asked, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
@@ -112,8 +115,6 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;
-        const Json::Value& from = (*request)["from"];
-        const LateReplyTo asker{.client = from.isString() ? from.asString() : "", .origin = origin};
         const Json::Value reply = handler(AskedRequest{*request, asker});
         return reply.isNull() ? "" : WriteJson(reply);
     } catch (const Refusal& refusal) {
@@ -131,7 +132,7 @@ std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
     for (const Table& table : Tables()) {
         for (const auto& entry : table) {
             handlers[entry.first] = [entry](const char* text) {
-                return Serve(entry.first, entry.second, text, kNoOrigin);
+                return Serve(entry.first, entry.second, text, kNoOrigin, nullptr);
             };
         }
     }
@@ -143,7 +144,19 @@ std::map<std::string, IUIManager::RequestHandlerFor> Requests::HandlersFor() {
     for (const Table& table : Tables()) {
         for (const auto& entry : table) {
             handlers[entry.first] = [entry](const char* text, uint32_t origin) {
-                return Serve(entry.first, entry.second, text, origin);
+                return Serve(entry.first, entry.second, text, origin, nullptr);
+            };
+        }
+    }
+    return handlers;
+}
+
+std::map<std::string, IUIManager::RequestHandlerAs> Requests::HandlersAs() {
+    std::map<std::string, IUIManager::RequestHandlerAs> handlers;
+    for (const Table& table : Tables()) {
+        for (const auto& entry : table) {
+            handlers[entry.first] = [entry](const char* text, uint32_t origin, const wchar_t* user) {
+                return Serve(entry.first, entry.second, text, origin, user);
             };
         }
     }
@@ -212,9 +225,9 @@ Requests::Table Requests::Actions() {
     return {
         {"refresh", job([this] { jobs_.Refresh(); })},
         {"removeHistory", job([this] { jobs_.RemoveHistory(); })},
-        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(r.asker); })},
-        {"doReboot", job([this](Request r) { jobs_.Restart(r.asker); })},
-        {"doShutdown", job([this](Request r) { jobs_.ShutDown(r.asker); })},
+        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(r.asker, r.From()); })},
+        {"doReboot", job([this](Request r) { jobs_.Restart(r.asker, r.From()); })},
+        {"doShutdown", job([this](Request r) { jobs_.ShutDown(r.asker, r.From()); })},
         {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
         {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
         {"doUpdate_App", job([this] { UpdateApplication(); })},

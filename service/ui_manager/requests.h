@@ -9,9 +9,11 @@ namespace ostrivan {
 // A request to the service itself, with who sent it.
 struct AskedRequest {
     const Json::Value& json;
-    const LateReplyTo& asker;
+    const RequestContext& asker;
 
     const Json::Value& operator[](const char* member) const { return json[member]; }
+    // The client's name, by which a host that gives no origins addresses it.
+    std::string From() const { return json["from"].isString() ? json["from"].asString() : ""; }
 };
 
 // The user interface's requests to the service itself. Each is checked whole before it changes anything, and none
@@ -23,6 +25,7 @@ public:
 
     std::map<std::string, IUIManager::RequestHandler> Handlers();
     std::map<std::string, IUIManager::RequestHandlerFor> HandlersFor();
+    std::map<std::string, IUIManager::RequestHandlerAs> HandlersAs();
 
 private:
     using Request = const AskedRequest&;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/owned.h"
@@ -59,6 +60,10 @@ public:
         return Guard(LOG_SITE, {}, [&] { return requests_.HandlersFor(); });
     }
 
+    std::map<std::string, RequestHandlerAs> GetRequestHandlersAs() override {
+        return Guard(LOG_SITE, {}, [&] { return requests_.HandlersAs(); });
+    }
+
     int Initialize(int commOption) override {
         const auto start = [&] { jobs_.StartUp(commOption, [this](int result) { _FinishStartUp(result); }); };
         return Guard(LOG_SITE, start, kUnexpected.At(kLogCritical)) ? kSuccess : kFailure;
@@ -72,11 +77,18 @@ public:
         return PushMessageFor(featureGuid, json, clientProcess, kNoOrigin);
     }
 
-    // Which user asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
     bool PushMessageFor(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin) override {
+        return PushMessageAs(featureGuid, json, clientProcess, origin, nullptr);
+    }
+
+    // Which session asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
+    bool PushMessageAs(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin,
+                       const wchar_t* user) override {
         return Guard(LOG_SITE, false, [&] {
-            const auto session = platform::Sessions().SessionOfProcess(clientProcess);
-            return _Post(featureGuid, json, RequestContext::FromClient(origin, ClientSession::Found(session)));
+            const auto session = ClientSession::Found(platform::Sessions().SessionOfProcess(clientProcess));
+            const UserKey asker = UserOfSid(user);
+            featureManager_->NoteClient(asker, clientProcess);
+            return _Post(featureGuid, json, RequestContext::FromClient(origin, session, asker));
         });
     }
 

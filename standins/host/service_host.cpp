@@ -46,7 +46,7 @@ ServiceHost::ServiceHost(UserOf userOf) : userOf_(std::move(userOf)) {
     manager_ = CreateFrom<decltype(CreateNew_UI_Manager)>(library_, "CreateNew_UI_Manager");
     if (!manager_) throw std::runtime_error("cannot load the UI manager, error " + std::to_string(GetLastError()));
     manager_->SetCallbacks(this);
-    handlers_ = manager_->GetRequestHandlersFor();
+    handlers_ = manager_->GetRequestHandlersAs();
 
     requests_.emplace(
         [this](const std::string& text, const RequestPipe::Caller& caller) { return Answer(text, caller); }, userOf_);
@@ -122,7 +122,8 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
     const std::string guid = parameters["GUID"].asString();
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");
     const uint32_t origin = clients_.ReplyTo(guid, client.name);
-    if (!manager_->PushMessageFor(guid.c_str(), parameters["msg"].asCString(), client.process, origin))
+    if (!manager_->PushMessageAs(guid.c_str(), parameters["msg"].asCString(), client.process, origin,
+                                 client.user.c_str()))
         return Refuse(client, "busy");
     return kAcknowledged;
 }
@@ -130,7 +131,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
 std::string ServiceHost::Forward(const Client& client, const std::string& command, const std::string& text) {
     const auto handler = handlers_.find(command);
     if (handler == handlers_.end()) return Refuse(client, "unknown command");
-    std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user));
+    std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user), client.user.c_str());
     if (reply.size() <= kLongestServiceReply) return reply;
 
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");

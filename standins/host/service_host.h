@@ -57,7 +57,7 @@ private:
     ClientPipes clients_;
     Library library_{kUiManagerLibrary};
     Owned<IUIManager> manager_;
-    std::map<std::string, IUIManager::RequestHandlerFor> handlers_;
+    std::map<std::string, IUIManager::RequestHandlerAs> handlers_;
     std::optional<DeviceWatcher> devices_;
     std::optional<RequestPipe> requests_;
 };

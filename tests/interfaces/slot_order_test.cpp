@@ -106,6 +106,8 @@ TEST(SlotOrder, IsTheOneThatOutsideCallersCount) {
         SLOT(IUIManager::PushMessageFrom, 10),
         SLOT(IUIManager::PushMessageFor, 11),
         SLOT(IUIManager::GetRequestHandlersFor, 12),
+        SLOT(IUIManager::PushMessageAs, 13),
+        SLOT(IUIManager::GetRequestHandlersAs, 14),
         // The storage manager, its lists and its command objects.
         SLOT(IKivManager::DeletingDestructor, 0),
         SLOT(IKivManager::Release, 1),

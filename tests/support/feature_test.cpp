@@ -75,6 +75,7 @@ void FeatureTest::Load(const std::wstring& library) {
     library_ = Library(library);
     const int result = Export<CreateFeatureFunction>(library_, kCreateFeatureExport)(Out(feature));
     if (result != kSuccess) throw std::runtime_error("the feature was not created");
+    service.HandContexts(library_);
     featureId_ = feature->GetFeatID();
     feature->SetCallback(Deliver);
     feature->SetFeatCommonObjs(&service);

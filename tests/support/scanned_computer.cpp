@@ -1,5 +1,8 @@
 #include "tests/support/scanned_computer.h"
 
+#include <map>
+#include <mutex>
+
 #include "common/command_objects.h"
 #include "common/request_context.h"
 #include "sim/computer.h"
@@ -19,15 +22,29 @@ void ActFor(const RequestContext* context) {
     BoundRequestContexts()->actFor(context);
 }
 
-constexpr RequestContexts kCounted{.current = Current, .actFor = ActFor};
+std::mutex presenceMutex;
+std::map<UserKey, uint64_t> presences;
+
+uint64_t PresenceOf(const UserKey* user) {
+    const std::lock_guard lock(presenceMutex);
+    const auto set = presences.find(*user);
+    return set != presences.end() ? set->second : 1;
+}
+
+constexpr RequestContexts kCounted{.current = Current, .actFor = ActFor, .presenceOf = PresenceOf};
 
 }  // namespace
 
-extern "C" __declspec(dllexport) const RequestContexts* FeatRequestContexts() {
-    return &kCounted;
+namespace test {
+
+void ScannedComputer::SetPresence(const UserKey& user, uint64_t presence) {
+    const std::lock_guard lock(presenceMutex);
+    presences[user] = presence;
 }
 
-namespace test {
+void ScannedComputer::HandContexts(const Library& feature) {
+    HandRequestContexts(feature, &kCounted);
+}
 
 size_t ScannedComputer::ContextLookups() {
     return contextLookups;

@@ -43,15 +43,22 @@ public:
     ISysInfoManager* GetSIM() override { return offersSystemInfo ? systemInfo_.get() : nullptr; }
     IKivManager* GetKivManager() override { return &storage_.Manager(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
-    // Every request comes from the client `origin` in requestSession, unless that is negative: then from a client
-    // that the host did not name. The module exports what the service's own manager offers beyond the getters, over
-    // the same binding of threads to requests (common/request_context.h).
+    // Every request comes from the client `origin` in requestSession, of requestUser, unless the session is
+    // negative: then from a client that the host did not name.
     RequestContext Asker(uint32_t origin) const {
         const int64_t given = requestSession;
-        return given >= 0 ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)))
-                          : RequestContext::Unnamed();
+        return given >= 0
+                   ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)), requestUser)
+                   : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;
+    UserKey requestUser;  // set before the requests that it is for
+    // Hands a feature module what the service's own manager offers beyond the getters, over the same binding of
+    // threads to requests, as that manager does when it loads the module (common/request_context.h).
+    static void HandContexts(const Library& feature);
+    // What the contexts that it hands say of that user's clients (RequestContexts::presenceOf): 1, the same
+    // presence for every user, unless set otherwise; 0 for a user none of whose clients is there.
+    static void SetPresence(const UserKey& user, uint64_t presence);
     // How often a feature has asked for the context of the request that its thread works for: a test waits on it to
     // know that a feature has taken note of who asked before it goes on.
     static size_t ContextLookups();

@@ -65,10 +65,23 @@ int Ombrel::ProcessCmdImp(const char* json) {
     return kUnknownCommand;
 }
 
-// None for a client whose process had ended before its session was known: no user's, so it has no reply to repeat.
+// None for a user none of whose clients is there any more, and, where the host did not say whose the client is, for a
+// client whose process had ended before its session was known: no one's, so it has no reply to repeat. A user's reply
+// goes when the last of the user's clients does.
 std::string* Ombrel::LastReplyOf(const RequestContext& asker) {
-    if (asker.NamesClient() && !asker.Session().Id()) return nullptr;
-    return &lastReplies_[asker.Session().Id()];
+    std::erase_if(lastReplies_, [&](const auto& reply) {
+        const UserKey& user = reply.first.first;
+        return user.IsKnown() && PresenceOf(user) != reply.second.presence;
+    });
+    if (asker.User().IsKnown()) {
+        const uint64_t presence = PresenceOf(asker.User());
+        if (presence == 0) return nullptr;
+        LastReply& reply = lastReplies_[{asker.User(), ClientKey()}];
+        reply.presence = presence;
+        return &reply.text;
+    }
+    if (asker.Session().GetState() == ClientSession::State::kEnded) return nullptr;
+    return &lastReplies_[{UserKey(), asker.Client()}].text;
 }
 
 bool Ombrel::LoadPSSDManager() {

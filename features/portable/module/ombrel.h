@@ -108,9 +108,14 @@ private:
     std::string* LastReplyOf(const RequestContext& asker);
 
     std::string replyText_;
-    // By the Windows session of who asked: the reply that "CMD_TYPE" 1 repeats is the asking user's own. Where the
-    // service does not know who asked, all such requests share one.
-    std::map<std::optional<uint32_t>, std::string> lastReplies_;
+    // The reply that "CMD_TYPE" 1 repeats is the asking user's own: by the user as the host knows it, while a client
+    // of that user is there (its presence); where the host did not say, by the client. Where the service does not
+    // know who asked, all such requests share one.
+    struct LastReply {
+        uint64_t presence = 0;
+        std::string text;
+    };
+    std::map<std::pair<UserKey, ClientKey>, LastReply> lastReplies_;
     uint32_t commandType_ = 0;
     PortableManager manager_;
 

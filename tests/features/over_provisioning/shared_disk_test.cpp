@@ -75,6 +75,7 @@ protected:
         if (Export<CreateFeatureFunction>(optimizationLibrary, kCreateFeatureExport)(Out(optimization)) != kSuccess) {
             throw std::runtime_error("the optimization feature was not created");
         }
+        service.HandContexts(optimizationLibrary);
         optimization->SetCallback(DeliverOptimization);
         optimization->SetFeatCommonObjs(&service);
     }

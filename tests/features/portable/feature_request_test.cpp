@@ -1,3 +1,5 @@
+#include "common/access_list.h"
+#include "common/owned.h"
 #include "interfaces/feature/feature_ids.h"
 #include "tests/features/portable/feature_fixture.h"
 #include "tests/support/hidden_file.h"
@@ -68,16 +70,35 @@ TEST_F(PortableRequests, GivesTheStateAndRepeatsTheLastReply) {
     EXPECT_FALSE(IsBusy());
 }
 
-// The last reply may name the drive's owner: a user of another session gets only what that user was answered.
+// The last reply may name the drive's owner: another user gets only what that user was answered, also from the same
+// Windows session (as one program started as another user is), and a user whose clients have all gone has none left.
 TEST_F(PortableRequests, RepeatsOnlyTheAskingUsersOwnLastReply) {
+    const UserKey alice = UserOfSid(L"S-1-5-21-7000-1001");
+    const UserKey bob = UserOfSid(L"S-1-5-21-7000-1002");
+    ASSERT_TRUE(alice.IsKnown() && bob.IsKnown() && alice != bob);
+    const ScopeExit present([&] {
+        for (const UserKey& user : {alice, bob}) service.SetPresence(user, 1);
+    });
+    const auto repeated = [&](int64_t session, const UserKey& user) {
+        service.requestSession = session;
+        service.requestUser = user;
+        return AskText(R"({"CMD_TYPE":1})");
+    };
     Connect().SetName("owner");
     service.requestSession = 1;
+    service.requestUser = alice;
     const std::string state = AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":0})");
     ASSERT_THAT(state, HasSubstr("owner"));
-    service.requestSession = 2;
-    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), "");
-    service.requestSession = 1;
-    EXPECT_EQ(AskText(R"({"CMD_TYPE":1})"), state);
+    EXPECT_EQ(repeated(2, bob), "");
+    EXPECT_EQ(repeated(1, bob), "") << "another user in the same session";
+    EXPECT_EQ(repeated(1, alice), state);
+    EXPECT_EQ(repeated(2, alice), state) << "the same user in another session";
+
+    service.SetPresence(alice, 0);  // her last client has gone
+    EXPECT_EQ(repeated(1, alice), "");
+    service.SetPresence(alice, 2);  // and she is back
+    EXPECT_EQ(repeated(1, alice), "");
+    EXPECT_EQ(repeated(1, bob), "");
 }
 
 TEST_F(PortableRequests, EnrolsNamesAndRemovesAFingerprint) {

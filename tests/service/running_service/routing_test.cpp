@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <map>
 
 #include "common/scan_lock.h"
 #include "common/text.h"
@@ -456,9 +457,9 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
     const std::string stop = R"({"PB_CMD_TYPE":5})";
     EXPECT_EQ(push(ui, stop), "");
     EXPECT_EQ(push(ui, R"({"PB_CMD_TYPE":2})"), busy) << "a start is no stop";
-    // Only the stops of one session count against each other.
+    // Only the stops of one client count against each other.
     sessions.processSessions[GetCurrentProcessId()] = 3;
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(other, "{}"), "");
+    for (size_t i = 0; i < kMostWaitingStops; ++i) ASSERT_EQ(push(other, "{}"), "");
     EXPECT_EQ(push(other, R"({"PB_CMD_TYPE":0})"), busy);
     sessions.processSessions[GetCurrentProcessId()] = 2;
     EXPECT_EQ(push(ui, stop), "");
@@ -468,14 +469,14 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
     // The clients of one user each get all that the feature sends them: the stops' replies and the other client's.
     // The order in which the feature ran them is its history, asked once nothing waits any more.
     size_t stops = 0;
-    for (size_t i = 0; i < 2 + 2 * kMostWaitingRequests; ++i) stops += ui.Next(kBenchmark.guid) == stop;
+    for (size_t i = 0; i < 2 + kMostWaitingRequests + kMostWaitingStops; ++i) stops += ui.Next(kBenchmark.guid) == stop;
     EXPECT_EQ(stops, 2u);
     // The first stop went ahead of all that the other client had asked, and the other client's stops kept their place
     // behind what it asked before. (The second stop may still be on its way to the feature when the run ends, so only
     // its count is certain.)
     std::string others;
     for (size_t i = 0; i < kMostWaitingRequests; ++i) others += "waited;";
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) others += "{};";
+    for (size_t i = 0; i < kMostWaitingStops; ++i) others += "{};";
     ui.Push(kBenchmark.guid, "history");
     std::string history = ui.Next(kBenchmark.guid);
     ASSERT_TRUE(history.starts_with("block;" + stop + ';')) << history;
@@ -484,6 +485,75 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
     ASSERT_NE(second, std::string::npos) << history;
     history.erase(second, stop.size() + 1);
     EXPECT_EQ(history, others) << "the stops before what others had asked";
+}
+
+// From a host that gives no origins the service tells its clients apart by their sessions: a stop passes what another
+// session's client has queued, and keeps its place behind what its own client asked before.
+TEST_F(Routing, AStopFromAHostThatGivesNoOriginsPassesWhatOtherSessionsQueued) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    Recorder host;
+    host.givesOrigins = false;
+    const Library library(kUiManagerLibrary);
+    const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
+    const ScopeExit release([&] { ReleaseProbes(); });  // before the manager waits for its features
+    manager->SetCallbacks(&host);
+    manager->Initialize(0);
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(1); }));
+    const auto push = [&](DWORD session, const std::string& text) {
+        sessions.processSessions[GetCurrentProcessId()] = session;
+        return manager->PushMessageFrom(kBenchmark.guid, text.c_str(), GetCurrentProcessId());
+    };
+    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    ASSERT_TRUE(push(2, "block"));
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(2); }));
+    ASSERT_TRUE(push(2, "mine"));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(push(3, "waited"));
+    ASSERT_TRUE(push(2, stop));
+    ASSERT_TRUE(push(3, "history"));
+    ReleaseProbes();
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(2 + 1 + 1 + 5 + 1 + 1); }));
+    {
+        const std::lock_guard lock(host.mutex);
+        EXPECT_THAT(host.texts, testing::Contains("block;mine;" + stop + ";waited;waited;waited;waited;waited;"));
+    }
+    manager->PrepareExit(false);
+}
+
+// Stops while no run can be going (nothing but a stop has begun since the last) stop nothing: they wait their turn
+// behind what others asked, and a client has only a few waiting, so that a flood of them holds up no one.
+TEST_F(Routing, AFloodOfStopsThatStopNothingHoldsUpNoOtherRequest) {
+    Recorder host;
+    const Library library(kUiManagerLibrary);
+    const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
+    const ScopeExit release([&] { ReleaseProbes(); });
+    manager->SetCallbacks(&host);
+    manager->Initialize(0);
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(1); }));
+    const auto push = [&](uint32_t origin, const std::string& text) {
+        return manager->PushMessageFor(kBenchmark.guid, text.c_str(), GetCurrentProcessId(), origin);
+    };
+    // A stop that itself takes a while, as one that ends a run does.
+    const std::string slowStop = R"({"PB_CMD_TYPE":0,"probe":"block"})";
+    ASSERT_TRUE(push(1, slowStop));
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(2); }));
+    const std::string ordinary = R"({"PB_CMD_TYPE":1})";
+    ASSERT_TRUE(push(3, ordinary));
+    const std::string stop = R"({"PB_CMD_TYPE":0})";
+    std::map<uint32_t, size_t> taken;
+    for (int i = 0; i < 20; ++i) {
+        for (const uint32_t flooder : {1u, 2u}) taken[flooder] += push(flooder, stop);
+    }
+    EXPECT_EQ(taken[1], kMostWaitingStops);
+    EXPECT_EQ(taken[2], kMostWaitingStops);
+    ASSERT_TRUE(push(3, "history"));
+
+    ReleaseProbes();
+    const size_t replies = 2 + 1 + 2 * kMostWaitingStops + 1;
+    ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + replies); }));
+    std::string history = slowStop + ';' + ordinary + ';';
+    for (size_t i = 0; i < 2 * kMostWaitingStops; ++i) history += stop + ';';
+    const std::lock_guard lock(host.mutex);
+    EXPECT_THAT(host.texts, testing::Contains(history)) << "the ordinary request ran next, before every stop after it";
 }
 
 TEST_F(Routing, EveryStopPauseOrCancelOfARunPassesWhatOthersQueued) {

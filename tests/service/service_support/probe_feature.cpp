@@ -1,7 +1,8 @@
 // A feature module for testing what carries the features. It takes the GUID that goes with its file's name, and
 // answers a request with the request itself, unless that is one of these:
 //
-//     block        says "blocking" and waits for the event "ProbeRelease" before it answers
+//     block        says "blocking" and waits for the event "ProbeRelease" before it answers; so does a JSON request
+//                  that ends in "probe":"block"}
 //     later TEXT   answers nothing now; a thread of its own sends TEXT for the request once "ProbeRelease" is set
 //     throw        lets an exception out
 //     crash        faults
@@ -48,7 +49,7 @@ public:
         const std::string request = json;
         if (request == "history") return SendToUi(history_);
         history_ += request + ';';
-        if (request == "block") {
+        if (request == "block" || request.ends_with(R"("probe":"block"})")) {
             SendToUi("blocking");
             WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
         }
