@@ -1,4 +1,5 @@
 // The compatibility feature's report file.
+#include "common/access_list.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/paths.h"
@@ -277,6 +278,34 @@ TEST_F(Report, IsWrittenAsTheUserWhoAskedAndOnlyAsThatUser) {
     service.requestSession = 0;
     EXPECT_EQ(Export(), Reply(5));
     EXPECT_EQ(sessions.FileAccesses().size(), 6u);
+}
+
+// Where the host says who asked, the report is written as that user, in the user's own session, and never as the user
+// of the session in which the asking program runs: a program started there as another account gets nothing written.
+TEST_F(Report, IsWrittenAsTheUserThatTheHostNamesAndNeverAsAnotherOfTheSameSession) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    sessions.sessions[1].sid = L"S-1-5-21-7000-1001";
+    sessions.sessions.push_back({.user = L"other", .sid = L"S-1-5-21-7000-1002"});
+    Start(L"Delvor.dll");
+
+    service.requestSession = 1;
+    service.requestUser = UserOfSid(L"S-1-5-21-7000-1002");  // other's program, on user's desktop
+    Exported();
+    service.requestUser = UserOfSid(L"S-1-5-21-7000-1001");
+    Exported();
+    const auto accesses = sessions.FileAccesses();
+    ASSERT_EQ(accesses.size(), 6u) << "the folder, the old report's deletion and the file's creation, twice";
+    for (size_t i = 0; i < accesses.size(); ++i) EXPECT_EQ(accesses[i].user, i < 3 ? L"other" : L"user") << i;
+
+    // A user signed in nowhere, whatever the session of the program that asked.
+    service.requestUser = UserOfSid(L"S-1-5-21-7000-1003");
+    EXPECT_EQ(Export(), Reply(5));
+    sessions.sessions[2].active = false;  // other has switched away
+    service.requestUser = UserOfSid(L"S-1-5-21-7000-1002");
+    EXPECT_EQ(Export(), Reply(5));
+    EXPECT_EQ(sessions.FileAccesses().size(), 6u);
+    EXPECT_THAT(Logged(), HasSubstr("The user who asked is signed in in no active session"));
+    service.requestUser = {};
 }
 
 TEST_F(Report, NeverGoesToADeviceAStreamOrThroughALink) {

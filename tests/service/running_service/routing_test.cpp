@@ -239,6 +239,19 @@ TEST_F(RoutingBetweenUsers, WhatAFeatureAnswersAnotherForARequestGoesToTheUserTh
     EXPECT_EQ(theirs.Next(features::kOptimization.guid), "theirs again");
 }
 
+// Users of one Windows session, as a program started as another account on a user's desktop is: a feature knows each
+// request's user as the host does, from the token of the process that asked.
+TEST_F(RoutingBetweenUsers, AFeatureKnowsTheUserThatAskedWhateverTheSession) {
+    Start();
+    user = kOurs;
+    EXPECT_EQ(Ask(kDashboard, "user"), WideToUtf8(kOurs));
+    EXPECT_EQ(mine.Next(kDashboard.guid), WideToUtf8(kOurs));
+    user = kTheirs;
+    theirs.Push(kDashboard.guid, "user");
+    EXPECT_EQ(theirs.Next(kDashboard.guid), WideToUtf8(kTheirs));
+    ExpectNothingMoreOfTheOther();
+}
+
 TEST_F(RoutingBetweenUsers, WhatEachAskedDuringTheStartUpIsAnsweredToThem) {
     {
         const ScanLock lock;

@@ -14,7 +14,12 @@
 //     send TEXT    sends TEXT under the sender id
 //     flood N      sends "1" to "N" at once, as fast as it can
 //     flood N SIZE the same, each number followed by SIZE "x"
+//     user         gives the SID of the user who asked, as the host named that user, or "none"
 //     history      gives the requests that came before it, in the order in which they were begun, each followed by ";"
+#include <windows.h>
+
+#include <sddl.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -77,6 +82,15 @@ public:
                 case ClientSession::State::kEnded: return SendToUi("ended");
                 case ClientSession::State::kNotLookedUp: return SendToUi("not looked up");
             }
+        }
+        if (request == "user") {
+            const UserKey user = ThisRequest().User();
+            wchar_t* text = nullptr;
+            if (!user.IsKnown() || !ConvertSidToStringSidW(const_cast<void*>(user.Sid()), &text))
+                return SendToUi("none");
+            const std::string sid = WideToUtf8(text);
+            LocalFree(text);
+            return SendToUi(sid);
         }
         if (request.starts_with("flood ")) {
             size_t end = 0;
