@@ -434,6 +434,16 @@ TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
     EXPECT_EQ(Ask(kDashboard, "session"), "ended");
 }
 
+// A module that an update brings may be built for an outside manager: without the export that hands it its request
+// contexts it still loads and answers whoever asked, and knows no context of its own.
+TEST_F(Routing, AFeatureModuleThatTakesNoRequestContextsStillLoadsAndAnswers) {
+    test::InstallOutsideProbe(kDashboard);
+    Start();
+    EXPECT_EQ(Ask(kDashboard, "answered"), "answered");
+    EXPECT_EQ(Ask(kDashboard, "session"), "unknown");
+    EXPECT_EQ(Ask(kBenchmark, "session"), "1") << "beside one that takes them";
+}
+
 TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
     Start();
     const std::string busy = "{\"error\":\"busy\"}\n";

@@ -27,6 +27,11 @@ void InstallProbes(std::initializer_list<features::Feature> wanted) {
     for (const features::Feature& feature : wanted) PutFile(PathOf(feature), probe);
 }
 
+void InstallOutsideProbe(const features::Feature& feature) {
+    RemoveFile(PathOf(feature));
+    PutFile(PathOf(feature), ReadWholeFile(InModuleFolder(L"outside_probe\\OutsideProbeFeature.dll")).value());
+}
+
 void InstallRealFeature(const features::Feature& feature) {
     RemoveFile(PathOf(feature));
     PutFile(PathOf(feature), ReadWholeFile(SetAsidePathOf(feature)).value());

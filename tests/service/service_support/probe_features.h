@@ -11,5 +11,7 @@ namespace ostrivan::test {
 void InstallProbes(std::initializer_list<features::Feature> wanted);
 // Afterwards, puts the real module back.
 void InstallRealFeature(const features::Feature& feature);
+// The probe in place of that feature, as a module built for an outside manager, which takes no request contexts.
+void InstallOutsideProbe(const features::Feature& feature);
 
 }  // namespace ostrivan::test
