@@ -89,9 +89,9 @@ public:
     bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         return Guard(LOG_SITE, false, [&] {
             const std::optional<uint32_t> control = RunControlOf(featureGuid, json);
-            const Waiting waiting{featureGuid, control, control ? context.Client() : ClientKey()};
+            const Waiting waiting{featureGuid, control.has_value(), control ? context.Client() : ClientKey()};
             if (!_CountIn(waiting, context)) return false;
-            _Route(waiting.guid, json, waiting, context);
+            _Route(waiting.guid, json, waiting, context, control);
             return true;
         });
     }
@@ -139,15 +139,16 @@ private:
     // so that no other client's flood can refuse it; where a run may be going, the feature runs it next.
     struct Waiting {
         std::string guid;
-        std::optional<uint32_t> control;  // the command of a request that controls a run
-        ClientKey client;                 // counts only for such a request
+        bool controlsARun;
+        ClientKey client;  // counts only for a request that controls a run
 
-        size_t Most() const { return control ? kMostWaitingStops : kMostWaitingRequests; }
+        size_t Most() const { return controlsARun ? kMostWaitingStops : kMostWaitingRequests; }
         auto operator<=>(const Waiting&) const = default;
     };
 
+    // `control` is the command of a request that controls a run (RunControlOf).
     void _Route(const std::string& guid, const std::string& request, std::optional<Waiting> counted,
-                const RequestContext& context) {
+                const RequestContext& context, std::optional<uint32_t> control = std::nullopt) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature == features_.end()) {
@@ -155,7 +156,7 @@ private:
             Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
         } else if (counted) {
             (*feature)->Post(
-                request, context, [this, waiting = *counted] { _CountOut(waiting); }, counted->control);
+                request, context, [this, waiting = *counted] { _CountOut(waiting); }, control);
         } else {
             (*feature)->Post(request, context);
         }
