@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/access_list.h"
 #include "platform/sessions.h"
 #include "sim/computer.h"
 #include "sim/folder_security.h"
@@ -51,8 +52,9 @@ public:
 
     explicit Sessions(Computer& computer) : computer_(computer) {}
 
-    // A session's id is its position. Set these before the product looks.
-    std::vector<Session> sessions{{.active = false}, {.user = L"user"}};
+    // A session's id is its position. Set these before the product looks. The one user is the one who runs this
+    // process, as the programs that ask the service are.
+    std::vector<Session> sessions{{.active = false}, {.user = L"user", .sid = CurrentUserSid()}};
     DWORD enumerationError = ERROR_SUCCESS;
     DWORD environmentError = ERROR_SUCCESS;
     // Folders in which no user may create, change or delete a file, as C:\Windows, as FullLowerPath gives them. Wine

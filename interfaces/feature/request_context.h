@@ -108,11 +108,13 @@ public:
     // The user who asked, as the host knows it; no user where the host did not say.
     constexpr const UserKey& User() const { return user_; }
 
+    // The client for a table (ClientKey).
     constexpr ClientKey Client() const {
         return origin_ != kNoOrigin ? ClientKey{origin_, {}} : ClientKey{kNoOrigin, session_};
     }
     // Whether the two came from the same client: by the host's origins where both have one, else by their sessions
-    // where both were found. Requests of the service itself, and of askers that cannot be told apart, are one.
+    // where both were found. The service's own requests are one asker, and so are those of a host that names no
+    // client; two clients that cannot be told apart are taken for two.
     constexpr bool IsSameClientAs(const RequestContext& other) const {
         if (origin_ != kNoOrigin && other.origin_ != kNoOrigin) return origin_ == other.origin_;
         if (session_.Id() && other.session_.Id()) return session_ == other.session_;
