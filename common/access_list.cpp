@@ -21,8 +21,6 @@ bool IsPipeServed(const std::string& path) {
     return WaitNamedPipeA(path.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-namespace {
-
 std::wstring TokenUserSid(HANDLE token) {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
@@ -35,6 +33,8 @@ std::wstring TokenUserSid(HANDLE token) {
     LocalFree(text);
     return sid;
 }
+
+namespace {
 
 std::wstring ProcessTokenUserSid(HANDLE process) {
     HANDLE token = nullptr;

@@ -31,6 +31,8 @@ bool IsPipeServed(const std::string& path);
 // The SID of the user whom this process, or that one, runs as, as text (S-1-5-...), or empty when it cannot be asked.
 std::wstring CurrentUserSid();
 std::wstring ProcessUserSid(DWORD process);
+// The same for a token opened with TOKEN_QUERY.
+std::wstring TokenUserSid(HANDLE token);
 
 // The user of a SID in that text, such as ProcessUserSid gives; no user for null or for a text that is no SID.
 UserKey UserOfSid(const wchar_t* sid);

@@ -1,13 +1,12 @@
 #include "platform/sessions.h"
 
-#include <sddl.h>
 #include <userenv.h>
 #include <wtsapi32.h>
 
 #include <cstdlib>
 #include <span>
-#include <vector>
 
+#include "common/access_list.h"
 #include "common/owned.h"
 #include "common/plain_files.h"
 #include "common/process.h"
@@ -106,18 +105,7 @@ public:
         return renamed;
     }
 
-    std::wstring UserSidOf(HANDLE token) override {
-        DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<BYTE> user(size);
-        wchar_t* text = nullptr;
-        if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
-            !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
-            return {};
-        std::wstring sid = text;
-        LocalFree(text);
-        return sid;
-    }
+    std::wstring UserSidOf(HANDLE token) override { return TokenUserSid(token); }
 
 private:
     // The thread's last error stays that of `action`.

@@ -127,30 +127,6 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
 
 }  // namespace
 
-std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
-    std::map<std::string, IUIManager::RequestHandler> handlers;
-    for (const Table& table : Tables()) {
-        for (const auto& entry : table) {
-            handlers[entry.first] = [entry](const char* text) {
-                return Serve(entry.first, entry.second, text, kNoOrigin, nullptr);
-            };
-        }
-    }
-    return handlers;
-}
-
-std::map<std::string, IUIManager::RequestHandlerFor> Requests::HandlersFor() {
-    std::map<std::string, IUIManager::RequestHandlerFor> handlers;
-    for (const Table& table : Tables()) {
-        for (const auto& entry : table) {
-            handlers[entry.first] = [entry](const char* text, uint32_t origin) {
-                return Serve(entry.first, entry.second, text, origin, nullptr);
-            };
-        }
-    }
-    return handlers;
-}
-
 std::map<std::string, IUIManager::RequestHandlerAs> Requests::HandlersAs() {
     std::map<std::string, IUIManager::RequestHandlerAs> handlers;
     for (const Table& table : Tables()) {
@@ -159,6 +135,23 @@ std::map<std::string, IUIManager::RequestHandlerAs> Requests::HandlersAs() {
                 return Serve(entry.first, entry.second, text, origin, user);
             };
         }
+    }
+    return handlers;
+}
+
+// The same for a host that says less of who asked.
+std::map<std::string, IUIManager::RequestHandlerFor> Requests::HandlersFor() {
+    std::map<std::string, IUIManager::RequestHandlerFor> handlers;
+    for (auto& [name, serve] : HandlersAs()) {
+        handlers[name] = [serve](const char* text, uint32_t origin) { return serve(text, origin, nullptr); };
+    }
+    return handlers;
+}
+
+std::map<std::string, IUIManager::RequestHandler> Requests::Handlers() {
+    std::map<std::string, IUIManager::RequestHandler> handlers;
+    for (auto& [name, serve] : HandlersAs()) {
+        handlers[name] = [serve](const char* text) { return serve(text, kNoOrigin, nullptr); };
     }
     return handlers;
 }
