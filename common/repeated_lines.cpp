@@ -46,6 +46,19 @@ std::wstring ShareOf(RefusalKey::Asker asker, const std::wstring& user) {
     return L"unknown";
 }
 
+// A user's SID as hex, for a share's name: the key is only told apart from others, never shown.
+std::wstring UserText(const UserKey& user) {
+    constexpr wchar_t kDigits[] = L"0123456789abcdef";
+    const auto* bytes = static_cast<const uint8_t*>(user.Sid());
+    std::wstring text;
+    const size_t size = 8u + 4u * bytes[1];  // a SID's revision, count, authority and sub-authorities
+    for (size_t i = 0; i < size && i < UserKey::kSize; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
 bool IsUserShare(const std::wstring& share) {
     return share.starts_with(L"user ");
 }
@@ -54,10 +67,11 @@ bool IsUserShare(const std::wstring& share) {
 
 RefusalKey RefusalKeyOf(const RequestContext& context) {
     if (!context.IsFromOutside()) return RefusalKey::OfService();
-    // The user as the host knows it is not in the context yet: until it is, the client's Windows session stands for
-    // its user, so that one process's many names share one user's part.
-    if (context.NamesClient() && context.Session()) {
-        return RefusalKey::OfUser(L"session " + std::to_wstring(*context.Session()), context.Origin());
+    if (context.User().IsKnown()) return RefusalKey::OfUser(UserText(context.User()), context.Origin());
+    // A host that does not say who the user is: the client's Windows session stands for its user, so that one
+    // process's many names share one user's part.
+    if (const std::optional<uint32_t> session = context.Session().Id(); context.NamesClient() && session) {
+        return RefusalKey::OfUser(L"session " + std::to_wstring(*session), context.Origin());
     }
     return {RefusalKey::Asker::kUnknown, L"", context.NamesClient() ? context.Origin() : kNoOrigin};
 }

@@ -105,11 +105,11 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
                   const wchar_t* user) {
     // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
     // looked up.
-    const RequestContext asked = origin != kNoOrigin || user
+    const RequestContext asker = origin != kNoOrigin || user
                                      ? RequestContext::FromClient(origin, ClientSession(), UserOfSid(user))
                                      : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
-        LOG_REFUSAL(asked, L"Refused " << name << L": " << refusal.reason);
+        LOG_REFUSAL(asker, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
     try {

@@ -56,7 +56,7 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
 
     // So are those of clients whose user is not known, while the known user's share is full; and the other way round.
     for (uint32_t origin = 1; origin <= 300; ++origin) {
-        Refuse(RefusalKeyOf(RequestContext::FromClient(origin, std::nullopt)), L"Refused: unknown");
+        Refuse(RefusalKeyOf(RequestContext::FromClient(origin, ClientSession())), L"Refused: unknown");
     }
     Refuse(Client(L"S-1-5-21-200", 1), L"Refused: second kind");
     EXPECT_EQ(Lines("Refused: second kind"), 1u);
