@@ -101,8 +101,9 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
         client = clients_.end();
     }
     if (client == clients_.end()) {
+        DropEnded(dropped);
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
-        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !MakeRoom(name, dropped)) {
+        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !HasRoom(name)) {
             LOG_REFUSAL(KeyOf(user, process), L"Refused another client of process " << process);
             return false;
         }
@@ -114,13 +115,10 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     return true;
 }
 
-bool ClientPipes::MakeRoom(const std::string& name, std::list<Client>& dropped) {
+bool ClientPipes::HasRoom(const std::string& name) {
     if (name == kInterfaceName) return true;
-    const auto others = [&] {
-        return clients_.size() - std::ranges::count(clients_, std::string_view(kInterfaceName), &Client::name);
-    };
-    if (others() >= kMostClients - 1) DropEnded(dropped);
-    if (others() < kMostClients - 1) return true;
+    const auto others = clients_.size() - std::ranges::count(clients_, std::string_view(kInterfaceName), &Client::name);
+    if (others < kMostClients - 1) return true;
     for (Client& client : clients_) {
         if (client.name != kInterfaceName) client.Watch();
     }
@@ -165,24 +163,36 @@ void ClientPipes::Broadcast(const std::string& guid, const std::string& text, ui
     const std::string message = Envelope(guid, text);
     std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
-    DropEnded(dropped);
     const ULONGLONG now = GetTickCount64();
-    for (Client& client : clients_) {
-        if (routing_.Receives({client.name, client.user, client.guids}, guid, origin, now)) client.Send(guid, message);
+    for (auto client = clients_.begin(); client != clients_.end();) {
+        const auto next = std::next(client);
+        if (client->WasSeenEnded()) {
+            dropped.splice(dropped.end(), clients_, client);
+        } else if (routing_.Receives({client->name, client->user, client->guids}, guid, origin, now)) {
+            SendOrDrop(client, guid, message, dropped);
+        }
+        client = next;
     }
 }
 
 void ClientPipes::SendFor(uint32_t origin, const std::string& guid, const std::string& text) {
+    std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find_if(
         clients_, [&](const Client& client) { return routing_.IsOf(origin, client.name, client.user); });
-    if (client != clients_.end()) client->Send(guid, Envelope(guid, text));
+    if (client != clients_.end()) SendOrDrop(client, guid, Envelope(guid, text), dropped);
 }
 
 void ClientPipes::SendTo(const std::string& name, const std::string& guid, const std::string& text) {
+    std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
     const auto client = std::ranges::find(clients_, name, &Client::name);
-    if (client != clients_.end()) client->Send(guid, Envelope(guid, text));
+    if (client != clients_.end()) SendOrDrop(client, guid, Envelope(guid, text), dropped);
+}
+
+void ClientPipes::SendOrDrop(std::list<Client>::iterator client, const std::string& guid, const std::string& message,
+                             std::list<Client>& dropped) {
+    if (!client->Send(guid, message)) dropped.splice(dropped.end(), clients_, client);
 }
 
 ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
@@ -193,9 +203,9 @@ ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
     sender_.Post([this] { AwaitServer(); });
 }
 
-bool ClientPipes::Client::HasEnded() const {
-    return serving_ == kUnserved || serving_ == kVanished ||
-           (ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0);
+bool ClientPipes::Client::HasEnded() {
+    if (!WasSeenEnded() && ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0) ended_ = true;
+    return WasSeenEnded();
 }
 
 void ClientPipes::Client::AwaitServer() {
@@ -246,24 +256,27 @@ void ClientPipes::Client::AwaitInstance() {
 }
 
 // A message that may not wait is never lost unsaid: the client hears of the first of each run.
-void ClientPipes::Client::Send(const std::string& guid, std::string message) {
-    if (HasEnded()) return;
+bool ClientPipes::Client::Send(const std::string& guid, std::string message) {
+    if (HasEnded()) return false;
     if (const auto refused = waiting_.Admit(name, message.size())) {
         if (refused->first) sender_.Post([this, notice = DropNotice(guid, refused->limit)] { Deliver(notice); });
-        return;
+        return true;
     }
     sender_.Post([this, message = std::move(message)] {
         bool sent = false;
         const ScopeExit left([&] { waiting_.Left(message.size(), sent); });
         sent = Deliver(message);
     });
+    return true;
 }
 
 bool ClientPipes::Client::Deliver(const std::string& message) {
-    if (HasEnded()) return false;
+    if (WasSeenEnded()) return false;
     const Handle pipe = Connect();
     const bool sent = pipe && io_.Write(pipe.get(), message);
     const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
+    // Its process has ended: what still waits for it is not tried, and the next message or registration drops it.
+    if (!sent && HasEnded()) return false;
     if (!sent && !gone_) LOG_REFUSAL(KeyOf(user, owner), L"Failed to reach " << name << L", err: " << error);
     gone_ = !sent;
     if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
@@ -273,7 +286,7 @@ bool ClientPipes::Client::Deliver(const std::string& message) {
 // The client takes one connection at a time, and its pipe is briefly absent between two. One that has gone gets a
 // single try for each message, until it is back. A connection that lands on an instance that another process serves
 // is closed unused, and the next may land on the owner's.
-Handle ClientPipes::Client::Connect() const {
+Handle ClientPipes::Client::Connect() {
     const ULONGLONG end = GetTickCount64() + kConnectLimitMs;
     for (int tries = 0, foreign = 0;; ++tries) {
         Handle pipe = OpenClientEnd(name, GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
@@ -285,8 +298,10 @@ Handle ClientPipes::Client::Connect() const {
             SetLastError(ERROR_ACCESS_DENIED);
             return {};
         }
-        const bool mayCome = GetLastError() == ERROR_PIPE_BUSY || GetLastError() == ERROR_FILE_NOT_FOUND;
-        if (!mayCome || gone_ || GetTickCount64() > end) return pipe;
+        const bool absent = GetLastError() == ERROR_FILE_NOT_FOUND;
+        if (!(absent || GetLastError() == ERROR_PIPE_BUSY) || gone_ || GetTickCount64() > end) return pipe;
+        // A pipe that stays absent may have gone with its process, and then it does not come back.
+        if (absent && tries % kQuickTries == kQuickTries - 1 && HasEnded()) return pipe;
         if (WaitForSingleObject(stop_.get(), tries < kQuickTries ? 0 : 2) != WAIT_TIMEOUT) return {};
     }
 }

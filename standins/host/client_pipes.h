@@ -70,12 +70,20 @@ private:
     class Client {
     public:
         Client(std::string name, DWORD owner, std::wstring user);
-        ~Client() { stop_.Set(); }
+        ~Client() {
+            ended_ = true;  // what still waits for it is not tried
+            stop_.Set();
+        }
 
-        // The message, enveloped, for that GUID.
-        void Send(const std::string& guid, std::string message);
-        // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished.
-        bool HasEnded() const;
+        // Has the message, enveloped, for that GUID sent, unless the client has ended: false then, and the client can go. The one look at its
+        // owner's process for the message.
+        bool Send(const std::string& guid, std::string message);
+        // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished. Looks at
+        // the owner's process, which is a round trip to the kernel, unless it was seen to have ended before.
+        bool HasEnded();
+        // The same, as far as it is known without a look at the process: once a look or a failed send has found the
+        // owner ended.
+        bool WasSeenEnded() const { return ended_ || serving_ == kUnserved || serving_ == kVanished; }
         bool Serves() const { return serving_ == kServes; }
         // Whether its pipe has had no instance for kUnservedMs: a new registration starts afresh.
         bool HasVanished() const { return serving_ == kVanished; }
@@ -96,7 +104,7 @@ private:
         void AwaitServer();
         // Watches for the pipe to have an instance again, for kUnservedMs at most.
         void AwaitInstance();
-        Handle Connect() const;
+        Handle Connect();
         // On the sending thread; whether the client took the message.
         bool Deliver(const std::string& message);
 
@@ -104,6 +112,7 @@ private:
         std::atomic<int> serving_ = kUnknown;
         std::atomic<ULONGLONG> checked_ = 0;  // when the pipe's server was last asked
         std::atomic<bool> gone_ = false;
+        std::atomic<bool> ended_ = false;  // its owner was seen to have ended, or it is dropped
         std::atomic<bool> watching_ = false;
         WaitingLimit waiting_;
         Event stop_;
@@ -114,11 +123,15 @@ private:
     // Whether a client of that name and user is there.
     bool IsThere(const std::string& name, const std::wstring& user) const;
 
-    // Makes room by dropping the clients whose names can go; false when there is none, and then the others are looked
-    // at, for a later registration. The interface's own name has a place beside the others.
-    bool MakeRoom(const std::string& name, std::list<Client>& dropped);
-    // Moves the clients whose owners have ended to `dropped`.
+    // Whether there is room for another client; if not, the others are looked at, for a later registration. The
+    // interface's own name has a place beside the others.
+    bool HasRoom(const std::string& name);
+    // Moves the clients whose names can go to `dropped`: when a client is added, since each costs a look at its
+    // process. Between two, a client that has ended goes when a message for it, or a send to it, finds it so.
     void DropEnded(std::list<Client>& dropped);
+    // Moves that client to `dropped` unless the message is sent to it.
+    void SendOrDrop(std::list<Client>::iterator client, const std::string& guid, const std::string& message,
+                    std::list<Client>& dropped);
 
     std::mutex mutex_;
     std::list<Client> clients_;

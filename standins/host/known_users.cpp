@@ -21,8 +21,10 @@ public:
     std::wstring Of(DWORD process) {
         {
             const std::lock_guard lock(mutex_);
+            // A process that is held keeps its id: the id still names the process whose user was looked up, whether it
+            // has ended since or not. So there is no need to look at the process, a round trip to the kernel.
             const auto known = known_.find(process);
-            if (known != known_.end() && !HasEnded(known->second.process)) return known->second.user;
+            if (known != known_.end()) return known->second.user;
         }
         // Held before its user is looked up, so that the user is the one of the process that is held.
         Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
