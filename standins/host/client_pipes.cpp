@@ -200,7 +200,21 @@ ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
       owner(owner),
       user(std::move(user)),
       ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)) {
+    if (ownerProcess_ && !RegisterWaitForSingleObject(&endWait_, ownerProcess_.get(), OnOwnerEnded, this, INFINITE,
+                                                      WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
+        endWait_ = nullptr;  // then a failed send finds the end
+    }
     sender_.Post([this] { AwaitServer(); });
+}
+
+ClientPipes::Client::~Client() {
+    if (endWait_) UnregisterWaitEx(endWait_, INVALID_HANDLE_VALUE);  // and OnOwnerEnded has returned
+    ended_ = true;                                                   // what still waits for it is not tried
+    stop_.Set();
+}
+
+void CALLBACK ClientPipes::Client::OnOwnerEnded(void* client, BOOLEAN /*timedOut*/) {
+    static_cast<Client*>(client)->ended_ = true;
 }
 
 bool ClientPipes::Client::HasEnded() {
@@ -257,7 +271,7 @@ void ClientPipes::Client::AwaitInstance() {
 
 // A message that may not wait is never lost unsaid: the client hears of the first of each run.
 bool ClientPipes::Client::Send(const std::string& guid, std::string message) {
-    if (HasEnded()) return false;
+    if (WasSeenEnded()) return false;
     if (const auto refused = waiting_.Admit(name, message.size())) {
         if (refused->first) sender_.Post([this, notice = DropNotice(guid, refused->limit)] { Deliver(notice); });
         return true;

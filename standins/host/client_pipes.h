@@ -70,19 +70,16 @@ private:
     class Client {
     public:
         Client(std::string name, DWORD owner, std::wstring user);
-        ~Client() {
-            ended_ = true;  // what still waits for it is not tried
-            stop_.Set();
-        }
+        ~Client();
 
-        // Has the message, enveloped, for that GUID sent, unless the client has ended: false then, and the client can go. The one look at its
-        // owner's process for the message.
+        // Has the message, enveloped, for that GUID sent, unless the client is known to have ended: false then, and
+        // the client can go. Windows tells of the owner's end, so that a message costs no look at its process.
         bool Send(const std::string& guid, std::string message);
         // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished. Looks at
-        // the owner's process, which is a round trip to the kernel, unless it was seen to have ended before.
+        // the owner's process, which is a round trip to the kernel, unless it is known to have ended.
         bool HasEnded();
-        // The same, as far as it is known without a look at the process: once a look or a failed send has found the
-        // owner ended.
+        // The same, as far as it is known without a look at the process: Windows has told of the owner's end a moment
+        // after it, or a look has found it.
         bool WasSeenEnded() const { return ended_ || serving_ == kUnserved || serving_ == kVanished; }
         bool Serves() const { return serving_ == kServes; }
         // Whether its pipe has had no instance for kUnservedMs: a new registration starts afresh.
@@ -107,12 +104,14 @@ private:
         Handle Connect();
         // On the sending thread; whether the client took the message.
         bool Deliver(const std::string& message);
+        static void CALLBACK OnOwnerEnded(void* client, BOOLEAN timedOut);
 
         Handle ownerProcess_;  // keeps the owner's id from being given to another process
         std::atomic<int> serving_ = kUnknown;
         std::atomic<ULONGLONG> checked_ = 0;  // when the pipe's server was last asked
         std::atomic<bool> gone_ = false;
         std::atomic<bool> ended_ = false;  // its owner was seen to have ended, or it is dropped
+        HANDLE endWait_ = nullptr;         // Windows' wait for the owner's end, which calls OnOwnerEnded
         std::atomic<bool> watching_ = false;
         WaitingLimit waiting_;
         Event stop_;
