@@ -1,5 +1,10 @@
 // A client's name is the process's that serves its pipe: no other process may take it, also not in the moment between
 // the look at who may use the name and the registration.
+#include <vector>
+
+#include "common/owned.h"
+#include "common/process.h"
+#include "common/text.h"
 #include "standins/host/client_pipes.h"
 #include "tests/service/service_support/ui_client.h"
 #include "tests/support/simulated_test.h"
@@ -38,6 +43,38 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     EXPECT_FALSE(pipes.Subscribe("Twin", other, kUser, {}));
     EXPECT_THAT(Logged(), HasSubstr("used a name that another process has"));
     EXPECT_TRUE(delivered());
+}
+
+// Processes that hold every place for a client and end: their places and names are free at once, for another process's
+// registration, without a message between that could have found them gone.
+TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce) {
+    wchar_t program[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    const size_t places = ClientPipes::kMostClients - 1;  // beside the interface's own
+    std::vector<Handle> owners;
+    const ScopeExit ended([&] {
+        for (const Handle& owner : owners) TerminateProcess(owner.get(), 0);
+    });
+    while (owners.size() * ClientPipes::kMostNamesPerProcess < places) {
+        owners.push_back(StartProcess(program, L"", CREATE_SUSPENDED | CREATE_NO_WINDOW));
+        ASSERT_TRUE(owners.back()) << GetLastError();
+    }
+    ClientPipes pipes;
+    for (size_t i = 0; i < places; ++i) {
+        const DWORD owner = GetProcessId(owners[i / ClientPipes::kMostNamesPerProcess].get());
+        ASSERT_TRUE(pipes.Subscribe(Format("Held%zu", i), owner, kUser, {})) << i;
+    }
+    // Within the seconds that a name's owner has to serve its pipe.
+    ASSERT_FALSE(pipes.Subscribe("Late", GetCurrentProcessId(), kUser, {}));
+    EXPECT_FALSE(pipes.MayUse("Held0", GetCurrentProcessId(), kUser));
+
+    for (const Handle& owner : owners) {
+        ASSERT_TRUE(TerminateProcess(owner.get(), 0));
+        ASSERT_EQ(WaitForSingleObject(owner.get(), INFINITE), WAIT_OBJECT_0);
+    }
+    // Whether or not Windows has told the host of their ends yet.
+    EXPECT_TRUE(pipes.MayUse("Held0", GetCurrentProcessId(), kUser));
+    EXPECT_TRUE(pipes.Subscribe("Late", GetCurrentProcessId(), kUser, {}));
 }
 
 }  // namespace
