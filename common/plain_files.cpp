@@ -48,6 +48,11 @@ Handle OpenFolderFor(const FileOpener& open, const std::wstring& folder) {
                 FILE_FLAG_BACKUP_SEMANTICS);
 }
 
+// The native record as Windows lays it out: the flag, then the handle at its own alignment.
+static_assert(offsetof(FILE_RENAME_INFORMATION, RootDirectory) == (sizeof(void*) == 8 ? 8 : 4));
+static_assert(offsetof(FILE_RENAME_INFORMATION, FileNameLength) == (sizeof(void*) == 8 ? 16 : 8));
+static_assert(offsetof(FILE_RENAME_INFORMATION, FileName) == (sizeof(void*) == 8 ? 20 : 12));
+
 // The rename of the native interface, whose target is a name relative to a folder's handle (FILE_RENAME_INFORMATION's
 // RootDirectory). SetFileInformationByHandle takes the same record, but Wine makes a full path of its name first and
 // then refuses it with a root.
