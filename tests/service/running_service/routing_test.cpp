@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/scan_lock.h"
+#include "common/sizes.h"
 #include "common/text.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/outside/service_pipe.h"
@@ -364,6 +365,8 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
 // never lost unsaid: the client hears which limit it passed.
 TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     Start();
+    constexpr char kLongLimit[] =
+        "a message of more than 4 MiB waits alone, of at most 32 MiB, and 64 MiB of them for all clients";
     // {"GUID":"<guid>","msg":"<text>"} and a line feed.
     const size_t envelope = std::string(R"({"GUID":"","msg":""})").size() + std::strlen(kDashboard.guid) + 1;
     const size_t longest = kLongestClientMessage - envelope;  // the probe's "1" and its padding
@@ -373,9 +376,36 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     ui.Push(kDashboard.guid, Format("flood 1 %zu", longest));
     const Json::Value notice = ui.NextEvent("messagesDropped");
     EXPECT_EQ(notice["GUID"], kDashboard.guid);
-    EXPECT_EQ(notice["limit"], "at most 32 MiB of messages wait for one client");
-    EXPECT_THAT(Logged(), HasSubstr("Dropping messages for OstUI: at most 32 MiB of messages wait for one client"));
+    EXPECT_EQ(notice["limit"], kLongLimit);
+    EXPECT_THAT(Logged(), HasSubstr(Format("Dropping messages for OstUI: %s", kLongLimit)));
     EXPECT_EQ(Ask(kDashboard, "after"), "after");
+
+    // A long message waits beside the 4 MiB of others, but only so many in all: a reply that goes to each of a user's
+    // clients does not multiply what waits in the host.
+    test::UiClient one("One"), two("Two");
+    ASSERT_EQ(SubscribeToTheDashboard(one, "One"), "");
+    ASSERT_EQ(SubscribeToTheDashboard(two, "Two"), "");
+    const std::vector<test::UiClient*> clients = {&ui, &one, &two};
+    const auto flood = [&](int count, size_t size, const char* refused) {
+        for (test::UiClient* client : clients) client->Pause();
+        ui.Push(kDashboard.guid, Format("flood %d %zu", count, size - 1));
+        ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), refused); }));
+        for (test::UiClient* client : clients) client->Resume();
+    };
+    flood(1, 30 * kMiB, "Dropping messages for Two");
+    EXPECT_EQ(ui.Next(kDashboard.guid).size(), 30 * kMiB);
+    EXPECT_EQ(one.Next(kDashboard.guid).size(), 30 * kMiB);
+    EXPECT_EQ(two.NextEvent("messagesDropped")["limit"], kLongLimit);
+    EXPECT_EQ(Ask(kDashboard, "after"), "after");
+    EXPECT_EQ(one.Next(kDashboard.guid), "after");
+    EXPECT_EQ(two.Next(kDashboard.guid), "after");
+
+    // And one at a time for each client.
+    flood(2, 10 * kMiB, "Dropping messages for One");
+    for (test::UiClient* client : clients) {
+        EXPECT_EQ(client->Next(kDashboard.guid).size(), 10 * kMiB);
+        EXPECT_EQ(client->NextEvent("messagesDropped")["limit"], kLongLimit);
+    }
 }
 
 // A client that takes a few of the many messages for it, and then takes its pipe away: what waited for it goes with it,
