@@ -34,10 +34,6 @@ std::wstring FolderPart(const std::wstring& path) {
     return path.substr(0, path.rfind(L'\\') + 1);
 }
 
-std::wstring NameOf(const std::wstring& path) {
-    return path.substr(path.rfind(L'\\') + 1);
-}
-
 FileOpener AsUser(const ActiveUser& user) {
     return [&user](const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
         return user.OpenFile(path, access, share, disposition, flags);
@@ -91,7 +87,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     });
     if (!_ExportSMARTReport(*user, folder, draft) || !_ExportSystemInformation(draft)) return fail();
     // Into the folder that was checked, whatever its path leads to by now, and only where the user may replace the old.
-    if (!user->RenameIntoFolder(draft, folder, NameOf(exportPath_))) {
+    if (!user->RenameIntoFolder(draft, folder, FileNameOf(exportPath_))) {
         LOG_REFUSAL(ThisRequest(),
                     L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
         return fail();
