@@ -386,10 +386,19 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     ASSERT_EQ(SubscribeToTheDashboard(one, "One"), "");
     ASSERT_EQ(SubscribeToTheDashboard(two, "Two"), "");
     const std::vector<test::UiClient*> clients = {&ui, &one, &two};
+    // The clients take nothing until the last refusal of the flood is logged: one that took its first message sooner
+    // would have room for the second.
+    const auto times = [&](const std::string& line) {
+        const std::string log = Logged();
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        return count;
+    };
     const auto flood = [&](int count, size_t size, const char* refused) {
+        const size_t before = times(refused);
         for (test::UiClient* client : clients) client->Pause();
         ui.Push(kDashboard.guid, Format("flood %d %zu", count, size - 1));
-        ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), refused); }));
+        ASSERT_TRUE(test::Eventually([&] { return times(refused) > before; }));
         for (test::UiClient* client : clients) client->Resume();
     };
     flood(1, 30 * kMiB, "Dropping messages for Two");
@@ -401,7 +410,7 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     EXPECT_EQ(two.Next(kDashboard.guid), "after");
 
     // And one at a time for each client.
-    flood(2, 10 * kMiB, "Dropping messages for One");
+    flood(2, 10 * kMiB, "Dropping messages for Two");
     for (test::UiClient* client : clients) {
         EXPECT_EQ(client->Next(kDashboard.guid).size(), 10 * kMiB);
         EXPECT_EQ(client->NextEvent("messagesDropped")["limit"], kLongLimit);
