@@ -54,8 +54,10 @@ TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
     }
     ASSERT_TRUE(Eventually([&] { return answering == ConnectionLimit::kMostPerProcess; }));
 
+    // The host may close it before its request is written, or after: either way it is never answered.
     const Handle next = Connect();
-    ASSERT_TRUE(SendRequest(next));
+    ASSERT_TRUE(next);
+    SendRequest(next);
     char reply[16];
     DWORD count = 0;
     bool answered = true;
