@@ -118,6 +118,7 @@ void WriteText(const LogSite& site, unsigned level, const std::wstring& text) {
 }  // namespace
 
 void LogLine::Write(const LogSite& site, unsigned level) const {
+    for (const RepeatedLines::Line& line : LibraryRepeatedLines().Due()) WriteText(line.site, line.level, line.text);
     WriteText(site, level, static_cast<std::wostringstream&>(*stream_).str());
 }
 

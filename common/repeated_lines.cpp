@@ -63,6 +63,18 @@ bool IsUserShare(const std::wstring& share) {
     return share.starts_with(L"user ");
 }
 
+// A text cut to what is kept of it, with "..." where it was cut.
+std::wstring Kept(std::wstring_view text) {
+    std::wstring kept(text.substr(0, RepeatedLines::kLongestKept));
+    if (kept.size() < text.size()) kept += L"...";
+    return kept;
+}
+
+// The name of the kind that takes a place's lines beyond its own kinds: it begins with no digit, as the others do.
+std::wstring PlaceOverflowOf(const std::wstring& place) {
+    return L"*" + place;
+}
+
 }  // namespace
 
 RefusalKey RefusalKeyOf(const RequestContext& context) {
@@ -132,6 +144,14 @@ RepeatedLines::Asker& RepeatedLines::AskerFor(const RefusalKey& key, millisecond
     return askers_[share];
 }
 
+std::vector<RepeatedLines::Line> RepeatedLines::Due() {
+    const milliseconds now = platform::Clock().Ticks();
+    std::vector<Line> lines;
+    const std::lock_guard lock(mutex_);
+    if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
+    return lines;
+}
+
 std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, const LogSite& site, unsigned level,
                                                       std::wstring_view text) {
     const milliseconds now = platform::Clock().Ticks();
@@ -140,11 +160,23 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
     if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
 
     Asker& asker = AskerFor(key, now, lines);
-    const std::wstring_view kept = text.substr(0, kLongestKept);
-    const std::wstring kindName = std::to_wstring(key.client) + L'|' + PlaceOf(site, level) + L'|' + LineShape(kept);
+    const std::wstring kept = Kept(text);
+    const std::wstring place = std::to_wstring(key.client) + L'|' + PlaceOf(site, level) + L'|';
+    const std::wstring shaped = place + LineShape(text.substr(0, kLongestKept));
+    // Past the place's own kinds, its further lines are the place's overflow.
+    std::wstring kindName;
+    const auto nameKind = [&] {
+        size_t ofPlace = 0;
+        for (auto k = asker.kinds.lower_bound(place); k != asker.kinds.end() && k->first.starts_with(place); ++k) {
+            ++ofPlace;
+        }
+        const bool isNew = !asker.kinds.contains(shaped);
+        kindName = isNew && ofPlace >= kMostKindsOfOnePlace ? PlaceOverflowOf(place) : shaped;
+    };
     // Past its share an asker's new kinds are one kind, the overflow, named so that no line's kind meets it.
     const auto isFull = [&] { return asker.kinds.size() - asker.kinds.contains(L"") >= kMostKindsOfOne; };
     const auto findKind = [&] {
+        nameKind();
         if (const auto known = asker.kinds.find(kindName); known != asker.kinds.end()) return known;
         return isFull() ? asker.kinds.find(L"") : asker.kinds.end();
     };
@@ -159,7 +191,7 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
         asker.kinds.emplace(
             isOverflow ? L"" : kindName,
             Kind{.site = site, .level = level, .written = now, .writtenNumbers = numbers, .isOverflow = isOverflow});
-        lines.push_back({site, level, std::wstring(text)});
+        lines.push_back({site, level, kept});
         return lines;
     }
 
@@ -167,7 +199,6 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
     if (!Passed(kind, now)) {
         ++kind.heldBack;
         kind.lastHeldBack = kept;
-        if (kept.size() < text.size()) kind.lastHeldBack += L"...";
         kind.site = site;
         kind.level = level;
         if (numbers != kind.writtenNumbers && std::ranges::find(kind.numbers, numbers) == kind.numbers.end()) {
@@ -179,7 +210,7 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
         }
         return lines;
     }
-    lines.push_back({site, level, std::wstring(text) + CountOf(kind, kind.heldBack, numbers)});
+    lines.push_back({site, level, kept + CountOf(kind, kind.heldBack, numbers)});
     kind = Kind{.site = site, .level = level, .written = now, .writtenNumbers = numbers, .isOverflow = kind.isOverflow};
     return lines;
 }

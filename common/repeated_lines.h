@@ -61,12 +61,16 @@ public:
     // is told by its place, shape and client (LineShape); past the share, the asker's further kinds within the
     // interval are counted as one.
     static constexpr size_t kMostKindsOfOne = 32;
+    // Kinds that one client may have of one place: a text can be made new by a string that the client chose, such as a
+    // path, so beyond these the place's further lines are counted as one more kind, and what one client holds is
+    // bounded by the code as well as by its user's share.
+    static constexpr size_t kMostKindsOfOnePlace = 4;
     // Users with a share of their own; further users' lines are kept as those of an unknown user.
     static constexpr size_t kMostUsers = 16;
     // Of the numbers of the lines held back, so many of the ones unlike the written line's are named in its count.
     static constexpr size_t kMostNumbersNamed = 8;
-    // Of a line's text, so many characters tell its kind and are kept to be written later: a client may make a line
-    // as long as its request.
+    // Of a line's text, so many characters tell its kind, are kept to be written later and are written at all: a
+    // client may make a line as long as its request.
     static constexpr size_t kLongestKept = 1024;
 
     // A line to write now.
@@ -79,6 +83,9 @@ public:
     // The lines to write for this one, in order: those of kinds that are forgotten now with lines held back, then
     // this one, unless it is held back.
     std::vector<Line> Admit(const RefusalKey& key, const LogSite& site, unsigned level, std::wstring_view text);
+    // The lines of the kinds that are forgotten now with lines held back, for a line that is written without the
+    // count: so a flood's last count waits for the library's next line of any sort, not for its next repeatable one.
+    std::vector<Line> Due();
 
 private:
     struct Kind {

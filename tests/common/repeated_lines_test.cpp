@@ -28,6 +28,8 @@ protected:
 
     // From one place, whoever asks.
     static void Refuse(const RefusalKey& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    // From another.
+    static void RefuseElsewhere(const RefusalKey& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
 
     static RefusalKey Client(const wchar_t* user, uint32_t origin) { return RefusalKey::OfUser(user, origin); }
 
@@ -108,6 +110,28 @@ TEST_F(RepeatedLineCount, TheNumbersOfTheLinesHeldBackAreWrittenWithTheirCount) 
     computer.clock.Advance(milliseconds(500));
     Refuse(user, L"Unexpected command type: 9");
     EXPECT_EQ(Lines("Unexpected command type: 9 (and 3 more like it since the last, with 2, 5)", true), 1u);
+}
+
+TEST_F(RepeatedLineCount, ATextThatAClientMakesNewOrLongTakesLittleOfTheLog) {
+    // A client that puts a new name into each line, as a path that it chose, takes a few kinds of that place only.
+    const RefusalKey user = Client(L"S-1-5-21-600", 1);
+    for (wchar_t letter = L'a'; letter <= L'z'; ++letter)
+        Refuse(user, L"Refused the path C:\\" + std::wstring(1, letter));
+    EXPECT_EQ(Lines("Refused the path "), RepeatedLines::kMostKindsOfOnePlace + 1)
+        << "the place's own kinds, and the first line past them";
+    RefuseElsewhere(user, L"Refused: from another place");
+    EXPECT_EQ(Lines("Refused: from another place", true), 1u) << "the user's share is not used up";
+
+    // A line is written, and held back, only so long.
+    const std::string kept(RepeatedLines::kLongestKept - std::string_view("Refused: long ").size(), 'x');
+    Refuse(Client(L"S-1-5-21-600", 2), L"Refused: long " + std::wstring(5000, L'x'));
+    EXPECT_EQ(Lines("Refused: long " + kept + "...", true), 1u);
+
+    // When the minute is over, the count of those held back is written with the library's next line of any sort.
+    for (int i = 0; i < 4; ++i) RefuseElsewhere(Client(L"S-1-5-21-700", 1), L"Refused: then quiet");
+    computer.clock.Advance(RepeatedLines::kInterval);
+    LOG_INFO(L"a line of the service's own");
+    EXPECT_EQ(Lines("Refused: then quiet (and 2 more like it since the last)", true), 1u);
 }
 
 }  // namespace
