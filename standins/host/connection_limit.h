@@ -26,8 +26,8 @@ public:
         bool shed = false;  // closed early to make room, and no longer counted
     };
 
-    // Whether the connection may be served; if so, it counts until Leave. A refusal is logged once for each process
-    // while it holds any.
+    // Whether the connection may be served; if so, it counts until Leave. A refusal's line is counted for the process's
+    // user (common/repeated_lines.h).
     bool Admit(Held& held);
     void Leave(Held& held);
 

@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/result.h"
+#include "standins/host/process_user.h"
 
 namespace ostrivan::standins {
 namespace {
@@ -17,7 +18,7 @@ constexpr char kAcknowledged[] = "";
 // user's refusals are counted, not each written.
 template <class Asker>
 std::string Refuse(const Asker& asker, const char* reason) {
-    LOG_REFUSAL(RefusalKey::OfUser(asker.user, asker.process), L"Refused a request: " << reason);
+    LOG_REFUSAL(RefusalKeyOf(asker.process, asker.user), L"Refused a request: " << reason);
     Json::Value reply;
     reply["error"] = reason;
     return WriteJson(reply);
