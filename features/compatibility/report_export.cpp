@@ -103,12 +103,12 @@ bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Ha
         return false;
     }
     if (!Write(file, kByteOrderMark)) {
-        LOG_ERROR(kSmartNotWritten);
+        LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
         return false;
     }
     IDIM* manager = Disks();
     if (!manager || manager->GetDiskCount() == 0) {
-        LOG_ERROR(kSmartNotWritten);
+        LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
         return true;  // the system's description is still worth having
     }
 
@@ -116,9 +116,9 @@ bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Ha
         const Owned<ISICommon> table(manager->GetNewSmartInfo_Common(index));
         const Owned<IDIComm> disk(manager->GetNewDiskInfo_Common(index));
         if (!table || !disk) {
-            LOG_ERROR(L"Disk common information not available");
+            LOG_REFUSAL(ThisRequest(), L"Disk common information not available");
         } else if (!Write(file, SmartBlock(*disk, *table))) {
-            LOG_ERROR(kSmartNotWritten);
+            LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
             return false;
         }
     }
@@ -131,7 +131,7 @@ bool Delvor::_ExportSystemInformation(const Handle& file) const {
 
     for (const std::wstring& section : sections) {
         if (!Write(file, section)) {
-            LOG_ERROR(L"ExportSystemInformation : Fail to Write Export file");
+            LOG_REFUSAL(ThisRequest(), L"ExportSystemInformation : Fail to Write Export file");
             return false;
         }
     }

@@ -159,13 +159,13 @@ void Jobs::RemoveHistory() {
 
 void Jobs::StartManagementInstrumentation(const RequestContext& asker, const std::string& from) {
     Queue(
-        [] {
+        [asker] {
             platform::IServices& services = platform::Services();
             const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
             const platform::ServiceHandle service(manager ? services.Open(manager.get(), L"Winmgmt", SERVICE_START)
                                                           : nullptr);
             if ((!service || !services.Start(service.get())) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
-                LOG_ERROR(L"Failed to start the management instrumentation, err: " << GetLastError());
+                LOG_REFUSAL(asker, L"Failed to start the management instrumentation, err: " << GetLastError());
             }
         },
         AnswerFailed(asker, from, "startWMI"));
@@ -173,16 +173,19 @@ void Jobs::StartManagementInstrumentation(const RequestContext& asker, const std
 
 void Jobs::Restart(const RequestContext& asker, const std::string& from) {
     Queue(
-        [] {
-            if (!platform::Power().Restart()) LOG_ERROR(L"Failed to restart the computer, err: " << GetLastError());
+        [asker] {
+            if (!platform::Power().Restart())
+                LOG_REFUSAL(asker, L"Failed to restart the computer, err: " << GetLastError());
         },
         AnswerFailed(asker, from, "doReboot"));
 }
 
 void Jobs::ShutDown(const RequestContext& asker, const std::string& from) {
     Queue(
-        [] {
-            if (!platform::Power().ShutDown()) LOG_ERROR(L"Failed to shut the computer down, err: " << GetLastError());
+        [asker] {
+            if (!platform::Power().ShutDown()) {
+                LOG_REFUSAL(asker, L"Failed to shut the computer down, err: " << GetLastError());
+            }
         },
         AnswerFailed(asker, from, "doShutdown"));
 }

@@ -114,7 +114,7 @@ void Yelvan::_IntegrityCheckThread(uint32_t disk, const std::wstring& root, Yelv
     } else if (result == kDiagnosisStopped) {
         endEvent.outcome = DISOutcome::kStopped;
     } else {
-        LOG_ERROR(L"Failed to Execute Integrity Check");
+        LOG_REFUSAL(ThisRequest(), L"Failed to Execute Integrity Check");
     }
 }
 
@@ -132,9 +132,9 @@ void Yelvan::_SelfTestThread(uint32_t disk, bool extended, YelvanFeatMsg& endEve
         }
     } else if (result == kDiagnosisStopped) {
         endEvent.outcome = DISOutcome::kStopped;
-        LOG_INFO(L"SelfTest stopped.");
+        LOG_REPEATABLE_AT(LOG_SITE, ThisRequest(), kLogInfo, L"SelfTest stopped.");
     } else {
-        LOG_ERROR(L"SelfTest failed");
+        LOG_REFUSAL(ThisRequest(), L"SelfTest failed");
     }
     endEvent.selfTestLog = SelfTestLogOf(*diagnosisManager_, disk);
 }

@@ -11,13 +11,13 @@ GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter)
     listed_ = false;
 
     if (const int result = business_->InitCleanHandlers(driveLetter); result != kCleanOk) {
-        LOG_ERROR(L"Disk Clean Handler Initilization Failed.");
+        LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Initilization Failed.");
         reply.errorType = ToErrType(result);
         return reply;
     }
     std::vector<CleanHandlerInfo> handlers;
     if (const int result = business_->ScanCleanHandlers(handlers); result != kCleanOk) {
-        LOG_ERROR(L"Disk Clean Handler Scanning Failed.");
+        LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Scanning Failed.");
         reply.errorType = ToErrType(result);
         return reply;
     }
@@ -33,8 +33,8 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
     });
     std::vector<VolCleanSize> results;
     const int result = listed_ ? business_->PurgeCleanHandlers(selections, results) : kCleanFailed;
-    if (!listed_) LOG_ERROR(L"Nothing has been listed to purge.");
-    if (result != kCleanOk) LOG_ERROR(L"Disk Clean Handler Purge Failed.");
+    if (!listed_) LOG_REFUSAL(ThisRequest(), L"Nothing has been listed to purge.");
+    if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Purge Failed.");
 
     GlorvinFeatMsg reply(Reply::Purged);
     reply.errorType = ToErrType(result);
@@ -42,11 +42,11 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
         reply.gainedFreeSpace += bytes;
         IDIM* disks = Disks();
         if (!disks || bytes == 0) {
-            LOG_ERROR(L"Failed to get disk object [" << diskIndex << L"]");
+            LOG_REFUSAL(ThisRequest(), L"Failed to get disk object [" << diskIndex << L"]");
         } else if (const DiskClaim claim{*disks, diskIndex}) {
             claim->UpdateFreeSpace(volume, static_cast<int64_t>(bytes));
         } else {
-            LOG_ERROR(L"Failed to claim disk no update[" << diskIndex << L"]");
+            LOG_REFUSAL(ThisRequest(), L"Failed to claim disk no update[" << diskIndex << L"]");
         }
     }
     return reply;
@@ -54,7 +54,7 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
 
 GlorvinFeatMsg Glorvin::_ShowCleanHandleSettings(const std::wstring& handlerName) {
     const int result = business_->ShowCleanHandlerProperties(handlerName, FindWindowW(nullptr, product::kWindowTitle));
-    if (result != kCleanOk) LOG_ERROR(L"Disk Clean Handler ShowProperties Failed.");
+    if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler ShowProperties Failed.");
 
     GlorvinFeatMsg reply(Reply::CleanSettingsShown);
     reply.errorType = ToErrType(result);

@@ -80,21 +80,22 @@ void AddNvme(const IDINVMe& nvme, DeviceInfo& info) {
     if (width > 0 && width <= UINT32_MAX) info.currentLinkWidth = static_cast<uint32_t>(width);
 }
 
-void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& site) {
+// A client may ask as often as it likes: the lines are counted for it (common/repeated_lines.h).
+void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& site, const RequestContext& asker) {
     const int type = disks.GetIntfTypeOfDev(index);
     switch (type) {
         case kIntfTypeSata:
             if (const Owned<IDISata> sata{disks.GetNewDiskInfo_ExtSata(index)}) {
                 AddSata(*sata, info);
             } else {
-                LOG_AT(site, kLogError, L"SATA disk object not found");
+                LOG_REPEATABLE_AT(site, asker, kLogError, L"SATA disk object not found");
             }
             break;
         case kIntfTypeNvme:
             if (const Owned<IDINVMe> nvme{disks.GetNewDiskInfo_ExtNVMe(index)}) {
                 AddNvme(*nvme, info);
             } else {
-                LOG_AT(site, kLogError, L"NVMe disk object not found");
+                LOG_REPEATABLE_AT(site, asker, kLogError, L"NVMe disk object not found");
             }
             break;
         case kIntfTypeUsb:
@@ -105,7 +106,7 @@ void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& s
                 info.usbSpeed = usb->GetUsbSpeed();
             }
             break;
-        default: LOG_AT(site, kLogError, L"Not sata or nvme"); return;
+        default: LOG_REPEATABLE_AT(site, asker, kLogError, L"Not sata or nvme"); return;
     }
     info.interfaceType = type;
 }
@@ -121,7 +122,7 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
         if (const DiskClaim claim{*disks, diskIndex}) {
             claim->UpdateOneDiskInfo();
         } else {
-            LOG_ERROR(L"Failed to claim disk no update[" << diskIndex << L"]");
+            LOG_REFUSAL(ThisRequest(), L"Failed to claim disk no update[" << diskIndex << L"]");
         }
     }
 
@@ -140,7 +141,7 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
         LOG_REFUSAL(ThisRequest(), L"smart disk object not found");
     }
 
-    AddInterface(*disks, diskIndex, reply.disk, LOG_SITE);
+    AddInterface(*disks, diskIndex, reply.disk, LOG_SITE, ThisRequest());
     return reply;
 }
 

@@ -61,7 +61,7 @@ Error Rudmere::SwitchLowPower(const LogSite& site, uint8_t disk, bool (ISendral:
         return Error::kNotIdentified;
     }
     if (OnDrive(disk, operation)) return Error::kNone;
-    LOG_AT(site, kLogError, L"Failed to " << verb << L" LPM disk info [" << disk << L"]");
+    LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Failed to " << verb << L" LPM disk info [" << disk << L"]");
     return Error::kFailed;
 }
 
@@ -71,12 +71,12 @@ int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
     const Library library(L"Ivrell.dll");
     auto* const create = library.Find<decltype(CreateNew_ModelRule)>("CreateNew_ModelRule");
     if (!create) {
-        LOG_ERROR(L"Failed to load MC");
+        LOG_REFUSAL(ThisRequest(), L"Failed to load MC");
         return kRuleUnsupported;
     }
     const Owned<IIvrell> rules(create());
     if (!rules || !info) {
-        LOG_ERROR(L"Failed to get MC object");
+        LOG_REFUSAL(ThisRequest(), L"Failed to get MC object");
         return kRuleUnsupported;
     }
     return rules->GetFPMSupportedMap(info->GetModelName(), info->GetFirmwareVersion());
@@ -90,7 +90,7 @@ LowPowerStatus Rudmere::_IsLPMEnabled(uint8_t disk) {
     }
     bool enabled = false;
     if (!OnDrive(disk, [&](ISendral& drive) { return drive.IsLPMEnabled(&enabled); })) {
-        LOG_ERROR(L"Failed to check LPM status disk info [" << disk << L"]");
+        LOG_REFUSAL(ThisRequest(), L"Failed to check LPM status disk info [" << disk << L"]");
         return LowPowerStatus::kUnknown;
     }
     return enabled ? LowPowerStatus::kOn : LowPowerStatus::kOff;

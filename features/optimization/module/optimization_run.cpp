@@ -6,8 +6,10 @@
 #include "features/optimization/module/rudmere.h"
 #include "platform/clock.h"
 
-// The steps of the run log in the run's name.
-#define LOG_RUN(level, message) LOG_AT(LOG_SITE_AS("Rudmere::_ExecutePO"), level, message)
+// The steps of the run log in the run's name. A client may start runs as often as it likes, and one that is refused at
+// once ends at once: the lines are counted for it (common/repeated_lines.h).
+#define RUN_SITE LOG_SITE_AS("Rudmere::_ExecutePO")
+#define LOG_RUN(level, message) LOG_REPEATABLE_AT(RUN_SITE, ThisRequest(), level, message)
 
 namespace ostrivan::optimization {
 namespace {
@@ -24,8 +26,8 @@ constexpr int kFinished = 100;
 // Windows sends the TRIM commands a little after the deletion.
 constexpr std::chrono::milliseconds kTrimTime{3000};
 
-Error Refuse(Error error, const wchar_t* reason, uint8_t disk) {
-    LOG_RUN(kLogError, reason << L" [" << disk << L"]");
+Error Refuse(const RequestContext& asker, Error error, const wchar_t* reason, uint8_t disk) {
+    LOG_REPEATABLE_AT(RUN_SITE, asker, kLogError, reason << L" [" << disk << L"]");
     return error;
 }
 
@@ -57,7 +59,7 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
         LOG_RUN(kLogError, L"Failed to get disk/system info");
         return Error::kFailed;
     }
-    if (disk >= disks->GetDiskCount()) return Refuse(Error::kFailed, L"Invalid device index", disk);
+    if (disk >= disks->GetDiskCount()) return Refuse(ThisRequest(), Error::kFailed, L"Invalid device index", disk);
 
     const bool trimWasOn = system->IsOSTrimEnabled();
     if (!trimWasOn && !system->SetOSTrim(true)) {
@@ -70,8 +72,9 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
 
     if (const Error error = CheckDrive(disk); error != Error::kNone) return error;
     const Owned<IDIComm> info = NewDiskRecord(disk);
-    if (!info) return Refuse(Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
-    if (_IsDynamicDisk(info->GetPhysicalDriveNumber())) return Refuse(Error::kDynamicDisk, L"Dynamic disk", disk);
+    if (!info) return Refuse(ThisRequest(), Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
+    if (_IsDynamicDisk(info->GetPhysicalDriveNumber()))
+        return Refuse(ThisRequest(), Error::kDynamicDisk, L"Dynamic disk", disk);
 
     serial = info->GetSerialNumber();
     return OptimizeVolumes(disk, *info->GetVolumes());
@@ -80,7 +83,7 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
 Error Rudmere::CheckDrive(uint8_t disk) {
     ReportProgress(disk, kStarted);
     if (!OnDrive(disk, &ISendral::RetrieveDiskInfo)) {
-        return Refuse(Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
+        return Refuse(ThisRequest(), Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
     }
 
     // Each check is reported, passed or not.
@@ -90,11 +93,12 @@ Error Rudmere::CheckDrive(uint8_t disk) {
         return answer;
     };
     if (!ask(&ISendral::IsTrimSupported, kTrimChecked)) {
-        return Refuse(Error::kNoTrimSupport, L"Disk not support TRIM", disk);
+        return Refuse(ThisRequest(), Error::kNoTrimSupport, L"Disk not support TRIM", disk);
     }
-    if (ask(&ISendral::IsLocked, kLockChecked)) return Refuse(Error::kLocked, L"Disk security locked", disk);
+    if (ask(&ISendral::IsLocked, kLockChecked))
+        return Refuse(ThisRequest(), Error::kLocked, L"Disk security locked", disk);
     if (!ask(&ISendral::DoDiskIdentify, kIdentified)) {
-        return Refuse(Error::kNotIdentified, L"Failed to identify disk", disk);
+        return Refuse(ThisRequest(), Error::kNotIdentified, L"Failed to identify disk", disk);
     }
     return Error::kNone;
 }
@@ -134,18 +138,19 @@ void Rudmere::ReportProgress(uint8_t disk, int percent) {
 }
 
 // A disk that cannot be asked counts as a basic one.
-bool Rudmere::_IsDynamicDisk(uint32_t physicalDrive) {
+bool Rudmere::_IsDynamicDisk(uint32_t physicalDrive) const {
     const std::wstring path = L"\\\\.\\PHYSICALDRIVE" + std::to_wstring(physicalDrive);
     const platform::Device disk(path, platform::kReadWrite);
     if (!disk) {
-        LOG_ERROR(L"IsDynamicDisk : Failed to CreateFileA at volume [" << path << L"] with err [" << GetLastError()
-                                                                       << L"]");
+        LOG_REFUSAL(ThisRequest(), L"IsDynamicDisk : Failed to CreateFileA at volume [" << path << L"] with err ["
+                                                                                        << GetLastError() << L"]");
         return false;
     }
     const auto layout = ReadDriveLayout(disk);
     if (!layout) {
-        LOG_ERROR(L"IsDynamicDisk : Fail to DeviceIoControl - IOCTL_DISK_GET_DRIVE_LAYOUT_EX with err ["
-                  << GetLastError() << L"]");
+        LOG_REFUSAL(ThisRequest(),
+                    L"IsDynamicDisk : Fail to DeviceIoControl - IOCTL_DISK_GET_DRIVE_LAYOUT_EX with err ["
+                        << GetLastError() << L"]");
         return false;
     }
     return std::ranges::any_of(layout->entries, [](const PARTITION_INFORMATION_EX& entry) {

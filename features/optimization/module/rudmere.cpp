@@ -55,8 +55,13 @@ int Rudmere::_ProcesPOCmd(const char* json) {
         case Command::kCachingOn:
             replyOnCaching(ReplyKind::kCachingSwitched, [&](IBrenvik* caching) { return _EnableTARVO(caching, disk); });
             break;
-        case Command::kCachingOff: replyOnCaching(ReplyKind::kCachingSwitched, _DisableTARVO); break;
-        case Command::kCachingOffForUpdate: replyOnCaching(ReplyKind::kCachingSwitched, _DisableTARVOForUpdate); break;
+        case Command::kCachingOff:
+            replyOnCaching(ReplyKind::kCachingSwitched, [&](IBrenvik* caching) { return _DisableTARVO(caching); });
+            break;
+        case Command::kCachingOffForUpdate:
+            replyOnCaching(ReplyKind::kCachingSwitched,
+                           [&](IBrenvik* caching) { return _DisableTARVOForUpdate(caching); });
+            break;
         case Command::kModeInfo: {
             const std::lock_guard lock(commandLock_);
             Reply(_GetPOModeInfo(disk));

@@ -53,7 +53,7 @@ private:
     Error OptimizeVolumes(uint8_t disk, const std::vector<VolumeRecord>& volumes);
     bool OptimizeVolume(const std::wstring& letter);
     void ReportProgress(uint8_t disk, int percent);
-    static bool _IsDynamicDisk(uint32_t physicalDrive);
+    bool _IsDynamicDisk(uint32_t physicalDrive) const;
 
     // run_record.cpp
     static std::optional<std::wstring> _GetPORecordFilePath();
@@ -72,11 +72,11 @@ private:
     LowPowerStatus _IsLPMEnabled(uint8_t disk);
 
     // caching_control.cpp
-    static CachingLibrary _LoadTARVOLibrary();
+    CachingLibrary _LoadTARVOLibrary() const;
     TARVO_INFO _GetTARVOStatus(IBrenvik* caching);
     TARVO_INFO _EnableTARVO(IBrenvik* caching, uint8_t disk);
-    static TARVO_INFO _DisableTARVO(IBrenvik* caching);
-    static TARVO_INFO _DisableTARVOForUpdate(IBrenvik* caching);
+    TARVO_INFO _DisableTARVO(IBrenvik* caching);
+    TARVO_INFO _DisableTARVOForUpdate(IBrenvik* caching);
 
     // modes.cpp
     RudmereFeatMsg _GetPOModeInfo(uint8_t disk);

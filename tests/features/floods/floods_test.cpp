@@ -5,8 +5,10 @@
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 #include "sim/ata/sata_drive.h"
+#include "sim/caching_feature.h"
 #include "sim/volume.h"
 #include "tests/support/feature_test.h"
+#include "tests/support/hidden_file.h"
 
 namespace ostrivan {
 namespace {
@@ -100,6 +102,26 @@ TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
         serviceMessages.TakeAll();
     }
     EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+}
+
+// A request that the feature carries out but that fails the same way each time, as a switch of a drive or of an outside
+// library that does not work, may also be sent as often as a client likes.
+TEST_F(Floods, ACommandThatFailsEachTimeIsWrittenOnceAMinute) {
+    sim::CachingFeature& caching = sim::CachingFeatureOf(computer);
+    caching.switchError = 12;
+    caching.statusCodes = {{4, 4}};
+    Load(L"Rudmere.dll");
+    const auto flood = [&](int command) {
+        SCOPED_TRACE(command);
+        const size_t before = LinesLogged().size();
+        const std::string request = Format(R"({"PO_CMD_TYPE":%d,"PO_DISK_INDEX":0})", command);
+        for (int i = 0; i < kFlood; ++i) Send(request);
+        EXPECT_LE(LinesLogged().size() - before, kMostKinds);
+    };
+    const int kCachingCommands[] = {7, 8, 9, 11};
+    for (const int command : kCachingCommands) flood(command);
+    const test::HiddenFile library(L"Brenvik.dll");
+    for (const int command : kCachingCommands) flood(command);
 }
 
 }  // namespace
