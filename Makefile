@@ -15,6 +15,11 @@ help:
 	@echo "make format    format the sources"
 	@echo "make clean     remove build/ and dist/"
 
+# The presets that a target builds, in order: each preset's set-up then names the room that all of them still need.
+test: export OSTRIVAN_PRESETS = $(PRESETS)
+bench: export OSTRIVAN_PRESETS = win64 win32test linux
+package: export OSTRIVAN_PRESETS = win32 linux32
+
 # The 32-bit tests need a kernel that runs i386 programs. Where it does not, build/win32test.skipped says why, and
 # the preset is passed over.
 $(PRESETS):

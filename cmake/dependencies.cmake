@@ -1,11 +1,20 @@
 # The libraries that scripts/setup.sh built into the shared cache, as targets named deps::<name>.
 
-if(NOT "$ENV{OSTRIVAN_CACHE}" STREQUAL "")
-    set(OSTRIVAN_CACHE $ENV{OSTRIVAN_CACHE})
-elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(OSTRIVAN_CACHE $ENV{XDG_CACHE_HOME}/ostrivan)
-else()
-    set(OSTRIVAN_CACHE $ENV{HOME}/.cache/ostrivan)
+# scripts/configure.sh names the cache, which then stays in CMakeCache.txt, also for the runs of CMake that a build
+# starts. Without it, the cache is found as the scripts find it: OSTRIVAN_CACHE, the checkout's own (build/cache), or
+# the default.
+if(NOT DEFINED CACHE{OSTRIVAN_CACHE})
+    set(configured_cache ${PROJECT_SOURCE_DIR}/build/cache)
+    if(NOT "$ENV{OSTRIVAN_CACHE}" STREQUAL "")
+        set(cache $ENV{OSTRIVAN_CACHE})
+    elseif(EXISTS ${configured_cache})
+        file(STRINGS ${configured_cache} cache LIMIT_COUNT 1)
+    elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+        set(cache $ENV{XDG_CACHE_HOME}/ostrivan)
+    else()
+        set(cache $ENV{HOME}/.cache/ostrivan)
+    endif()
+    set(OSTRIVAN_CACHE ${cache} CACHE PATH "The shared cache of dependencies and Wine prefixes (scripts/setup.sh)")
 endif()
 
 # A library whose recipe changed lies in a folder of a new name, so that checkouts from before keep the old one: one row

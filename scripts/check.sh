@@ -23,7 +23,7 @@ done
 build() {
     local preset=$1
     shift
-    scripts/configure.sh "$preset"
+    run_script configure.sh "$preset"
     cmake --build "build/$preset" -j "$parallel_jobs" --target "$@" -- --quiet -k 8
 }
 

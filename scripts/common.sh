@@ -18,9 +18,11 @@ on_error() {
 set -o errtrace
 trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$LINENO"' ERR
 
-# Dependencies and the Wine prefixes live outside the work tree, so that every checkout shares them.
-# cmake/dependencies.cmake finds the cache by the same rule.
-cache=${OSTRIVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}
+# Dependencies and the Wine prefixes live outside the work tree, so that every checkout shares them. A checkout keeps
+# the cache that it was configured with, in build/cache, and uses it until OSTRIVAN_CACHE names another, for which
+# scripts/configure.sh then configures the build folders anew; it hands the cache to cmake/dependencies.cmake.
+configured_cache=$(cat "$root/build/cache" 2>/dev/null || true)
+cache=$(realpath -ms -- "${OSTRIVAN_CACHE:-${configured_cache:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}}")
 
 # Debian's `wine` starts the 32-bit loader first once wine32 is installed, and that loader cannot start anything in a
 # 64-bit prefix made without it. So each width of program has its own loader, and the templates are named after the
@@ -43,7 +45,7 @@ find_wine
 kernel_runs_i386() {
     local probe=$cache/probe/i386
     if [[ ! -x $probe ]]; then
-        mkdir -p "${probe%/*}"
+        make_folder "${probe%/*}"
         # Under a name of this run's own, since tests that run at once may all build it.
         gcc -m32 -static -nostdlib -ffreestanding -fno-stack-protector -fno-pic -O1 -o "$probe.$BASHPID" -x c - <<'PROBE' || return 1
 static long call(long number, long argument) {
@@ -60,6 +62,7 @@ void _start(void) {
 }
 PROBE
         mv "$probe.$BASHPID" "$probe"
+        hand_over "$probe"
     fi
     "$probe" 2>/dev/null
 }
@@ -87,6 +90,17 @@ die() {
     exit 1
 }
 
+# run_script SCRIPT [ARGUMENT...]: runs another of these scripts, which names its own failure: this one then stops with
+# its status, without naming the failure a second time. Only an end by a signal, which the other could not name, is
+# named here.
+run_script() {
+    local status=0
+    "$root/scripts/$1" "${@:2}" || status=$?
+    ((status == 0)) && return 0
+    ((status <= 128 || status == 130)) || say "scripts/$* was ended by signal $((status - 128))"
+    exit "$status"
+}
+
 # How many jobs a build runs at once: JOBS, or one for each processor.
 parallel_jobs=${JOBS:-$(nproc)}
 [[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] || die "JOBS is the number of jobs to run at once, not '$parallel_jobs'"
@@ -102,6 +116,24 @@ refuse_sudo() {
         "itself when it installs packages, and what root would make in $root could not be changed by $owner"
 }
 [[ -n ${packages_only:-} ]] || refuse_sudo
+
+# Run through sudo with the user's HOME (`sudo -E scripts/setup.sh`), a script would leave folders and files of root's
+# in the user's cache, which the user's next run could neither change nor remove. What the scripts make there goes to
+# the owner of the folder that holds it: the user's in the user's home, root's in root's.
+hand_over() { # hand_over PATH...
+    ((EUID == 0)) && [[ ${SUDO_UID:-0} != 0 ]] || return 0
+    local path
+    for path in "$@"; do chown -h --reference="$(dirname "$path")" "$path"; done
+}
+
+make_folder() { # make_folder FOLDER: mkdir -p, with each folder that it makes handed over
+    local folder=$1 new=()
+    until [[ -d $folder ]]; do
+        new=("$folder" "${new[@]}")
+        folder=$(dirname "$folder")
+    done
+    for folder in "${new[@]}"; do mkdir -p "$folder" && hand_over "$folder"; done
+}
 
 # refuse_others FILE...: stops at once where one of these files or folders, if it is there, belongs to another user
 # (root, say, after a run through sudo) and cannot be written in, rather than at the first write, deep in a build.
@@ -127,10 +159,59 @@ size_text() { # size_text MB
     if (($1 >= 1000)); then awk -v mb="$1" 'BEGIN { printf "%.1f GB", mb / 1000 }'; else echo "$1 MB"; fi
 }
 
-# need_space FOLDER MB WHAT [ADVICE]: stops before a long step unless FOLDER's disk has MB to spare for WHAT.
+# disk_of FOLDER: the number of the disk (file system) that holds FOLDER, or will hold it once it is made.
+disk_of() {
+    local folder=$1
+    until [[ -e $folder ]]; do folder=$(dirname "$folder"); done
+    stat -c %d "$folder"
+}
+
+# About how much room a whole build of each preset takes in build/, in MB, with some to spare.
+declare -A build_space=([win64]=600 [win32test]=550 [linux]=200 [win32]=100 [linux32]=50)
+build_room() { # build_room PRESET: what the build of PRESET has still to take, what its folder holds counting towards it
+    local held=0 left
+    [[ ! -d $root/build/$1 ]] || held=$(du -sm "$root/build/$1" | cut -f1)
+    left=$((${build_space[$1]:-100} - held))
+    echo $((left > 0 ? left : 0))
+}
+
+# The steps that this run has still to take, this one among them, in order: lines WORK<tab>KEPT<tab>FOLDER<tab>WHAT,
+# where WORK is the room in MB that the step takes on FOLDER's disk while it works and KEPT what it leaves there.
+# scripts/setup.sh knows them.
+steps_to_come() { "$root/scripts/setup.sh" --steps; }
+
+# room_to_come FOLDER: the room that the steps to come need on FOLDER's disk together, in MB (each step needs what the
+# ones before it keep, and its own working room), and how many of them use that disk.
+room_to_come() {
+    local disk work kept folder
+    disk=$(disk_of "$1")
+    steps_to_come 2>/dev/null | while IFS=$'\t' read -r work kept folder _; do
+        [[ $(disk_of "$folder") != "$disk" ]] || echo "$work $kept"
+    done | awk '{ if (kept + $1 > most) most = kept + $1; kept += $2; count++ } END { print most + 0, count + 0 }'
+}
+
+# no_room FOLDER FREE NEEDED: what to say of the room on FOLDER's disk, which has FREE MB where the next step needs
+# NEEDED: the room that all the steps to come need there too, and how much to free.
+no_room() {
+    local total=0 count=0 lacking
+    read -r total count < <(room_to_come "$1") || true
+    ((total > $3)) || total=$3
+    lacking=$((total - $2))
+    if ((lacking <= 0)); then
+        echo ": free some space there"
+    elif ((count > 1)); then
+        echo "; the $count steps that this run has still to take there, this one among them, need about" \
+            "$(size_text "$total") together: free about $(size_text "$lacking") there"
+    else
+        echo ": free about $(size_text "$lacking") there"
+    fi
+}
+
+# need_space FOLDER MB WHAT [ADVICE]: stops before a long step unless FOLDER's disk has MB to spare for WHAT, naming
+# also what the steps after it need there.
 need_space() {
     local free
     free=$(free_mb "$1")
-    ((free >= $2)) || die "$3 needs about $(size_text "$2") free on the disk of $1, which has $(size_text "$free"):" \
-        "free some space there${4:+, $4}, then run the same command again"
+    ((free >= $2)) || die "$3 needs about $(size_text "$2") free on the disk of $1, which has $(size_text "$free")$(
+        no_room "$1" "$free" "$2")${4:+, $4}, then run the same command again"
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$root"
 
-command -v clang-format >/dev/null || scripts/setup.sh
+command -v clang-format >/dev/null || run_script setup.sh
 options=(-i)
 [[ ${1:-} != --check ]] || options=(--dry-run -Werror)
 find . \( -name build -o -name dist -o -name .git -o -name node_modules \) -prune -o \

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the given presets need and lack: Debian packages, then dependencies built into the shared cache.
-# Safe to run again after a failure, and from several checkouts at once.
+# Safe to run again after a failure or an interruption, and from several checkouts at once.
 #
 #   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32] [wine]
+#   scripts/setup.sh --steps     the steps still to take for the presets of OSTRIVAN_PRESETS, as steps_to_come says
 set -euo pipefail
 # Installing the packages alone makes nothing in the checkout, and may be done through sudo.
 (($#)) || packages_only=1
 source "$(dirname "$0")/common.sh"
+run_presets=("$@")
+[[ ${1:-} != --steps ]] || run_presets=()
 
 packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 dpkg-dev perl tcl libgtest-dev
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64
@@ -24,12 +27,30 @@ become_root() {
         { : </dev/tty; } 2>/dev/null ||
             die "installing packages takes root, and sudo needs a terminal to ask for your password: run the same" \
                 "command from a terminal, or run $root/scripts/setup.sh once as root, then the same command again"
-        sudo true || die "installing packages takes root, and sudo refused: run $root/scripts/setup.sh once as" \
-            "root, then the same command again"
+        # What sudo says goes to the terminal as it comes, and to a file, to tell wrong passwords from a refusal.
+        local said=$cache/logs/sudo.log
+        if ! { sudo true 2>&1 >&3 3>&- | tee "$said" >&2; } 3>&1; then
+            ! grep -q 'incorrect password' "$said" || die "sudo had three wrong passwords, and installs nothing" \
+                "without the right one: run the same command again, and give sudo your own password (not root's)"
+            die "installing packages takes root, and sudo refused: run $root/scripts/setup.sh once as root, then" \
+                "the same command again"
+        fi
     fi
     # One password for the whole set-up, however long its downloads take: sudo forgets it after a quarter of an
     # hour without use.
-    while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done >/dev/null 2>&1 9>&- &
+    while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done </dev/null >/dev/null 2>&1 9>&- &
+    keep_alive=$!
+}
+
+# stop_if_interrupted STATUS: ends the set-up as interrupted when a command that it waited for was ended by Ctrl-C or a
+# closing terminal. Where sudo runs the command on a terminal of its own (Debian's `use_pty`), Ctrl-C reaches the
+# command alone, and this shell learns of it only from the command's status.
+stop_if_interrupted() {
+    case $1 in
+    129) interrupted HUP ;;
+    130) interrupted INT ;;
+    143) interrupted TERM ;;
+    esac
 }
 
 # What reads as a failure in the output of apt, dpkg, a compiler or make.
@@ -53,8 +74,8 @@ fail_with() {
     for folder in "$@"; do
         free=$(free_mb "$folder")
         # A step that needs a little more than is left fails with about this much still free.
-        ((free >= 100)) || die "$what: no space is left on the disk of $folder ($(size_text "$free") free); free" \
-            "some space there, then run the same command again"
+        ((free >= 100)) || die "$what: no space is left on the disk of $folder ($(size_text "$free") free)$(
+            no_room "$folder" "$free" 0), then run the same command again"
     done
     die "$what; see $log, then run the same command again once its cause is mended"
 }
@@ -64,20 +85,37 @@ apt_install() {
     say "installing $*"
     become_root
     : >"$log"
-    "${sudo[@]}" apt-get update -qq >>"$log" 2>&1 ||
-        say "some package lists could not be refreshed (see $log); trying with the others"
+    hand_over "$log"
+    local status=0
+    # An install that was interrupted (by Ctrl-C, say) leaves packages half installed, which apt then refuses to go on
+    # from until dpkg has finished them.
+    if [[ -n $(dpkg --audit 2>/dev/null || true) ]]; then
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a >>"$log" 2>&1 || status=$?
+        stop_if_interrupted "$status"
+    fi
+    status=0
+    "${sudo[@]}" apt-get update -qq >>"$log" 2>&1 || status=$?
+    stop_if_interrupted "$status"
+    ((status == 0)) || say "some package lists could not be refreshed (see $log); trying with the others"
+    status=0
     # A new machine may still be busy with its automatic updates, hence the wait for the lock.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "$@" >>"$log" 2>&1 ||
-        fail_with "$log" "could not install $*" /var/cache/apt/archives /usr "$cache"
+        -o DPkg::Lock::Timeout=600 "$@" >>"$log" 2>&1 || status=$?
+    stop_if_interrupted "$status"
+    ((status == 0)) || fail_with "$log" "could not install $*" /var/cache/apt/archives /usr "$cache"
+}
+
+missing_packages() {
+    local package
+    for package in "${packages[@]}"; do
+        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || echo "$package"
+    done
+    command -v npm >/dev/null || echo npm
 }
 
 install_packages() {
-    local missing=() package
-    for package in "${packages[@]}"; do
-        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
-    done
-    command -v npm >/dev/null || missing+=(npm)
+    local missing=()
+    mapfile -t missing < <(missing_packages)
     ((${#missing[@]} == 0)) || apt_install "${missing[@]}"
 }
 
@@ -108,20 +146,97 @@ space_for() {
     esac
 }
 
+# About how much of it the step keeps once it is done: the whole prefix, the kernel and its first archive (20 MB), a
+# source package with its tree, Node.js with its packages (0.2 GB), or a built library (up to 20 MB).
+space_kept() {
+    case $1 in
+    wine/template-*) echo 1300 ;;
+    wine/win32-*) echo 600 ;;
+    sources/* | node/*) echo 200 ;;
+    *) echo 50 ;;
+    esac
+}
+
+# Steps run in the background, each in a process group of its own, so that an interruption can end all that they
+# started (make, the compilers, Wine), and does not leave them writing on into folders that the next run starts afresh.
+# Ctrl-C on the terminal reaches this script alone, which ends them (interrupted, below).
+declare -A step_groups=()
+wine_step=''
+
+# in_own_group COMMAND...: runs COMMAND in the background, from this script's own shell in a process group of its own;
+# from a step, which is such a group already, in that group.
+in_own_group() {
+    if [[ $BASHPID == "$$" ]]; then
+        set -m
+        "$@" </dev/null 9>&- &
+        set +m
+        step_groups[$!]=1
+    else
+        "$@" </dev/null 9>&- &
+    fi
+}
+
+# settled PID: waits for a job of in_own_group, and has its status.
+settled() {
+    local status=0
+    wait "$1" || status=$?
+    unset 'step_groups[$1]'
+    return "$status"
+}
+
+# end_wine PREFIX: ends the Wine that runs in PREFIX (its wineserver, with all its programs), if one does, and waits
+# until it is gone.
+end_wine() {
+    WINEPREFIX=$1 wineserver -k 2>/dev/null || true
+    WINEPREFIX=$1 wineserver -w 2>/dev/null || true
+}
+
+# interrupted SIGNAL: ends the steps under way and the Wine of the prefix that one was making, and then this script
+# by the same signal, as the scripts and make that started it expect.
+interrupted() {
+    local group
+    trap - INT TERM HUP
+    for group in "${!step_groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
+    [[ -z ${keep_alive:-} ]] || kill "$keep_alive" 2>/dev/null || true
+    [[ -z $wine_step ]] || end_wine "$wine_step"
+    for group in "${!step_groups[@]}"; do wait "$group" 2>/dev/null || true; done
+    say "interrupted; what was finished is kept, and the same command goes on from there"
+    kill -"$1" $$
+    exit $((128 + $(kill -l "$1"))) # where the signal was ignored when this script started
+}
+
+# step LOG FOLDER RECIPE [ARGUMENT...]: runs the recipe in FOLDER, with its output in LOG.
+step() {
+    exec >"$1" 2>&1
+    cd "$2"
+    "${@:3}"
+}
+
 # provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
-# name only once it is complete.
+# name only once it is complete. Listing the steps to come, it names FOLDER instead, if it is still to be made.
 provide() {
     local name=$1 folder=$cache/$1 log=$cache/logs/${1//\//-}.log
     shift
+    if [[ -n ${listing:-} ]]; then
+        [[ -d $folder ]] || printf '%s\t%s\t%s\t%s\n' "$(space_for "$name")" "$(space_kept "$name")" "$cache" "$name"
+        return 0
+    fi
     [[ ! -d $folder ]] || return 0
 
     say "preparing $name"
-    rm -rf "$folder.partial"
+    if [[ -e $folder.partial ]]; then
+        # The Wine of a prefix that an earlier run left half made may still be writing into it, for some seconds after
+        # that run, and the prefix cannot be removed until it is gone.
+        [[ $name != wine/* ]] || end_wine "$folder.partial"
+        rm -rf "$folder.partial"
+    fi
     need_space "$cache" "$(space_for "$name")" "preparing $name" "or set OSTRIVAN_CACHE to a folder on another disk"
     mkdir -p "$folder.partial"
-    # A job of its own, because the shell ignores `set -e` in anything that stands left of `||`.
-    (cd "$folder.partial" && "$@") >"$log" 2>&1 9>&- &
-    wait $! || fail_with "$log" "could not prepare $name" "$cache"
+    [[ $name != wine/* || $BASHPID != "$$" ]] || wine_step=$folder.partial
+    # A job of its own, also because the shell ignores `set -e` in anything that stands left of `||`.
+    in_own_group step "$log" "$folder.partial" "$@"
+    settled $! || fail_with "$log" "could not prepare $name" "$cache"
+    wine_step=''
     mv "$folder.partial" "$folder"
 }
 
@@ -290,6 +405,7 @@ declare -A library_folder=()
 while read -r library folder; do library_folder[$library]=$folder; done <"$root/cmake/library_folders.txt"
 declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
 
+# set_up_preset PRESET: sets up what PRESET needs; with listing set, lists the steps that it has still to take.
 set_up_preset() {
     local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job failed=0
     case $preset in
@@ -317,12 +433,16 @@ set_up_preset() {
     for library in "${libraries[@]}"; do
         local package=${source_package[$library]:-}
         [[ -z $package ]] || provide "sources/$package" fetch_source "$package"
-        provide "$preset/${library_folder[$preset/$library]:-$library}" "build_$library" &
-        jobs+=($!)
+        if [[ -n ${listing:-} ]]; then
+            provide "$preset/${library_folder[$preset/$library]:-$library}"
+        else
+            in_own_group provide "$preset/${library_folder[$preset/$library]:-$library}" "build_$library"
+            jobs+=($!)
+        fi
     done
     # A library that failed has said why; the others are waited for all the same, so that none builds on after the
     # set-up has ended.
-    for job in "${jobs[@]}"; do wait "$job" || failed=1; done
+    for job in "${jobs[@]}"; do settled "$job" || failed=1; done
     ((failed == 0)) || exit 1
     [[ $preset != win64 && $preset != win32test ]] || set_up_wine
     [[ $preset != linux32 ]] || provide vm make_vm
@@ -335,11 +455,33 @@ set_up_wine() {
     [[ -n $(why_no_32_bit) ]] || provide "wine/${wine_template32##*/}" make_wine_template "$wine_loader32" win32
 }
 
+# The steps that the presets of this run (OSTRIVAN_PRESETS, which scripts/configure.sh and the Makefile set) have still
+# to take: the cache's folders that they lack, in the order in which they are made, and the builds that follow.
+steps_to_come() {
+    local preset
+    # Debian's packages take about 4 GB.
+    [[ -z $(missing_packages) ]] || printf '4000\t4000\t/usr\tpackages\n'
+    for preset in ${OSTRIVAN_PRESETS:-${run_presets[*]}}; do
+        listing=1 set_up_preset "$preset"
+        [[ -n ${OSTRIVAN_PRESETS:-} && $preset != wine ]] || continue
+        [[ $preset != win32test || -z $(why_no_32_bit) ]] || continue
+        printf '%s\t%s\t%s\t%s\n' "$(build_room "$preset")" "$(build_room "$preset")" "$root/build" "build/$preset"
+    done | awk -F '\t' '!seen[$4]++'
+}
+if [[ ${1:-} == --steps ]]; then
+    steps_to_come
+    exit
+fi
+
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
 refuse_others "$cache" "$cache/logs" "$cache/lock"
-mkdir -p "$cache/logs"
+make_folder "$cache/logs"
 exec 9>"$cache/lock"
+hand_over "$cache/lock"
 flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
+trap 'interrupted INT' INT
+trap 'interrupted TERM' TERM
+trap 'interrupted HUP' HUP
 
 # Every preset gets the whole Wine, 32-bit half included, so that the set of Wine packages (and the templates named
 # after it) is the same whichever preset comes first. Only the templates are asked for by programs that run.

@@ -27,8 +27,9 @@ case $(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ') in
     ;;
 *) die "${program##*/} is not a Windows program for x86 or x64" ;;
 esac
-# The Wine packages may have changed since set-up (installed, upgraded): the set-up makes their templates, once.
-[[ -d $template ]] || "$root/scripts/setup.sh" wine
+# The Wine packages may have changed since set-up (installed, upgraded): the set-up makes their templates, once, as a
+# step of its own, which no build of a make target's follows.
+[[ -d $template ]] || OSTRIVAN_PRESETS='' run_script setup.sh wine
 [[ -d $template ]] || die "no Wine prefix ${template##*/} for the installed Wine; see $cache/logs/wine-${template##*/}.log"
 
 run=$(mktemp -d "$cache/wine/run.XXXXXX")

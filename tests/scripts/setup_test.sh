@@ -55,21 +55,31 @@ for pattern in "$@"; do
 done
 exit $status
 FAKE
+    # dpkg --audit names the packages that an interrupted install left half installed ($FAKE_STATE/audit), and
+    # dpkg --configure -a finishes them.
     cat >"$machine/bin/dpkg" <<'FAKE'
 #!/usr/bin/env bash
 case $1 in
 --print-foreign-architectures) cat "$FAKE_STATE/architectures" ;;
 --add-architecture) [[ -z ${FAKE_FAIL_ARCHITECTURE:-} ]] || exit 2; echo "$2" >>"$FAKE_STATE/architectures" ;;
+--audit) cat "$FAKE_STATE/audit" 2>/dev/null ;;
+--configure) echo "configure $2" >>"$FAKE_STATE/apt.log" && rm -f "$FAKE_STATE/audit" ;;
 *) exit 2 ;;
 esac
 FAKE
     # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader. With
     # FAKE_APT_FAILS, it fails as on a full disk, saying why on its standard error. apt-get update passes; with
     # FAKE_OFFLINE it can download no list, and says so as apt does, without failing. The set-up's own lists of source
-    # packages come as options before the command.
+    # packages come as options before the command. FAKE_APT_INTERRUPTED=COMMAND plays Ctrl-C in that command, under
+    # sudo with Debian's `use_pty`: the command alone gets the signal and dies of it (an install half done), and sudo
+    # with it; the set-up only sees its status.
     cat >"$machine/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 while [[ ${1:-} == -o ]]; do shift 2; done
+if [[ ${FAKE_APT_INTERRUPTED:-} == "$1" ]]; then
+    [[ $1 != install ]] || echo "wine64: half-installed" >"$FAKE_STATE/audit"
+    exec perl -e '$SIG{INT} = "DEFAULT"; kill INT => $$; sleep 5'
+fi
 if [[ $1 == update ]]; then
     [[ -n ${FAKE_OFFLINE:-} ]] || exit 0
     printf 'Err:1 http://mirror.invalid/debian bookworm InRelease\n  Temporary failure resolving %s\n' "'mirror.invalid'"
@@ -107,7 +117,8 @@ FAKE
     printf '#!/bin/sh\necho "E: You must put some '"'deb-src'"' URIs in your sources.list" >&2\nexit 100\n' \
         >"$machine/bin/apt-cache"
     # A loader: `wineboot --init` makes a prefix of $WINEARCH, anything else runs a program and says in which prefix.
-    # With FAKE_DISK_FILLS, wineboot fills the disk and fails without a word, as Wine does on a full disk.
+    # With FAKE_DISK_FILLS, wineboot fills the disk and fails without a word, as Wine does on a full disk. With
+    # FAKE_WINEBOOT_HANGS, it starts Wine's programs in the prefix, notes its process id and works on for a minute.
     cat >"$machine/bin/fake-wine-loader" <<'FAKE'
 #!/usr/bin/env bash
 case $1 in
@@ -117,6 +128,11 @@ wineboot)
     echo boot >>"$FAKE_STATE/wineboots"
     touch "$WINEPREFIX"/{system,user,userdef}.reg
     mkdir -p "$WINEPREFIX/dosdevices" "$WINEPREFIX/drive_c/users"
+    if [[ -n ${FAKE_WINEBOOT_HANGS:-} ]]; then
+        fake-wine-linger "$WINEPREFIX" 60
+        echo $$ >"$FAKE_STATE/wineboot"
+        exec sleep 60
+    fi
     ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
     ln -s / "$WINEPREFIX/dosdevices/z:"
     ;;
@@ -124,7 +140,31 @@ winecfg) ;;
 *) echo "ran $1 in a $(cat "$WINEPREFIX/architecture") prefix" ;;
 esac
 FAKE
-    printf '#!/bin/sh\n' >"$machine/bin/wineserver"
+    # fake-wine-linger PREFIX SECONDS: Wine's programs in PREFIX, which go on writing into it for SECONDS, or until its
+    # wineserver is ended, after the program that started them has ended. Like the real wineserver, they leave the
+    # session and process group of the program. Where the prefix is removed under them, they say so in
+    # $FAKE_STATE/removed_under_wine: the real ones would have made its removal fail.
+    cat >"$machine/bin/fake-wine-linger" <<'FAKE'
+#!/usr/bin/env bash
+server=$FAKE_STATE/servers/$(realpath -m "$1" | sha256sum | cut -c1-12)
+mkdir -p "${server%/*}"
+setsid bash -c 'cd "$1/drive_c" && end=$((SECONDS + $2)) && while ((SECONDS < end)); do
+    [[ $(stat -c %h .) != 0 ]] || { echo "$1" >>"$FAKE_STATE/removed_under_wine" && exit; }
+    : >"log.$RANDOM"; sleep 0.05; done' - "$1" "$2" </dev/null >/dev/null 2>&1 &
+echo $! >"$server"
+FAKE
+    # wineserver -k and -w end, and wait for the end of, the Wine of $WINEPREFIX, if one runs there.
+    cat >"$machine/bin/wineserver" <<'FAKE'
+#!/usr/bin/env bash
+echo "$1 $WINEPREFIX" >>"$FAKE_STATE/wineserver.log"
+server=$FAKE_STATE/servers/$(realpath -m "$WINEPREFIX" | sha256sum | cut -c1-12)
+[[ -f $server ]] || exit 0
+case $1 in
+-k) kill "$(cat "$server")" 2>/dev/null ;;
+-w) while grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$(cat "$server")/status"; do sleep 0.05; done ;;
+esac
+exit 0
+FAKE
     # Wine as a new machine has it: none. These stand in for a Wine of the host, which the set-up must never start.
     printf '#!/bin/sh\necho "$0: not installed" >&2\nexit 127\n' | tee "$machine/bin/wine" >"$machine/bin/wine64"
     printf '#!/bin/sh\necho "npm: no network here" >&2\nexit 1\n' >"$machine/bin/npm"
@@ -135,7 +175,8 @@ FAKE
 printf 'Filesystem 1048576-blocks Used Available Capacity Mounted on\nfake 100000 99000 %s 99%% /\n' \
     "$(cat "$FAKE_STATE/free_mb")"
 FAKE
-    # sudo, of a user who may run anything. With FAKE_SUDO_ASKS it asks for the password, on the terminal, as sudo does.
+    # sudo, of a user who may run anything. With FAKE_SUDO_ASKS it asks for the password, on the terminal, as sudo does,
+    # and with FAKE_SUDO_WRONG is given three wrong ones.
     cat >"$machine/bin/sudo" <<'FAKE'
 #!/usr/bin/env bash
 if [[ -n ${FAKE_SUDO_ASKS:-} ]]; then
@@ -146,9 +187,24 @@ if [[ -n ${FAKE_SUDO_ASKS:-} ]]; then
         exit 1
     }
     echo asked >>"$FAKE_STATE/passwords"
+    if [[ -n ${FAKE_SUDO_WRONG:-} ]]; then
+        printf 'Sorry, try again.\nSorry, try again.\n' >/dev/tty
+        echo "sudo: 3 incorrect password attempts" >&2
+        exit 1
+    fi
 fi
 [[ $1 != -n ]] || shift
 exec "$@"
+FAKE
+    # cmake --preset PRESET -DOSTRIVAN_CACHE:PATH=CACHE: a build folder configured with that cache.
+    cat >"$machine/bin/cmake" <<'FAKE'
+#!/usr/bin/env bash
+echo "$*" >>"$FAKE_STATE/cmake.log"
+[[ $1 == --preset ]] || exit 2
+mkdir -p "build/$2" && : >"build/$2/build.ninja"
+for argument in "$@"; do
+    [[ $argument != -DOSTRIVAN_CACHE:PATH=* ]] || echo "OSTRIVAN_CACHE:PATH=${argument#*=}" >"build/$2/CMakeCache.txt"
+done
 FAKE
     chmod +x "$machine"/bin/*
 
@@ -173,11 +229,11 @@ made_but() {
     for folder in "$@"; do rmdir "$OSTRIVAN_CACHE/$folder"; done
 }
 
-# copy_checkout [OWNER]: a checkout of the scripts alone in $checkout, for what makes folders in it.
+# copy_checkout [OWNER]: a checkout of the scripts and the Makefile alone in $checkout, for what makes folders in it.
 copy_checkout() {
     checkout=$machine/checkout
     mkdir -p "$checkout"/{cmake,napi_modules}
-    cp -r "$root/scripts" "$checkout/"
+    cp -r "$root/scripts" "$root/Makefile" "$checkout/"
     cp "$root/cmake/library_folders.txt" "$checkout/cmake/"
     cp "$root/napi_modules/package-lock.json" "$checkout/napi_modules/"
     [[ -z ${1:-} ]] || chown -R "$1:" "$checkout"
@@ -248,8 +304,8 @@ echo 200 >"$machine/state/free_mb"
 output=$("$root/scripts/setup.sh" win64 2>&1)
 check "a step that needs more room than the disk has fails before it starts" [ $? -ne 0 -a "$(templates_made)" -eq 0 ]
 check "it says how much room it needs, and where (it said: $output)" grep -Eq "^error: preparing \
-wine/template-[0-9a-f]+ needs about [0-9.]+ GB free on the disk of $OSTRIVAN_CACHE, which has 200 MB: free some space \
-there" <<<"$output"
+wine/template-[0-9a-f]+ needs about 1.6 GB free on the disk of $OSTRIVAN_CACHE, which has 200 MB(;| ).*: free about \
+[0-9.]+ GB there" <<<"$output"
 rm "$machine/state/free_mb"
 output=$(FAKE_DISK_FILLS=1 "$root/scripts/setup.sh" win64 2>&1)
 check "a step that fills the disk says so (it said: $output)" grep -Eq "^error: could not prepare \
@@ -263,6 +319,153 @@ echo 200 >"$machine/state/free_mb"
 output=$("$checkout/scripts/configure.sh" win64 2>&1)
 check "a build that needs more room than its folder's disk has is not started (it said: $output)" grep -Eq "^error: \
 building win64 needs about [0-9]+ MB free on the disk of $checkout/build, which has 200 MB" <<<"$output"
+
+# One refusal names the room that all the steps that the run has still to take on that disk need, as well as the next
+# one's, so that freeing it once is enough. Here they are the templates (1.6 GB to make, of which 1.3 GB stay; the
+# 32-bit one 0.8 and 0.6 GB, where it is made), the 64-bit build (0.6 GB), and for linux32 a source package (0.3 and
+# 0.2 GB), a library (0.3 GB and 50 MB), the virtual machine (0.7 GB and 50 MB) and a build (50 MB). They need the most
+# while the virtual machine is made: 2.9 GB, or 3.5 GB with the 32-bit template. A failure through make is said once.
+new_machine
+made_but
+copy_checkout
+echo 150 >"$machine/state/free_mb"
+steps=6 total="2.9 GB" lacking="2.7 GB"
+[[ $runs_i386 != yes ]] || steps=7 total="3.5 GB" lacking="3.3 GB"
+output=$(cd "$checkout" && OSTRIVAN_PRESETS="win64 linux32" scripts/setup.sh win64 2>&1)
+check "a refusal names the room that the steps to come need together (it said: $output)" grep -q "^error: preparing \
+wine/template-[0-9a-f]* needs about 1.6 GB free on the disk of $OSTRIVAN_CACHE, which has 150 MB; the $steps steps \
+that this run has still to take there, this one among them, need about $total together: free about $lacking there, \
+or set OSTRIVAN_CACHE to a folder on another disk, then run the same command again$" <<<"$output"
+output=$(make -C "$checkout" demo 2>&1)
+check "a failed set-up through make is said once (it said: $output)" \
+    [ "$(grep -c '^error:' <<<"$output")" -eq 1 -a -z "$(grep -F '"$1"' <<<"$output")" ]
+check "by the step that failed (it said: $output)" grep -q '^error: preparing wine/template-' <<<"$output"
+# The shipped files take the 32-bit Windows preset's three libraries (0.3 GB to make, 50 MB kept) and its build
+# (0.1 GB), then linux32's steps: 1.2 GB in all, the most while the virtual machine is made.
+output=$(make -C "$checkout" package 2>&1)
+check "make names the presets of its target, and the refusal the room of all their steps (it said: $output)" \
+    grep -q "^error: preparing win32/[a-z-]* needs about 300 MB free on the disk of $OSTRIVAN_CACHE, which has 150 MB; \
+the 8 steps that this run has still to take there, this one among them, need about 1.2 GB together: free about 1.1 GB \
+there" <<<"$output"
+rm "$machine/state/free_mb"
+"$root/scripts/setup.sh" win64 >/dev/null 2>&1
+echo 150 >"$machine/state/free_mb"
+output=$(cd "$checkout" && OSTRIVAN_PRESETS="win64 linux32" scripts/configure.sh win64 2>&1)
+check "so does a build's refusal, with the steps after the build (it said: $output)" grep -q "^error: building win64 \
+needs about 600 MB free on the disk of $checkout/build, which has 150 MB; the 5 steps that this run has still to take \
+there, this one among them, need about 1.6 GB together: free about 1.4 GB there, then run the same command again$" \
+    <<<"$output"
+
+# A checkout keeps the cache that it was configured with: a later run without OSTRIVAN_CACHE uses it, and makes nothing
+# in the default cache. When OSTRIVAN_CACHE names another, the run says that the build folders are configured anew, and
+# each is, for that one, when it is next built; later runs keep to it.
+new_machine
+copy_checkout
+made_but
+big=$machine/big
+OSTRIVAN_CACHE=$big made_but
+mkdir -p "$machine/home"
+plain=(env -u OSTRIVAN_CACHE -u XDG_CACHE_HOME HOME="$machine/home")
+output=$(OSTRIVAN_CACHE=$big "$checkout/scripts/configure.sh" win64 2>&1)
+check "a build folder is configured with the cache that OSTRIVAN_CACHE names (it said: $output)" \
+    grep -qx -- "--preset win64 -DOSTRIVAN_CACHE:PATH=$big --log-level=WARNING" "$machine/state/cmake.log"
+(cd "$checkout" && cmake --preset linux -DOSTRIVAN_CACHE:PATH="$big")
+output=$("${plain[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
+check "a later run without OSTRIVAN_CACHE passes (it said: $output)" [ $? -eq 0 ]
+check "and keeps to that cache" [ "$(grep -c win64 "$machine/state/cmake.log")" -eq 1 -a ! -e "$machine/home/.cache" ]
+output=$("${plain[@]}" "$checkout/scripts/wine-run.sh" "$machine/programs" "$machine/programs/x64.exe" 2>&1)
+check "so do the programs that it runs (it said: $output)" \
+    [ "$output" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' -a ! -e "$machine/home/.cache" ]
+output=$(OSTRIVAN_CACHE=$machine/cache "$checkout/scripts/configure.sh" win64 2>&1)
+check "naming another cache says that the build folders are configured anew (it said: $output)" grep -qx "==> \
+OSTRIVAN_CACHE names the cache $machine/cache, and this checkout was configured with $big: its build folders are \
+configured anew for $machine/cache, which later runs use without OSTRIVAN_CACHE" <<<"$output"
+check "and configures them so" \
+    grep -qx -- "--preset win64 -DOSTRIVAN_CACHE:PATH=$machine/cache --log-level=WARNING" "$machine/state/cmake.log"
+mkdir -p "$machine/cache/"{sources/tinyxml,linux/{tinyxml,crypto,gtest}}
+output=$("${plain[@]}" "$checkout/scripts/configure.sh" linux 2>&1)
+check "a build folder of the cache before is configured anew when it is next built (it said: $output)" \
+    grep -qx "==> configuring build/linux anew for the cache $machine/cache" <<<"$output"
+check "for the cache named last" \
+    grep -qx -- "--preset linux -DOSTRIVAN_CACHE:PATH=$machine/cache --log-level=WARNING" "$machine/state/cmake.log"
+output=$("${plain[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
+check "which later runs keep to, saying nothing of it (it said: $output)" \
+    [ "$(grep -c 'win64 ' "$machine/state/cmake.log")" -eq 2 -a -z "$(grep anew <<<"$output")" ]
+
+# Ctrl-C on the terminal reaches the set-up (the terminal's foreground process group, here one of its own), which ends
+# the steps under way, each in a group of its own, and the Wine of the prefix that it was making; the same command
+# then starts again cleanly. The set-up is started with Ctrl-C's signal as the terminal would leave it, not ignored.
+alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status"; } # a process that has ended, or a zombie, is not
+within() { # within SECONDS COMMAND...: whether COMMAND succeeds before SECONDS have passed
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+# interrupt_setup FILE PRESET [SIGNAL]: starts the set-up, and once FILE of $FAKE_STATE is there, interrupts it as Ctrl-C
+# does, or sends SIGNAL to it alone, as `kill` does.
+interrupt_setup() {
+    setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$root/scripts/setup.sh" "$2" >"$machine/output" 2>&1 &
+    local setup=$!
+    within 30 [ -s "$FAKE_STATE/$1" ] || echo "the set-up never reached $1" >>"$machine/output"
+    if (($# > 2)); then kill "-$3" "$setup"; else kill -INT -- "-$setup"; fi
+    within 30 eval '! alive $setup' || kill -KILL -- "-$setup"
+    wait "$setup"
+}
+server_of() { cat "$FAKE_STATE/servers/$(realpath -m "$1" | sha256sum | cut -c1-12)"; }
+new_machine
+made_but
+FAKE_WINEBOOT_HANGS=1 interrupt_setup wineboot win64
+status=$?
+output=$(cat "$machine/output")
+check "an interrupted set-up stops (it said: $output)" [ $status -eq 130 ]
+check "and says how to go on (it said: $output)" \
+    grep -qx '==> interrupted; what was finished is kept, and the same command goes on from there' <<<"$output"
+partial=$(echo "$OSTRIVAN_CACHE"/wine/template-*.partial)
+check "it ends the step's program" eval '! alive "$(cat "$FAKE_STATE/wineboot")"'
+check "and the Wine that runs in the prefix that it was making" eval '! alive "$(server_of "$partial")"'
+check "through that prefix's wineserver" grep -qx -- "-k $partial" "$FAKE_STATE/wineserver.log"
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "the same command, run at once, passes (it said: $output)" [ $? -eq 0 -a -d "${partial%.partial}" ]
+
+# A new run ends the Wine that an earlier one left in a half-made prefix (which goes on for some seconds), and waits for
+# its wineserver to be gone, before it removes the prefix.
+mv "${partial%.partial}" "$partial"
+fake-wine-linger "$partial" 60
+: >"$FAKE_STATE/wineserver.log"
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "a half-made prefix whose Wine still runs is made anew (it said: $output)" [ $? -eq 0 -a -d "${partial%.partial}" ]
+check "once that Wine has ended" eval '! alive "$(server_of "$partial")"'
+check "and not before: $(cat "$FAKE_STATE/removed_under_wine" 2>/dev/null)" [ ! -e "$FAKE_STATE/removed_under_wine" ]
+
+# A library's build, in the background, ends with the set-up too, also when the set-up alone is ended.
+new_machine
+made_but win64/jsoncpp
+mkdir -p "$OSTRIVAN_CACHE/sources/libjsoncpp/tree/"{include/json,src/lib_json}
+: >"$OSTRIVAN_CACHE/sources/libjsoncpp/tree/src/lib_json/json_value.cpp"
+printf '#!/bin/sh\necho $$ >"$FAKE_STATE/compiler"\nexec sleep 60\n' >"$machine/bin/x86_64-w64-mingw32-g++-posix"
+chmod +x "$machine/bin/x86_64-w64-mingw32-g++-posix"
+interrupt_setup compiler win64 TERM
+status=$?
+check "a set-up that is ended ends the builds under way (it said: $(cat "$machine/output"))" \
+    eval '[ $status -eq 143 ] && ! alive "$(cat "$FAKE_STATE/compiler")"'
+
+# Ctrl-C during the package install, where sudo gives apt a terminal of its own and the set-up sees only apt's end,
+# stops make. The install is finished first when the set-up runs again.
+new_machine
+copy_checkout
+output=$(FAKE_APT_INTERRUPTED=update make -C "$checkout" demo 2>&1)
+check "Ctrl-C while the package lists are refreshed stops make (it said: $output)" \
+    [ $? -ne 0 -a -z "$(grep 'building the service' <<<"$output")" ]
+check "before it installs anything (it said: $output)" eval '! grep -q "^install" "$FAKE_STATE/apt.log"'
+check "saying that it was interrupted (it said: $output)" grep -q '^==> interrupted' <<<"$output"
+output=$(FAKE_APT_INTERRUPTED=install "$checkout/scripts/setup.sh" 2>&1)
+check "so does Ctrl-C during the install (it said: $output)" [ $? -eq 130 ]
+output=$("$checkout/scripts/setup.sh" 2>&1)
+check "the next run finishes the interrupted install, then installs (it said: $output)" \
+    [ "$(grep -o '^[a-z]*' "$FAKE_STATE/apt.log" | head -n 2 | tr '\n' ' ')" = "configure install " ]
 
 # A failed build shows the last lines of its log whole, and the first error, which comes long before them.
 new_machine
@@ -349,6 +552,18 @@ output=$(FAKE_SUDO_ASKS=1 script -qec "$(printf '%q ' "${user[@]}" "$checkout/sc
 check "from a terminal, sudo asks and the set-up installs (it said: $output)" \
     grep -q '^install .*build-essential' "$machine/state/apt.log"
 
+# Three wrong passwords are not a refusal of sudo's: the set-up says to run the same command again.
+new_machine
+copy_checkout
+[[ -z ${user[*]} ]] || chown -R nobody: "$machine"
+output=$(FAKE_SUDO_ASKS=1 FAKE_SUDO_WRONG=1 script -qec "$(printf '%q ' "${user[@]}" "$checkout/scripts/setup.sh")" \
+    /dev/null 2>&1 </dev/null)
+check "after three wrong passwords, the set-up says to run the same command again (it said: $output)" grep -q \
+    "^error: sudo had three wrong passwords, and installs nothing without the right one: run the same command again" \
+    <<<"$output"
+check "showing what sudo said (it said: $output)" grep -q "^sudo: 3 incorrect password attempts" <<<"$output"
+check "and installs nothing" [ ! -s "$machine/state/apt.log" ]
+
 # Run as root through sudo in a user's checkout, the scripts refuse at once, before they make anything that the user
 # could not change; installing the packages alone is allowed. A build folder that another user made is named as such.
 if ((EUID == 0)); then
@@ -362,6 +577,35 @@ if ((EUID == 0)); then
     output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody "$checkout/scripts/setup.sh" 2>&1)
     check "installing the packages alone through sudo is allowed (it said: $output)" \
         grep -q '^install .*build-essential' "$machine/state/apt.log"
+
+    # Root without sudo (CI, a container) in a checkout of another user's is not refused: that user did not ask.
+    new_machine
+    made_but
+    copy_checkout nobody
+    output=$(env -u SUDO_UID -u SUDO_USER "$checkout/scripts/setup.sh" win64 2>&1)
+    check "root without sudo sets up a preset in another user's checkout (it said: $output)" \
+        [ $? -eq 0 -a "$(templates_made)" -eq $templates ]
+
+    # Through `sudo -E`, which keeps the user's HOME, what the set-up makes in the user's cache (its folders, logs,
+    # lock and the probe of the kernel) is the user's, not root's; in root's own home it stays root's.
+    new_machine
+    copy_checkout
+    home=$machine/home
+    mkdir "$home"
+    chown nobody: "$home"
+    output=$(env -u OSTRIVAN_CACHE -u XDG_CACHE_HOME HOME="$home" SUDO_UID="$(id -u nobody)" SUDO_USER=nobody \
+        "$checkout/scripts/setup.sh" 2>&1)
+    check "through sudo -E, the packages are installed (it said: $output)" \
+        grep -q '^install .*build-essential' "$machine/state/apt.log"
+    check "and the user's cache holds nothing of root's: $(find "$home" ! -user nobody)" \
+        [ -d "$home/.cache/ostrivan/probe" -a -z "$(find "$home" ! -user nobody)" ]
+    new_machine
+    copy_checkout
+    mkdir "$machine/root"
+    output=$(env -u OSTRIVAN_CACHE -u XDG_CACHE_HOME HOME="$machine/root" SUDO_UID="$(id -u nobody)" \
+        SUDO_USER=nobody "$checkout/scripts/setup.sh" 2>&1)
+    check "through sudo, root's own cache stays root's: $(find "$machine/root" ! -user root)" \
+        [ -d "$machine/root/.cache/ostrivan/probe" -a -z "$(find "$machine/root" ! -user root)" ]
 
     for folder in build cache; do
         new_machine
