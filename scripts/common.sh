@@ -2,10 +2,41 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# expanded COMMAND [ARGUMENT...]: the text of COMMAND with its plain expansions ($name, ${name}, $1, "${name[@]}")
+# replaced by their values, the positional ones from the ARGUMENTS. Its own names begin with an underscore, so as not to
+# hide those of the function that failed.
+expanded() {
+    local _text=$1 _done='' _name _value _item _pattern _name_pattern='([A-Za-z_][A-Za-z0-9_]*|[0-9])'
+    _pattern='"\$\{([A-Za-z_][A-Za-z0-9_]*)\[@\]\}"|\$\{'$_name_pattern'\}|\$'$_name_pattern
+    shift
+    while [[ $_text =~ $_pattern ]]; do
+        _done+=${_text%%"${BASH_REMATCH[0]}"*}
+        _text=${_text#*"${BASH_REMATCH[0]}"}
+        _value=''
+        if [[ -n ${BASH_REMATCH[1]} ]]; then
+            _name=${BASH_REMATCH[1]}
+            if declare -p "$_name" >/dev/null 2>&1; then
+                local -n _array=$_name
+                for _item in "${_array[@]}"; do _value+="${_value:+ }$(printf '%q' "$_item")"; done
+                unset -n _array
+            fi
+            # An empty array leaves no word behind, nor the space after it.
+            [[ -n $_value ]] || _text=${_text# }
+        else
+            _name=${BASH_REMATCH[2]:-${BASH_REMATCH[3]}}
+            _value=${!_name:-}
+        fi
+        _done+=$_value
+    done
+    printf '%s' "$_done$_text"
+}
+
 # Every failure says what failed and where, even one that `set -e` ends the script for: without this, a script that
 # stops in its first lines on a new machine would stop without a word. So this comes before anything that can fail.
 on_error() {
-    local statuses=$2 command=$3 file=${4#"$root/"} line=$5 outcome="status $1"
+    local _command
+    _command=$(expanded "$3" "${@:6}")
+    local statuses=$2 command=$_command file=${4#"$root/"} line=$5 outcome="status $1"
     # Of a pipeline, the shell names only the last command, which need not be the one that failed.
     [[ $statuses != *' '* ]] || command="the pipeline ending in $command" outcome="statuses $statuses"
     if [[ " $statuses " == *' 127 '* ]]; then
@@ -16,7 +47,7 @@ on_error() {
     fi
 }
 set -o errtrace
-trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$LINENO"' ERR
+trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$LINENO" "$@"' ERR
 
 # Dependencies and the Wine prefixes live outside the work tree, so that every checkout shares them. A checkout keeps
 # the cache that it was configured with, in build/cache, and uses it until OSTRIVAN_CACHE names another, for which
@@ -168,7 +199,8 @@ disk_of() {
 
 # About how much room a whole build of each preset takes in build/, in MB, with some to spare.
 declare -A build_space=([win64]=600 [win32test]=550 [linux]=200 [win32]=100 [linux32]=50)
-build_room() { # build_room PRESET: what the build of PRESET has still to take, what its folder holds counting towards it
+# build_room PRESET: the room that the build of PRESET has still to take, what its folder holds counting towards it.
+build_room() {
     local held=0 left
     [[ ! -d $root/build/$1 ]] || held=$(du -sm "$root/build/$1" | cut -f1)
     left=$((${build_space[$1]:-100} - held))

@@ -11,8 +11,8 @@ refuse_others "$root/build" "$root/build/$1" "$root/build/cache"
 # configured with one cache would otherwise build against it while the set-up fills another.
 if [[ $cache != "$configured_cache" ]]; then
     if [[ -n $configured_cache ]]; then
-        say "OSTRIVAN_CACHE names the cache $cache, and this checkout was configured with $configured_cache: its build" \
-            "folders are configured anew for $cache, which later runs use without OSTRIVAN_CACHE"
+        say "OSTRIVAN_CACHE names the cache $cache, and this checkout was configured with $configured_cache:" \
+            "its build folders are configured anew for $cache, which later runs use without OSTRIVAN_CACHE"
         announced=1
     fi
     mkdir -p build

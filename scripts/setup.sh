@@ -458,14 +458,15 @@ set_up_wine() {
 # The steps that the presets of this run (OSTRIVAN_PRESETS, which scripts/configure.sh and the Makefile set) have still
 # to take: the cache's folders that they lack, in the order in which they are made, and the builds that follow.
 steps_to_come() {
-    local preset
+    local preset room
     # Debian's packages take about 4 GB.
     [[ -z $(missing_packages) ]] || printf '4000\t4000\t/usr\tpackages\n'
     for preset in ${OSTRIVAN_PRESETS:-${run_presets[*]}}; do
         listing=1 set_up_preset "$preset"
         [[ -n ${OSTRIVAN_PRESETS:-} && $preset != wine ]] || continue
         [[ $preset != win32test || -z $(why_no_32_bit) ]] || continue
-        printf '%s\t%s\t%s\t%s\n' "$(build_room "$preset")" "$(build_room "$preset")" "$root/build" "build/$preset"
+        room=$(build_room "$preset")
+        printf '%s\t%s\t%s\t%s\n' "$room" "$room" "$root/build" "build/$preset"
     done | awk -F '\t' '!seen[$4]++'
 }
 if [[ ${1:-} == --steps ]]; then

@@ -5,6 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0 passes=0 machines=() host_path=$PATH
+unset OSTRIVAN_PRESETS # of the make target that runs this test
 trap 'rm -rf "${machines[@]}"' EXIT
 
 check() { # check DESCRIPTION COMMAND...
@@ -291,8 +292,8 @@ failed_output=$(FAKE_FAIL_ARCHITECTURE=1 "$root/scripts/setup.sh" 2>&1)
 status=$?
 if [[ $runs_i386 == yes ]]; then
     check "a failed step fails the set-up" [ $status -ne 0 ]
-    check "a failed step is named with its place (it said: $failed_output)" \
-        grep -q '^error: .*dpkg --add-architecture i386 failed with status 2 (scripts/setup.sh, line [0-9]*)' \
+    check "a failed step is named with its place, as it ran (it said: $failed_output)" \
+        grep -q '^error: \(sudo \)\?dpkg --add-architecture i386 failed with status 2 (scripts/setup.sh, line [0-9]*)' \
         <<<"$failed_output"
 fi
 
@@ -395,7 +396,8 @@ check "which later runs keep to, saying nothing of it (it said: $output)" \
 # Ctrl-C on the terminal reaches the set-up (the terminal's foreground process group, here one of its own), which ends
 # the steps under way, each in a group of its own, and the Wine of the prefix that it was making; the same command
 # then starts again cleanly. The set-up is started with Ctrl-C's signal as the terminal would leave it, not ignored.
-alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status"; } # a process that has ended, or a zombie, is not
+# alive PID: whether the process runs still (not ended, nor a zombie).
+alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status"; }
 within() { # within SECONDS COMMAND...: whether COMMAND succeeds before SECONDS have passed
     local end=$((SECONDS + $1))
     shift
@@ -404,8 +406,8 @@ within() { # within SECONDS COMMAND...: whether COMMAND succeeds before SECONDS 
         sleep 0.1
     done
 }
-# interrupt_setup FILE PRESET [SIGNAL]: starts the set-up, and once FILE of $FAKE_STATE is there, interrupts it as Ctrl-C
-# does, or sends SIGNAL to it alone, as `kill` does.
+# interrupt_setup FILE PRESET [SIGNAL]: starts the set-up, and once FILE of $FAKE_STATE is there, interrupts it as
+# Ctrl-C does, or sends SIGNAL to it alone, as `kill` does.
 interrupt_setup() {
     setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$root/scripts/setup.sh" "$2" >"$machine/output" 2>&1 &
     local setup=$!
@@ -436,7 +438,8 @@ mv "${partial%.partial}" "$partial"
 fake-wine-linger "$partial" 60
 : >"$FAKE_STATE/wineserver.log"
 output=$("$root/scripts/setup.sh" win64 2>&1)
-check "a half-made prefix whose Wine still runs is made anew (it said: $output)" [ $? -eq 0 -a -d "${partial%.partial}" ]
+check "a half-made prefix whose Wine still runs is made anew (it said: $output)" \
+    [ $? -eq 0 -a -d "${partial%.partial}" ]
 check "once that Wine has ended" eval '! alive "$(server_of "$partial")"'
 check "and not before: $(cat "$FAKE_STATE/removed_under_wine" 2>/dev/null)" [ ! -e "$FAKE_STATE/removed_under_wine" ]
 
