@@ -83,6 +83,7 @@ struct ClientKey {
     uint32_t origin = kNoOrigin;
     ClientSession session;
 
+    friend constexpr bool operator==(const ClientKey&, const ClientKey&) = default;
     friend constexpr auto operator<=>(const ClientKey&, const ClientKey&) = default;
 };
 
@@ -108,17 +109,17 @@ public:
     // The user who asked, as the host knows it; no user where the host did not say.
     constexpr const UserKey& User() const { return user_; }
 
-    // The client for a table (ClientKey).
+    // The client for a table (ClientKey): the host's origin where it gave one, else the session as it was found.
     constexpr ClientKey Client() const {
         return origin_ != kNoOrigin ? ClientKey{origin_, {}} : ClientKey{kNoOrigin, session_};
     }
-    // Whether the two came from the same client: by the host's origins where both have one, else by their sessions
-    // where both were found. The service's own requests are one asker, and so are those of a host that names no
-    // client; two clients that cannot be told apart are taken for two.
+    // Whether the two came from the same client, by their keys (Client). The service's own requests are one asker,
+    // and so are those of a host that names no client; two clients that cannot be told apart, since neither the host
+    // nor their sessions tell them apart, are taken for two.
     constexpr bool IsSameClientAs(const RequestContext& other) const {
-        if (origin_ != kNoOrigin && other.origin_ != kNoOrigin) return origin_ == other.origin_;
-        if (session_.Id() && other.session_.Id()) return session_ == other.session_;
-        return !NamesClient() && !other.NamesClient() ? asker_ == other.asker_ : false;
+        if (!NamesClient() || !other.NamesClient()) return asker_ == other.asker_;
+        const ClientKey client = Client();
+        return client == other.Client() && (client.origin != kNoOrigin || client.session.Id());
     }
 
     friend constexpr bool operator==(const RequestContext&, const RequestContext&) = default;
