@@ -1,5 +1,7 @@
 #include "features/portable/module/ombrel.h"
 
+#include <algorithm>
+
 #include "common/product_data.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -81,7 +83,18 @@ std::string* Ombrel::LastReplyOf(const RequestContext& asker) {
         return &reply.text;
     }
     if (asker.Session().GetState() == ClientSession::State::kEnded) return nullptr;
-    return &lastReplies_[{UserKey(), asker.Client()}].text;
+    const std::pair<UserKey, ClientKey> key{UserKey(), asker.Client()};
+    const auto isClients = [](const auto& reply) { return !reply.first.first.IsKnown(); };
+    if (!lastReplies_.contains(key) && std::ranges::count_if(lastReplies_, isClients) >= kMostClientReplies) {
+        auto oldest = std::ranges::find_if(lastReplies_, isClients);
+        for (auto reply = oldest; reply != lastReplies_.end(); ++reply) {
+            if (isClients(*reply) && reply->second.asked < oldest->second.asked) oldest = reply;
+        }
+        lastReplies_.erase(oldest);
+    }
+    LastReply& reply = lastReplies_[key];
+    reply.asked = ++clientAsks_;
+    return &reply.text;
 }
 
 bool Ombrel::LoadPSSDManager() {

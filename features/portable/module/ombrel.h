@@ -109,13 +109,17 @@ private:
 
     std::string replyText_;
     // The reply that "CMD_TYPE" 1 repeats is the asking user's own: by the user as the host knows it, while a client
-    // of that user is there (its presence); where the host did not say, by the client. Where the service does not
-    // know who asked, all such requests share one.
+    // of that user is there (its presence); where the host did not say, by the client, of which only the
+    // kMostClientReplies that asked last are kept, since the service never learns that such a client has gone. Where
+    // the service does not know who asked, all such requests share one.
+    static constexpr ptrdiff_t kMostClientReplies = 64;
     struct LastReply {
-        uint64_t presence = 0;
+        uint64_t presence = 0;  // a user's
+        uint64_t asked = 0;     // a client's: when it last asked
         std::string text;
     };
     std::map<std::pair<UserKey, ClientKey>, LastReply> lastReplies_;
+    uint64_t clientAsks_ = 0;
     uint32_t commandType_ = 0;
     PortableManager manager_;
 

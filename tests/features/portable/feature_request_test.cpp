@@ -1,5 +1,6 @@
 #include "common/access_list.h"
 #include "common/owned.h"
+#include "common/request_context.h"
 #include "interfaces/feature/feature_ids.h"
 #include "tests/features/portable/feature_fixture.h"
 #include "tests/support/hidden_file.h"
@@ -99,6 +100,26 @@ TEST_F(PortableRequests, RepeatsOnlyTheAskingUsersOwnLastReply) {
     service.SetPresence(alice, 2);  // and she is back
     EXPECT_EQ(repeated(1, alice), "");
     EXPECT_EQ(repeated(1, bob), "");
+}
+
+// From a host that does not say whose a client is, the last reply is the client's own; since the service never learns
+// that such a client has gone, it keeps those of the 64 clients that asked last.
+TEST_F(PortableRequests, RepeatsAClientsOwnLastReplyWhereTheHostNamesNoUser) {
+    sendsOfItsOwnAccord = true;  // replies to clients that the fixture has no inbox for
+    const auto repeatedFor = [&](uint32_t origin) {
+        const BindRequest asked(service.Asker(origin));
+        feature->ProcessCmd(R"({"CMD_TYPE":1})");
+        return replies.NextText();
+    };
+    Connect().SetName("owner");
+    service.requestSession = 1;
+    const std::string state = AskText(R"({"CMD_TYPE":2,"useIndex":5,"diskIndex":0})");
+    ASSERT_THAT(state, HasSubstr("owner"));
+    EXPECT_EQ(repeatedFor(1000), "") << "another client of the same session";
+    for (uint32_t origin = 1001; origin < 1063; ++origin) ASSERT_EQ(repeatedFor(origin), "");
+    EXPECT_EQ(repeatedFor(kAsker), state) << "one of the 64 that asked last";
+    for (uint32_t origin = 2000; origin < 2064; ++origin) ASSERT_EQ(repeatedFor(origin), "");
+    EXPECT_EQ(repeatedFor(kAsker), "") << "64 others have asked since";
 }
 
 TEST_F(PortableRequests, EnrolsNamesAndRemovesAFingerprint) {
