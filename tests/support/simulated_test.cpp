@@ -50,7 +50,11 @@ std::string LogTail::Text() const {
     for (const auto& [path, size] : LogSizes()) {
         const Bytes content = ReadWholeFile(path).value_or(Bytes());
         const auto known = knownSizes_.find(path);
-        for (size_t at = known == knownSizes_.end() ? 0 : known->second; at + 1 < content.size(); at += 2) {
+        // The log starts a new file, named by the clock's seconds, once one is full, and deletes the older ones; a
+        // test clock starts at the same time in each test, so the new file may take the name of one deleted since
+        // this test began. One shorter than it was is such a file, new from its start.
+        const bool same = known != knownSizes_.end() && known->second <= content.size();
+        for (size_t at = same ? known->second : 0; at + 1 < content.size(); at += 2) {
             const wchar_t c = ByteView(content).Le16(at);
             if (c != L'\r' && c != L'\xFEFF') added += c;
         }
