@@ -344,7 +344,9 @@ TEST_F(RoutingBetweenUsers, WhatTheServiceAsksAFeatureForARequestGoesToTheUserTh
 }
 
 // Sixty-kB messages for an interface that has just taken one, and so counts as taking them: still only so many wait.
-TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
+// And it hears of the loss once, not once for each message lost: the notices pass the bound, so one for each would
+// pile up in place of what was dropped.
+TEST_F(RoutingBetweenUsers, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessagesAndItHearsOnceOfTheRest) {
     Start();
     ASSERT_EQ(Ask(kDashboard, "taken"), "taken");
     constexpr size_t kSize = 60 * 1024;
@@ -353,12 +355,17 @@ TEST_F(Routing, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMessages) {
     ui.Push(kDashboard.guid, Format("flood %zu %zu", 3 * kFits, kSize));
     // Not for long: a client that takes no connection for some seconds counts as gone.
     ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Dropping messages for OstUI"); }));
+    // The feature runs one request at a time, and the flood has begun: once the other user's request is answered, the
+    // flood is over.
+    theirs.Push(kDashboard.guid, "after the flood");
+    ASSERT_EQ(theirs.Next(kDashboard.guid), "after the flood");
     ui.Resume();
     // Small enough to find room beside the flood's messages that fill the rest.
     ui.Push(kDashboard.guid, "last");
     size_t taken = 0;
     while (ui.Next(kDashboard.guid) != "last") ++taken;
     EXPECT_LT(taken, 3 * kFits);
+    EXPECT_EQ(ui.EventsWaiting("messagesDropped"), 1u);
 }
 
 // The longest message that the service may send reaches a client that takes its messages; one that cannot wait is

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::chrono::seconds kPatience{60};
 
+bool IsEvent(const std::string& guid, const std::string& text, const std::string& event) {
+    return guid == kServiceSenderId && ParseJson(text).value()["cmd"] == event;
+}
+
 }  // namespace
 
 std::optional<std::string> CallPipe(const std::string& path, const std::string& request) {
@@ -66,10 +70,13 @@ std::string UiClient::Next(const std::string& guid) {
 }
 
 Json::Value UiClient::NextEvent(const std::string& event) {
-    const auto isEvent = [&](const Message& message) {
-        return message.guid == kServiceSenderId && ParseJson(message.text).value()["cmd"] == event;
-    };
-    return ParseJson(Take(isEvent)).value();
+    return ParseJson(Take([&](const Message& message) { return IsEvent(message.guid, message.text, event); })).value();
+}
+
+size_t UiClient::EventsWaiting(const std::string& event) const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::count_if(messages_,
+                                 [&](const Message& message) { return IsEvent(message.guid, message.text, event); });
 }
 
 void UiClient::Pause() {

@@ -35,6 +35,8 @@ public:
     Json::Value NextEvent(const std::string& event);
 
     size_t Waiting() const;
+    // Of the service's events of that name, those that have come and not been taken.
+    size_t EventsWaiting(const std::string& event) const;
     // Connections that brought no message, as a probe of the pipe's server.
     size_t Probes() const { return probes_; }
     // While paused, the client takes no connection.
