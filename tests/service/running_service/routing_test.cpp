@@ -589,40 +589,62 @@ TEST_F(Routing, AStopFromAHostThatGivesNoOriginsPassesWhatOtherSessionsQueued) {
 }
 
 // Stops while no run can be going (nothing but a stop has begun since the last) stop nothing: they wait their turn
-// behind what others asked, and a client has only a few waiting, so that a flood of them holds up no one.
-TEST_F(Routing, AFloodOfStopsThatStopNothingHoldsUpNoOtherRequest) {
-    Recorder host;
-    const Library library(kUiManagerLibrary);
-    const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
-    const ScopeExit release([&] { ReleaseProbes(); });
-    manager->SetCallbacks(&host);
-    manager->Initialize(0);
-    ASSERT_TRUE(test::Eventually([&] { return host.Has(1); }));
-    const auto push = [&](uint32_t origin, const std::string& text) {
-        return manager->PushMessageFor(kBenchmark.guid, text.c_str(), GetCurrentProcessId(), origin);
-    };
-    // A stop that itself takes a while, as one that ends a run does.
-    const std::string slowStop = R"({"PB_CMD_TYPE":0,"probe":"block"})";
-    ASSERT_TRUE(push(1, slowStop));
-    ASSERT_TRUE(test::Eventually([&] { return host.Has(2); }));
-    const std::string ordinary = R"({"PB_CMD_TYPE":1})";
-    ASSERT_TRUE(push(3, ordinary));
-    const std::string stop = R"({"PB_CMD_TYPE":0})";
-    std::map<uint32_t, size_t> taken;
-    for (int i = 0; i < 20; ++i) {
-        for (const uint32_t flooder : {1u, 2u}) taken[flooder] += push(flooder, stop);
-    }
-    EXPECT_EQ(taken[1], kMostWaitingStops);
-    EXPECT_EQ(taken[2], kMostWaitingStops);
-    ASSERT_TRUE(push(3, "history"));
+// behind what others asked, and a client has only a few waiting, so that a flood of them holds up no one. That holds
+// right after the load, and once a run has been stopped.
+class StopFlood : public Routing {
+protected:
+    // `before` runs first, each request to its end; then a slow stop, an ordinary request of another client, and the
+    // flood of two clients.
+    void ExpectTheOrdinaryRequestToRunBeforeTheFlood(const std::vector<std::string>& before) {
+        Recorder host;
+        const Library library(kUiManagerLibrary);
+        const Owned<IUIManager> manager(library.Find<decltype(CreateNew_UI_Manager)>("CreateNew_UI_Manager")());
+        const ScopeExit release([&] { ReleaseProbes(); });
+        manager->SetCallbacks(&host);
+        manager->Initialize(0);
+        ASSERT_TRUE(test::Eventually([&] { return host.Has(1); }));
+        const auto push = [&](uint32_t origin, const std::string& text) {
+            return manager->PushMessageFor(kBenchmark.guid, text.c_str(), GetCurrentProcessId(), origin);
+        };
+        std::string history;
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_TRUE(push(1, before[i]));
+            history += before[i] + ';';
+            ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + i + 1); }));
+        }
+        // A stop that itself takes a while, as one that ends a run does.
+        const std::string slowStop = R"({"PB_CMD_TYPE":0,"probe":"block"})";
+        ASSERT_TRUE(push(1, slowStop));
+        ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + before.size() + 1); }));
+        const std::string ordinary = R"({"PB_CMD_TYPE":1})";
+        ASSERT_TRUE(push(3, ordinary));
+        const std::string stop = R"({"PB_CMD_TYPE":0})";
+        std::map<uint32_t, size_t> taken;
+        for (int i = 0; i < 20; ++i) {
+            for (const uint32_t flooder : {1u, 2u}) taken[flooder] += push(flooder, stop);
+        }
+        EXPECT_EQ(taken[1], kMostWaitingStops);
+        EXPECT_EQ(taken[2], kMostWaitingStops);
+        ASSERT_TRUE(push(3, "history"));
 
-    ReleaseProbes();
-    const size_t replies = 2 + 1 + 2 * kMostWaitingStops + 1;
-    ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + replies); }));
-    std::string history = slowStop + ';' + ordinary + ';';
-    for (size_t i = 0; i < 2 * kMostWaitingStops; ++i) history += stop + ';';
-    const std::lock_guard lock(host.mutex);
-    EXPECT_THAT(host.texts, testing::Contains(history)) << "the ordinary request ran next, before every stop after it";
+        ReleaseProbes();
+        const size_t replies = before.size() + 2 + 1 + 2 * kMostWaitingStops + 1;
+        ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + replies); }));
+        history += slowStop + ';' + ordinary + ';';
+        for (size_t i = 0; i < 2 * kMostWaitingStops; ++i) history += stop + ';';
+        const std::lock_guard lock(host.mutex);
+        EXPECT_THAT(host.texts, testing::Contains(history))
+            << "the ordinary request ran next, before every stop after it";
+    }
+};
+
+TEST_F(StopFlood, RightAfterTheLoadHoldsUpNoOtherRequest) {
+    ExpectTheOrdinaryRequestToRunBeforeTheFlood({});
+}
+
+// The slow stop ends the run that the first request began; the stops after it have nothing left to stop.
+TEST_F(StopFlood, OnceARunHasBeenStoppedHoldsUpNoOtherRequest) {
+    ExpectTheOrdinaryRequestToRunBeforeTheFlood({R"({"PB_CMD_TYPE":1})"});
 }
 
 TEST_F(Routing, EveryStopPauseOrCancelOfARunPassesWhatOthersQueued) {
