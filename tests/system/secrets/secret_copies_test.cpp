@@ -152,6 +152,8 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
         {L"Ombrel.dll", R"({"CMD_TYPE":23,"diskIndex":0,"psid":"%s"})"},
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"usePassword":true,"name":"n","d":"%s"})"},
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":9,"usePassword":true,"name":"n","d":"%s"})"},
+        // A name that ends in half of a surrogate pair is refused, and the request read once more for its command type.
+        {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"usePassword":true,"name":"n\ud800","d":"%s"})"},
     };
     Start(rows[0].library);
     // A PSID has 32 characters. Longer texts land in blocks of other sizes, of which some lie unused for longer, so
