@@ -157,6 +157,16 @@ TEST_F(RealPlatform, RenamesAFileIntoAFolderWithTheSessionUsersToken) {
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     ASSERT_TRUE(file && folder);
     EXPECT_FALSE(sessions.RenameFileAs(user.get(), file.get(), folder.get(), L"..\\renamed.txt"));
+    // A token that cannot be impersonated does nothing, rather than letting the service act with its own rights.
+    HANDLE queryOnly = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), user.get(), GetCurrentProcess(), &queryOnly, TOKEN_QUERY,
+                                /*inherit*/ FALSE, 0));
+    const Handle unusable(queryOnly);
+    EXPECT_FALSE(sessions.RenameFileAs(unusable.get(), file.get(), folder.get(), L"renamed.txt"));
+    EXPECT_FALSE(PathExists(InModuleFolder(L"renamed.txt")));
+    EXPECT_FALSE(Handle(sessions.OpenFileAs(unusable.get(), InModuleFolder(L"as no one.txt").c_str(), GENERIC_WRITE, 0,
+                                            CREATE_NEW, 0)));
+    EXPECT_FALSE(PathExists(InModuleFolder(L"as no one.txt")));
     ASSERT_TRUE(sessions.RenameFileAs(user.get(), file.get(), folder.get(), L"renamed.txt"));
     EXPECT_FALSE(PathExists(path));
     EXPECT_TRUE(PathExists(InModuleFolder(L"renamed.txt")));
