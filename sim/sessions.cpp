@@ -127,7 +127,11 @@ HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWO
     }
     constexpr DWORD kWriting = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA;
     if (newFilesTakeNoData && disposition != OPEN_EXISTING) access &= ~kWriting;
-    return CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+    const HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+    const DWORD error = GetLastError();
+    if (afterOpen) afterOpen(path);
+    SetLastError(error);
+    return file;
 }
 
 std::vector<Sessions::Rename> Sessions::Renames() const {

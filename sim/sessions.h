@@ -66,8 +66,10 @@ public:
     // sessionOfOtherProcesses.
     std::map<DWORD, std::optional<DWORD>> processSessions;
     DWORD sessionOfOtherProcesses = 1;
-    // Runs before each rename, as whoever else may change the folders meanwhile would.
+    // Runs before each rename, and after each file that a user's token opened, with its path, as whoever else may
+    // change the folders meanwhile would.
     std::function<void()> beforeRename;
+    std::function<void(const std::wstring& path)> afterOpen;
 
     // The user of a token that this class issued.
     static std::wstring UserOf(HANDLE token);

@@ -175,9 +175,9 @@ TEST_F(Report, AFailedExportKeepsTheOldReport) {
     EXPECT_THAT(FindFiles(folder / L"*"), testing::SizeIs(1));
 }
 
-// Someone who may write beside the chosen folder puts another in its place once the export has checked it, as a
-// re-pointed link on the way to it would. The new report goes into the folder that was checked or nowhere, and only
-// where the user who asked may replace the old one.
+// Someone who may write beside the chosen folder puts another in its place once the export has checked it and made
+// its draft there, as a re-pointed link on the way to it would. The new report goes into the folder that was checked
+// or nowhere, and only where the user who asked may replace the old one.
 TEST_F(Report, GoesOnlyIntoTheFolderThatWasCheckedWhateverItsPathLeadsToLater) {
     auto& sessions = computer.Component<sim::Sessions>();
     Start(L"Delvor.dll");
@@ -187,7 +187,8 @@ TEST_F(Report, GoesOnlyIntoTheFolderThatWasCheckedWhateverItsPathLeadsToLater) {
     PutFile(chosen + L"\\report.txt", "old");
     const std::optional<uint64_t> checked = sim::FileIndexOf(chosen);
     ASSERT_TRUE(checked);
-    sessions.beforeRename = [&] {
+    sessions.afterOpen = [&](const std::wstring& path) {
+        if (!path.ends_with(L".new") || PathExists(moved)) return;
         ASSERT_TRUE(MoveFileW(chosen.c_str(), moved.c_str()));
         ASSERT_TRUE(CreateDirectoryW(chosen.c_str(), nullptr));
         PutFile(chosen + L"\\report.txt", "another's");
@@ -204,6 +205,7 @@ TEST_F(Report, GoesOnlyIntoTheFolderThatWasCheckedWhateverItsPathLeadsToLater) {
     EXPECT_THAT(FindFiles(chosen + L"\\*"), testing::SizeIs(1));
     EXPECT_EQ(ReadTextFile(moved + L"\\report.txt"), "old");
     EXPECT_THAT(Logged(), HasSubstr("Failed to replace the report, path: "));
+    sessions.afterOpen = nullptr;
 
     // The user loses the right to change files in the folder after the check: so does the service.
     const std::wstring mine = folder / L"mine";
