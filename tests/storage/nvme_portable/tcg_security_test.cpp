@@ -272,10 +272,15 @@ TEST_F(TcgSecurity, AMalformedReplyFailsTheOperation) {
 // byte-string bit says, and the status is the one in the list that ends the reply, also when the atom before it has run
 // into that list.
 TEST_F(TcgSecurity, ReadsAnIntegerAndTheStatusByTheirPlaces) {
-    drive.MakeFactoryFresh();
-    AnswerWith(Request::Get, sim::tcg::kLockingSp, "F0 F0 F2 06 A1 08 F3 F1 F1 F9 F0000000F1");
-    EXPECT_EQ(Initialise(), 1);
-    EXPECT_TRUE(tables.lockingSpActive);
+    // The life cycle 8, manufactured-inactive, as a byte string of one byte and as an integer of eight.
+    for (const char* reply :
+         {"F0 F0 F2 06 A1 08 F3 F1 F1 F9 F0000000F1", "F0 F0 F2 06 88 0000000000000008 F3 F1 F1 F9 F0000000F1"}) {
+        SCOPED_TRACE(reply);
+        drive.MakeFactoryFresh();
+        AnswerWith(Request::Get, sim::tcg::kLockingSp, reply);
+        EXPECT_EQ(Initialise(), 1);
+        EXPECT_TRUE(tables.lockingSpActive);
+    }
 
     const auto ssd = Open();
     AnswerWith(Request::Set, sim::tcg::kPinAdmin1, "F0 A2 F0 00 00 00 F1");
