@@ -109,7 +109,8 @@ TEST_F(Requests, BadInputIsRefusedChangesNothingAndStaysOutOfTheLog) {
     for (const std::string text :
          {R"({"param":"\udc00"})", R"({"param":"K\ud800"})", R"({"param":"\ud800or"})", R"({"param":"\ud800\u0041"})",
           R"({"param":"\ud800\ud800\udc00"})", R"({"param":"\ud800\n\udc00"})", R"({"param":"\ude00\ud83d"})",
-          R"({"param":"Kor","":9,})", R"({"":9,"param":"Kor",})", R"({"param":"Kor",})", R"({"param":"Kor","x":[1,]})",
+          R"({"param":"Kor","":9,})", R"({"param":"Kor","":9, })", "{\"param\":\"Kor\",\"\":9,\n}",
+          R"({"":9,"param":"Kor",})", R"({"param":"Kor",})", R"({"param":"Kor","x":[1,]})",
           R"({"param":"Kor","x":[1, ]})", R"({"param":"Kor","x":{"":[],}})", R"({"param":"Kor","x":[,]})"}) {
         EXPECT_EQ(setLocale(text.c_str()), Refusal("not a request")) << text;
     }
