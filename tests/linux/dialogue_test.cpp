@@ -163,6 +163,18 @@ TEST_F(Dialogue, MarksApartRowsThatWouldReadTheSame) {
     }
 }
 
+// A serial number that one drive pads with blanks and another ends early reads the same in the table: those rows are
+// marked apart too.
+TEST_F(Dialogue, MarksApartRowsWhoseSerialNumbersDifferOnlyInTrailingBlanks) {
+    auto& padded = computer.AddNvme("nvme0", "N9 PRO 1TB", "D  ");
+    computer.AddNvme("nvme1", "N9 PRO 1TB", std::string("D\0", 2));
+
+    EXPECT_EQ(Run("y\n1\ny\nk"), 0);
+    EXPECT_THAT(screen, HasSubstr("|1| N9 PRO 1TB (/dev/nvme0) "));
+    EXPECT_THAT(screen, HasSubstr("|2| N9 PRO 1TB (/dev/nvme1) "));
+    EXPECT_THAT(padded.erasedNamespaces, ElementsAre(1));
+}
+
 TEST_F(Dialogue, ErasesNothingWithoutAnExplicitYes) {
     const std::string overlongChoice = "1" + std::string(510, ' ') + "yy\n";
     for (const std::string& input :
