@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/folders.h"
+#include "common/handle.h"
 #include "common/text.h"
 #include "sim/volumes.h"
 
@@ -27,6 +28,29 @@ std::wstring WineDosDevices() {
 
 std::wstring WithoutBackslash(const std::wstring& path) {
     return path.substr(0, path.size() - 1);
+}
+
+// Wine names what a handle leads to by the drive whose folder in dosdevices holds it, and it looks at those folders at
+// most once a second: for up to a second after a letter's folder is made, a file in it is named by its Unix path, and
+// then by the letter. Two names of one place taken a moment apart then differ, as they never do on Windows, so the
+// volume is there only once Wine names its root by the letter.
+void AwaitNameByLetter(wchar_t letter) {
+    constexpr ULONGLONG kLimitMs = 10'000;  // Wine takes a second at most
+    const std::wstring root{letter, L':', L'\\'};
+    const std::wstring named = L"\\\\?\\" + root;
+    const Handle folder(CreateFileW(root.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return;
+    for (const ULONGLONG end = GetTickCount64() + kLimitMs; GetTickCount64() < end; Sleep(10)) {
+        wchar_t name[MAX_PATH] = {};
+        const DWORD length = GetFinalPathNameByHandleW(folder.get(), name, MAX_PATH, FILE_NAME_NORMALIZED);
+        if (length > 0 && length < MAX_PATH &&
+            CompareStringOrdinal(name, static_cast<int>(length), named.c_str(), static_cast<int>(named.size()),
+                                 /*ignoreCase=*/TRUE) == CSTR_EQUAL) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -77,7 +101,9 @@ void Volume::MountScratchFolder() {
     folder_ = letter ? std::wstring{letter, L':'} : WithoutBackslash(guidPath);
     const std::wstring dosDevices = WineDosDevices();
     const std::wstring scratch = dosDevices + ToLower(letter ? folder_ : folder_.substr(kPrefixLength));
-    if (!dosDevices.empty() && CreateFolder(scratch)) ownedFolder_ = scratch;
+    if (dosDevices.empty() || !CreateFolder(scratch)) return;
+    ownedFolder_ = scratch;
+    if (letter) AwaitNameByLetter(letter);
 }
 
 uint64_t Volume::TotalBytes() const {

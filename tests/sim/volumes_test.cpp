@@ -33,6 +33,23 @@ TEST_F(SimulatedVolumes, FilesLieInScratchFoldersThatGoWithTheComputer) {
     EXPECT_FALSE(PathExists(hiddenFolder + L"\\bootmgr"));
 }
 
+std::wstring FinalPathOf(const Handle& file) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), path, MAX_PATH, FILE_NAME_NORMALIZED);
+    return length < MAX_PATH ? std::wstring(path, length) : L"";
+}
+
+// As on Windows, a file in a volume is named by the volume's letter as soon as the volume is there: a check that
+// compares two names of one place taken a moment apart must find them the same.
+TEST_F(SimulatedVolumes, AFileIsNamedByItsVolumesLetterAtOnce) {
+    // Wine has just named a file, and keeps what it found of the drives for the rest of that second.
+    EXPECT_EQ(FinalPathOf(Handle(CreateFileW(L"C:\\", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))),
+              L"\\\\?\\C:\\");
+    sim::AddVolume(computer.Add<sim::SataDrive>(), {.letter = L'D'});
+    EXPECT_EQ(FinalPathOf(OpenFileForMode(L"D:\\a.txt", kWriteAnew)), L"\\\\?\\D:\\a.txt");
+}
+
 TEST_F(SimulatedVolumes, AFillReachesTheSimulatedLimitAndNeverTheRealDisk) {
     auto& volume = sim::AddVolume(computer.Add<sim::SataDrive>(), {.letter = L'D', .fileSystem = L"exFAT"});
     volume.SetFreeBytes(5 * sim::kGiB);
