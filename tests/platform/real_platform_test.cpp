@@ -71,7 +71,8 @@ TEST_F(RealPlatform, DescribesTheSystemVolume) {
 
     // Wine has WMI, but no BitLocker.
     const ProtectionAnswer answer = Get<IVolumeEncryption>("GetPlatformVolumeEncryption").QueryProtection(L'C');
-    EXPECT_EQ(answer.failure.value().step, WmiStep::kConnect);
+    ASSERT_TRUE(answer.failure);
+    EXPECT_EQ(answer.failure->step, WmiStep::kConnect) << "HRESULT " << std::hex << answer.failure->result;
 }
 
 TEST_F(RealPlatform, TellsAPauseThatRanOutFromOneThatWasStopped) {
