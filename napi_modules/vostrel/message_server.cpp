@@ -17,6 +17,7 @@
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
 #include "napi_modules/vostrel/ui_log.h"
+#include "platform/clock.h"
 
 namespace ostrivan {
 namespace {
@@ -31,7 +32,7 @@ constexpr DWORD kMessageLimitMs = 2000;
 // a slow computer, while a client that sends a byte now and then still holds its job for little more than the limit.
 constexpr size_t kBytesPerExtraMs = 4096;
 // A creation that fails is tried again for this long before the server gives up its name.
-constexpr ULONGLONG kCreatePatienceMs = 5000;
+constexpr platform::Milliseconds kCreatePatience = 5s;
 // Connections read at the same time. A silent one ends within the limits above, so it holds up a further one no
 // longer than that.
 constexpr size_t kMostJobs = 16;
@@ -43,17 +44,17 @@ Handle CreateInstance(const std::string& path, bool first) {
 
 // Tries again while the failure lasts, for a while. The first failure is logged.
 Handle CreateInstanceSoon(const std::string& path, bool first, const MessageServer& server) {
-    const ULONGLONG end = GetTickCount64() + kCreatePatienceMs;
+    const platform::Milliseconds end = platform::Clock().Ticks() + kCreatePatience;
     for (bool logged = false;; logged = true) {
         Handle pipe = CreateInstance(path, first);
         if (pipe) return pipe;
         const DWORD error = GetLastError();
         if (!logged) UI_LOG_AS("_TrovaneEServerThread", kUiError, "Failed to Create Pip, error:" << error);
-        if (GetTickCount64() >= end) {
+        if (platform::Clock().Ticks() >= end) {
             UI_LOG_AS("_TrovaneEServerThread", kUiError, "Cannot serve the pipe " << path << ", error:" << error);
             return {};
         }
-        if (WaitForSingleObject(server.stop.get(), kRetryInterval.count()) != WAIT_TIMEOUT) return {};
+        if (!platform::Clock().Pause(kRetryInterval, server.stop.get())) return {};
     }
 }
 

@@ -67,6 +67,21 @@ test('only its own user and the system may use the pipe, and no one may serve it
     squatter.close();
 });
 
+// The clock runs at a tenth of real speed, so that the server's five seconds of tries last long beyond any pause of the
+// computer between its first failure and the stop: a server that gave up by itself would say so in the log.
+test('a stop ends the tries to serve a name that another process serves, at once and without a word', async () => {
+    setUpComputer({ clock: { speed: 0.1 } });
+    const squatter = new Pipe('Taken').listen();
+    const { bridge, messages } = start('Taken');
+    const failed = 'ERR TrovaneE::_TrovaneEServerThread Failed to Create Pip, error:5';
+    const lines = [];
+    await eventually(() => lines.push(...takeLog()) && lines.includes(failed));
+    await stop(bridge);
+    assert.deepEqual([...lines, ...takeLog()].filter((line) => line.startsWith('ERR')), [failed]);
+    assert.deepEqual(messages, []);
+    squatter.close();
+});
+
 // Wine lets the squatter's first instance join a name that has instances already, where Windows refuses it; a client may
 // connect to such an instance before the squatter drops it, and lose its message there. So only what comes after the
 // squatter has given up is counted.
