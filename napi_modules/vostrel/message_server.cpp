@@ -1,7 +1,8 @@
 // The pipe on which the service sends its messages to the user interface. The server thread keeps an instance waiting
 // at all times: it makes the next before it hands a connection on, so that the name is never free for another process
-// to take. Jobs read several connections at once, each within a limit of time and of size, and deliver in the order of
-// the connections.
+// to take. A connection whose client is not the service is closed unread, before it takes a job's place. Jobs read
+// several connections at once, each within a limit of time and of size, and deliver in the order of the connections
+// each message that came whole.
 #include "napi_modules/vostrel/message_server.h"
 
 #include <deque>
@@ -14,6 +15,7 @@
 #include "common/access_list.h"
 #include "common/owned.h"
 #include "common/pipe_server.h"
+#include "common/text.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
 #include "napi_modules/vostrel/ui_log.h"
@@ -172,6 +174,11 @@ void TrovaneE::_TrovaneEServerThread(const TsfnContext& context, MessageServer& 
                 continue;
             }
             Handle next = CreateInstanceSoon(path, /*first*/ false, server);
+            if (!IsFromTheService(waiting.get())) {
+                DisconnectNamedPipe(waiting.get());
+                waiting = std::move(next);
+                continue;
+            }
             const auto connection = std::make_shared<Handle>(std::move(waiting));
             jobs.Start([&context, &server, connection](const std::shared_future<void>& before) {
                 _ProcessServerResponce(context, server, std::move(*connection), before);
@@ -185,6 +192,18 @@ void TrovaneE::_TrovaneEServerThread(const TsfnContext& context, MessageServer& 
     // After every message that came before.
     jobs.AwaitAll();
     if (!served && !server.stopRequested) context.Deliver(kServerFailed);
+}
+
+// Another process of the interface's user may connect as well as the service, and write whatever it likes; what it
+// would write is left unread. Each process's refusal is logged once a minute, with a count.
+bool TrovaneE::IsFromTheService(HANDLE pipe) {
+    ULONG client = 0;
+    const std::string stranger = WhyNotTheService(pipe, PipePeer::kClient, client);
+    if (stranger.empty()) return true;
+    const std::wstring user = client == 0 ? L"" : ProcessUserSid(client);
+    const RefusalKey asker = user.empty() ? RefusalKey::OfSomeClient() : RefusalKey::OfUser(user, client);
+    UI_LOG_REFUSAL_AS("_TrovaneEServerThread", asker, "Closed a connection unread, as " << stranger);
+    return false;
 }
 
 void TrovaneE::_ProcessServerResponce(const TsfnContext& context, const MessageServer& server, Handle pipe,
@@ -213,16 +232,19 @@ void TrovaneE::_ProcessServerResponce(const TsfnContext& context, const MessageS
         UI_LOG(kUiError, "A message of more than " << kLongestClientMessage << " bytes, connection dropped");
     } else if (error == ERROR_TIMEOUT) {
         UI_LOG(kUiError, "No message within " << kMessageLimitMs << " ms, connection dropped");
-    } else if (error == ERROR_BROKEN_PIPE) {
-        UI_LOG(kUiError, "Broken Pipe err:" << error);
     } else if (error != ERROR_SUCCESS && error != ERROR_OPERATION_ABORTED) {  // aborted: the server stops
-        UI_LOG(kUiError, "Broken Pipe ReadFile Failed error:" << error);
+        // Only a read that ends the message says that it came whole: what came before is a message cut short.
+        const std::string dropped =
+            message.empty() ? "" : Format(", the %zu bytes of a message cut short dropped", message.size());
+        if (error == ERROR_BROKEN_PIPE) {
+            UI_LOG(kUiError, "Broken Pipe err:" << error << dropped);
+        } else {
+            UI_LOG(kUiError, "Broken Pipe ReadFile Failed error:" << error << dropped);
+        }
     }
-    // What was read before a broken pipe or another failure is delivered; a part of a message that was dropped is
-    // not, and its memory goes at once rather than once the job has had its turn.
-    if (error == ERROR_MESSAGE_EXCEEDS_MAX_SIZE || error == ERROR_TIMEOUT || error == ERROR_OPERATION_ABORTED) {
-        std::string().swap(message);
-    }
+    // A message that was dropped is not delivered, and its memory goes at once rather than once the job has had its
+    // turn.
+    if (error != ERROR_SUCCESS) std::string().swap(message);
     before.wait();
     if (!message.empty()) context.Deliver(std::move(message));
 }

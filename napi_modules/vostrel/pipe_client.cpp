@@ -83,7 +83,8 @@ Handle TrovaneE::ConnectToServer(const std::string& serverName) {
         Handle pipe(CreateFileA(path.c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (pipe && serverName != kServicePipeName) return pipe;
         if (pipe) {
-            const std::string impostor = WhyNotTheService(pipe.get());
+            ULONG server = 0;
+            const std::string impostor = WhyNotTheService(pipe.get(), PipePeer::kServer, server);
             if (impostor.empty()) return pipe;
             if (++foreign < kForeignTries) continue;
             UI_LOG_AS("_SendDataToServer", kUiError, "Sent nothing to " << path << ", as " << impostor);

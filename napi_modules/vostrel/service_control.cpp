@@ -148,17 +148,20 @@ ServiceIdentity IdentifyService() {
 }  // namespace
 
 // The process at the other end is the kernel's word, and who the service is the service manager's; a name that any
-// local program may serve an instance of proves nothing. A process whose token this user may not open (the service's,
-// to a user without elevation) is judged by its id alone.
-std::string TrovaneE::WhyNotTheService(HANDLE pipe) {
-    ULONG server = 0;
-    if (!GetNamedPipeServerProcessId(pipe, &server)) return Format("its server is unknown, error:%lu", GetLastError());
+// local program may serve an instance of, or connect to, proves nothing. A process whose token this user may not open
+// (the service's, to a user without elevation) is judged by its id alone.
+std::string TrovaneE::WhyNotTheService(HANDLE pipe, PipePeer peer, ULONG& process) {
+    const bool isServer = peer == PipePeer::kServer;
+    const char* const role = isServer ? "server" : "client";
+    process = 0;
+    if (!(isServer ? GetNamedPipeServerProcessId(pipe, &process) : GetNamedPipeClientProcessId(pipe, &process)))
+        return Format("its %s is unknown, error:%lu", role, GetLastError());
     const ServiceIdentity service = IdentifyService();
-    if (service.process == 0 || server != service.process)
-        return Format("its server is process %lu, the service's is %lu", server, service.process);
-    const std::wstring user = ProcessUserSid(server);
+    if (service.process == 0 || process != service.process)
+        return Format("its %s is process %lu, the service's is %lu", role, process, service.process);
+    const std::wstring user = ProcessUserSid(process);
     if (!user.empty() && user != service.account) {
-        return Format("its server, process %lu, runs as %s, the service as %s", server, WideToUtf8(user).c_str(),
+        return Format("its %s, process %lu, runs as %s, the service as %s", role, process, WideToUtf8(user).c_str(),
                       WideToUtf8(service.account).c_str());
     }
     return {};

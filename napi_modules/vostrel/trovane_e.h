@@ -16,6 +16,9 @@
 
 namespace ostrivan {
 
+// The end of a pipe whose process is asked about: the server of the service's pipe, the client of the interface's.
+enum class PipePeer { kServer, kClient };
+
 class TrovaneE : public Napi::ObjectWrap<TrovaneE> {
 public:
     static Napi::Function Define(Napi::Env env);
@@ -48,6 +51,8 @@ private:
 
     // message_server.cpp
     static void _TrovaneEServerThread(const TsfnContext& context, MessageServer& server);
+    // Whether the client of a connection is the service; another's is logged.
+    static bool IsFromTheService(HANDLE pipe);
     // A job: reads one connection's message, and delivers it once `before` is ready.
     static void _ProcessServerResponce(const TsfnContext& context, const MessageServer& server, Handle pipe,
                                        const std::shared_future<void>& before);
@@ -58,8 +63,9 @@ private:
     // Without a context it only answers, and logs nothing but failures.
     static bool _CheckIsServiceRunning(const TsfnContext* context);
     static void KillService();
-    // Empty when the process that serves this end of the service's pipe is the service; else why it is not.
-    static std::string WhyNotTheService(HANDLE pipe);
+    // Empty when the process at that end of a pipe is the service; else why it is not. `process` is that process, or 0
+    // when it cannot be told.
+    static std::string WhyNotTheService(HANDLE pipe, PipePeer peer, ULONG& process);
     static bool CheckOstrivanTaskStatus();
 
     // checks.cpp: whether something can be opened at this moment.

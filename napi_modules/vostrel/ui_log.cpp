@@ -1,6 +1,7 @@
 #include "napi_modules/vostrel/ui_log.h"
 
 #include "common/folders.h"
+#include "common/text.h"
 
 namespace ostrivan {
 namespace {
@@ -25,14 +26,34 @@ UiLog& UiLog::Instance() {
 
 void UiLog::Write(const char* level, const std::string& function, int line, const char* message) {
     try {
-        const std::lock_guard lock(mutex_);
-        if (failed_) return;
-        std::string& text = columns_.StartLine(level, "OSTUI", function, std::to_string(line));
-        text.append(message).append("\n");
-        failed_ = !file_.Write(ByteView::Of(text));
+        WriteHeldBack(repeated_.Due());
+        WriteLine(level, function, line, message);
     } catch (const std::exception&) {
         // The line is lost: there is nowhere to report that.
     }
+}
+
+void UiLog::WriteRefusal(const RefusalKey& asker, const char* member, int line, const std::string& message) {
+    try {
+        const LogSite site{.line = line, .function = member, .tag = L"OSTUI"};
+        WriteHeldBack(repeated_.Admit(asker, site, 0, Utf8ToWide(message)));
+    } catch (const std::exception&) {
+        // As in Write.
+    }
+}
+
+void UiLog::WriteHeldBack(const std::vector<RepeatedLines::Line>& lines) {
+    for (const RepeatedLines::Line& due : lines) {
+        WriteLine(kUiError, std::string("TrovaneE::") + due.site.function, due.site.line, WideToUtf8(due.text).c_str());
+    }
+}
+
+void UiLog::WriteLine(const char* level, const std::string& function, int line, const char* message) {
+    const std::lock_guard lock(mutex_);
+    if (failed_) return;
+    std::string& text = columns_.StartLine(level, "OSTUI", function, std::to_string(line));
+    text.append(message).append("\n");
+    failed_ = !file_.Write(ByteView::Of(text));
 }
 
 }  // namespace ostrivan

@@ -2,15 +2,19 @@
 //
 //     UI_LOG(kUiError, "WriteFile Failed error:" << GetLastError());
 //
-// The statement never throws, and it leaves the thread's last error alone.
+// The statement never throws, and it leaves the thread's last error alone. A line that another process can cause as
+// often as it likes is written with UI_LOG_REFUSAL_AS, once a minute for each process that causes it, with a count of
+// those held back (common/repeated_lines.h), so that no process can push the rest out of the two files.
 #pragma once
 
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/log_columns.h"
 #include "common/log_file.h"
+#include "common/repeated_lines.h"
 
 // In the name of the member of TrovaneE that holds the statement, or of the named one.
 #define UI_LOG(level, message) UI_LOG_AS(__func__, level, message)
@@ -28,6 +32,20 @@
         SetLastError(lastError);                                                                       \
     } while (false)
 
+// At "ERR", for the process of `asker` (a RefusalKey). `member` must be a literal: a held-back line is written later.
+#define UI_LOG_REFUSAL_AS(member, asker, message)                                                   \
+    do {                                                                                            \
+        const DWORD lastError = GetLastError();                                                     \
+        try {                                                                                       \
+            std::ostringstream logText;                                                             \
+            SetLastError(lastError);                                                                \
+            logText << message;                                                                     \
+            ::ostrivan::UiLog::Instance().WriteRefusal((asker), (member), __LINE__, logText.str()); \
+        } catch (...) {                                                                             \
+        }                                                                                           \
+        SetLastError(lastError);                                                                    \
+    } while (false)
+
 namespace ostrivan {
 
 inline constexpr char kUiCritical[] = "CRI";
@@ -41,14 +59,22 @@ public:
 
     // A failure is reported to nobody, and after a failed write nothing more is written.
     void Write(const char* level, const std::string& function, int line, const char* message);
+    // The lines that are due of those held back, then this one unless it is held back, at "ERR".
+    void WriteRefusal(const RefusalKey& asker, const char* member, int line, const std::string& message);
 
 private:
     UiLog();
+
+    // Refusals, at "ERR".
+    void WriteHeldBack(const std::vector<RepeatedLines::Line>& lines);
+    void WriteLine(const char* level, const std::string& function, int line, const char* message);
 
     std::mutex mutex_;
     LogFile file_;
     LogColumns<char> columns_;
     bool failed_ = false;
+    // The UI log's own, which lives as long as the log.
+    RepeatedLines repeated_;
 };
 
 }  // namespace ostrivan

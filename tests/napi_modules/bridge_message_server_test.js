@@ -4,34 +4,12 @@
 const assert = require('node:assert/strict');
 const { once } = require('node:events');
 const path = require('node:path');
-const { afterEach, test } = require('node:test');
+const { test } = require('node:test');
 const { Worker } = require('node:worker_threads');
 const {
-    Pipe, Squatter, TrovaneE, bin, call, eventually, observe, readLog, runElsewhere, serviceIn, setUpComputer, state,
-    takeErrors, takeLog,
+    Pipe, Squatter, TrovaneE, bin, call, eventually, observe, push, readLog, runElsewhere, serviceIn, setUpComputer,
+    startServer: start, state, stopServer: stop, takeErrors, takeLog,
 } = require('./support.js');
-
-const push = (name, message) => new Pipe(name).connect().send(message).close();
-// The servers that start() started and no stop has ended yet.
-const running = new Set();
-
-const stop = async (bridge) => {
-    running.delete(bridge);
-    assert.deepEqual(await call(bridge, 'stopTrovaneMessageServer'), []);
-};
-
-// A running server keeps the process alive: a test that fails before its stop would otherwise end only at its limit.
-afterEach(async () => {
-    for (const bridge of running) await stop(bridge);
-});
-
-function start(name) {
-    const bridge = new TrovaneE();
-    const messages = [];
-    assert.equal(bridge.startTrovaneMessageServer(name, (message) => messages.push(message)), true);
-    running.add(bridge);
-    return { bridge, messages };
-}
 
 test('messages arrive whole, once and in order, until the stop removes the pipe', async () => {
     const { bridge, messages } = start('X');

@@ -316,6 +316,68 @@ private:
     std::thread thread_;
 };
 
+// Another program of the user's that writes to a pipe again and again, on a thread of its own, as fast as it is let:
+// each round connects, writes one message and leaves, the short text "hostile" and `longBytes` bytes of 'h' in turn,
+// until close(). connections() counts the rounds that connected. A write lasts until the server has read it or closed
+// the connection.
+class Flood : public Napi::ObjectWrap<Flood> {
+public:
+    explicit Flood(Info info)
+        : ObjectWrap(info),
+          path_("\\\\.\\pipe\\" + info[0].As<Napi::String>().Utf8Value()),
+          long_(info[1].As<Napi::Number>().Uint32Value(), 'h') {
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~Flood() override { Stop(); }
+
+    static Napi::Function Define(Napi::Env env) {
+        return DefineClass(
+            env, "Flood", {InstanceMethod("connections", &Flood::Connections), InstanceMethod("close", &Flood::Close)});
+    }
+
+private:
+    static constexpr DWORD kBusyWaitMs = 100;
+
+    Napi::Value Connections(Info info) { return Napi::Number::New(info.Env(), static_cast<double>(connections_)); }
+
+    Napi::Value Close(Info info) {
+        Stop();
+        return Connections(info);
+    }
+
+    void Stop() {
+        stop_.Set();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Run() {
+        const std::string hostile = "hostile";
+        PipeWait wait(stop_);
+        for (bool isLong = false; !stop_.IsSet(); isLong = !isLong) {
+            const Handle pipe(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OVERLAPPED, nullptr));
+            if (!pipe) {
+                if (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeA(path_.c_str(), kBusyWaitMs))
+                    WaitForSingleObject(stop_.get(), kBusyWaitMs);
+                continue;
+            }
+            ++connections_;
+            const std::string& message = isLong ? long_ : hostile;
+            DWORD written = 0;
+            const auto size = static_cast<DWORD>(message.size());
+            wait.Finish(pipe.get(), WriteFile(pipe.get(), message.data(), size, nullptr, wait.Begin()), INFINITE,
+                        written);
+        }
+    }
+
+    std::string path_;
+    const std::string long_;
+    Event stop_;
+    std::atomic<uint64_t> connections_ = 0;
+    std::thread thread_;
+};
+
 Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("describe", Napi::Function::New(env, Describe));
     exports.Set("observe", Napi::Function::New(env, Observe));
@@ -324,6 +386,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
     exports.Set("Pipe", Pipe::Define(env));
     exports.Set("CrowdedPipe", CrowdedPipe::Define(env));
     exports.Set("Squatter", Squatter::Define(env));
+    exports.Set("Flood", Flood::Define(env));
     return exports;
 }
 

@@ -92,13 +92,38 @@ function runElsewhere(script, { host = process.execPath, cwd = bin } = {}) {
     return spawnSync(host, ['-e', source], { cwd, stdio: 'ignore', timeout: 120000 }).status;
 }
 
+// One message on a connection of its own, as the service sends them.
+const push = (name, message) => new scene.Pipe(name).connect().send(message).close();
+
+// The message servers that startServer() started and no stopServer() has ended yet.
+const running = new Set();
+
+async function stopServer(bridge) {
+    running.delete(bridge);
+    assert.deepEqual(await call(bridge, 'stopTrovaneMessageServer'), []);
+}
+
+// A server on that pipe, and the messages that it delivers.
+function startServer(name) {
+    const bridge = new TrovaneE();
+    const messages = [];
+    assert.equal(bridge.startTrovaneMessageServer(name, (message) => messages.push(message)), true);
+    running.add(bridge);
+    return { bridge, messages };
+}
+
 beforeEach(() => {
     setUpComputer({});
     takeLog();
 });
+// A running server keeps the process alive: a test that fails before its stop would otherwise end only at its limit.
+afterEach(async () => {
+    for (const bridge of running) await stopServer(bridge);
+});
 afterEach(() => eventually(() => observe().openHandles === 0));
 
 module.exports = {
-    CrowdedPipe: scene.CrowdedPipe, Pipe: scene.Pipe, Squatter: scene.Squatter, TrovaneE, bin, call, eventually, expectAnswer, install, kill,
-    observe, readLog, runElsewhere, serviceIn, setUpComputer, state, takeErrors, takeLog, withService,
+    CrowdedPipe: scene.CrowdedPipe, Flood: scene.Flood, Pipe: scene.Pipe, Squatter: scene.Squatter, TrovaneE, bin, call,
+    eventually, expectAnswer, install, kill, observe, push, readLog, runElsewhere, serviceIn, setUpComputer, startServer,
+    state, stopServer, takeErrors, takeLog, withService,
 };
