@@ -18,32 +18,25 @@
 
 // In the name of the member of TrovaneE that holds the statement, or of the named one.
 #define UI_LOG(level, message) UI_LOG_AS(__func__, level, message)
-#define UI_LOG_AS(member, level, message)                                                              \
-    do {                                                                                               \
-        const DWORD lastError = GetLastError();                                                        \
-        try {                                                                                          \
-            std::ostringstream logText;                                                                \
-            SetLastError(lastError);                                                                   \
-            logText << message;                                                                        \
-            ::ostrivan::UiLog::Instance().Write(level, std::string("TrovaneE::") + (member), __LINE__, \
-                                                logText.str().c_str());                                \
-        } catch (...) {                                                                                \
-        }                                                                                              \
-        SetLastError(lastError);                                                                       \
-    } while (false)
-
+#define UI_LOG_AS(member, level, message)                                                                           \
+    UI_LOG_TEXT(message, ::ostrivan::UiLog::Instance().Write(level, std::string("TrovaneE::") + (member), __LINE__, \
+                                                             logText.str().c_str()))
 // At "ERR", for the process of `asker` (a RefusalKey). `member` must be a literal: a held-back line is written later.
-#define UI_LOG_REFUSAL_AS(member, asker, message)                                                   \
-    do {                                                                                            \
-        const DWORD lastError = GetLastError();                                                     \
-        try {                                                                                       \
-            std::ostringstream logText;                                                             \
-            SetLastError(lastError);                                                                \
-            logText << message;                                                                     \
-            ::ostrivan::UiLog::Instance().WriteRefusal((asker), (member), __LINE__, logText.str()); \
-        } catch (...) {                                                                             \
-        }                                                                                           \
-        SetLastError(lastError);                                                                    \
+#define UI_LOG_REFUSAL_AS(member, asker, message) \
+    UI_LOG_TEXT(message, ::ostrivan::UiLog::Instance().WriteRefusal((asker), (member), __LINE__, logText.str()))
+
+// Puts the message together in `logText` and runs `write`; keeps the thread's last error, and swallows what is thrown.
+#define UI_LOG_TEXT(message, write)             \
+    do {                                        \
+        const DWORD lastError = GetLastError(); \
+        try {                                   \
+            std::ostringstream logText;         \
+            SetLastError(lastError);            \
+            logText << message;                 \
+            write;                              \
+        } catch (...) {                         \
+        }                                       \
+        SetLastError(lastError);                \
     } while (false)
 
 namespace ostrivan {
