@@ -354,7 +354,7 @@ private:
     void Run() {
         const std::string hostile = "hostile";
         PipeWait wait(stop_);
-        for (bool isLong = false; !stop_.IsSet(); isLong = !isLong) {
+        while (!stop_.IsSet()) {
             const Handle pipe(CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_OVERLAPPED, nullptr));
             if (!pipe) {
@@ -362,8 +362,7 @@ private:
                     WaitForSingleObject(stop_.get(), kBusyWaitMs);
                 continue;
             }
-            ++connections_;
-            const std::string& message = isLong ? long_ : hostile;
+            const std::string& message = connections_++ % 2 == 0 ? hostile : long_;
             DWORD written = 0;
             const auto size = static_cast<DWORD>(message.size());
             wait.Finish(pipe.get(), WriteFile(pipe.get(), message.data(), size, nullptr, wait.Begin()), INFINITE,
