@@ -2,6 +2,7 @@
 
 #include <sddl.h>
 
+#include <cwchar>
 #include <system_error>
 #include <vector>
 
@@ -55,8 +56,14 @@ std::wstring ProcessUserSid(DWORD process) {
 }
 
 UserKey UserOfSid(const wchar_t* sid) {
+    // "S-1-", an authority of 48 bits in decimal, and 15 sub-authorities of 32 bits, each after a "-".
+    constexpr size_t kLongestSidText = 4 + 15 + 15 * (1 + 10);
+    // Judged before the conversion: under Wine it takes an empty text for a SID at 64 bits, and faults on one of some
+    // thousands of characters.
+    const size_t length = sid ? wcsnlen(sid, kLongestSidText + 1) : 0;
+    if (length == 0 || length > kLongestSidText) return {};
     PSID binary = nullptr;
-    if (!sid || !ConvertStringSidToSidW(sid, &binary)) return {};
+    if (!ConvertStringSidToSidW(sid, &binary)) return {};
     const std::unique_ptr<void, decltype(&LocalFree)> owned(binary, &LocalFree);
     return UserKey::Of(binary, GetLengthSid(binary));
 }

@@ -34,7 +34,8 @@ std::wstring ProcessUserSid(DWORD process);
 // The same for a token opened with TOKEN_QUERY.
 std::wstring TokenUserSid(HANDLE token);
 
-// The user of a SID in that text, such as ProcessUserSid gives; no user for null or for a text that is no SID.
+// The user of a SID in that text, such as ProcessUserSid gives; no user for null or for a text that is no SID, such as
+// an empty one or one longer than a SID's can be.
 UserKey UserOfSid(const wchar_t* sid);
 
 }  // namespace ostrivan

@@ -253,6 +253,32 @@ TEST_F(RoutingBetweenUsers, AFeatureKnowsTheUserThatAskedWhateverTheSession) {
     ExpectNothingMoreOfTheOther();
 }
 
+// The host hands over whatever text it has for the client's user. One that is no SID is no user, and is never
+// converted when no SID can be that long.
+TEST_F(RoutingBetweenUsers, AUserTextThatIsNoSidIsNoUser) {
+    Start();
+    // As many sub-authorities as a SID may have, each of the largest value.
+    std::wstring longest = L"S-1-5";
+    for (int i = 0; i < 15; ++i) longest += L"-4294967295";
+    user = longest.c_str();
+    EXPECT_EQ(Ask(kDashboard, "user"), WideToUtf8(longest));
+
+    std::wstring sixteen = L"S-1-5";
+    for (int i = 0; i < 16; ++i) sixteen += L"-1";
+    const std::wstring noUsers[] = {L"",
+                                    L"S-1-0xFFFFFFFFFFFF" + longest.substr(5) + L"55",
+                                    L"S-1-5-21-7000-1001" + std::wstring(167, L' '),
+                                    std::wstring(10000, L'7'),
+                                    L"S-1-5-21-" + std::wstring(10000, L'7'),
+                                    sixteen};
+    for (const std::wstring& text : noUsers) {
+        user = text.c_str();
+        EXPECT_EQ(Ask(kDashboard, "user"), "none") << text.size() << " characters";
+    }
+    user = kOurs;
+    EXPECT_EQ(Ask(kDashboard, "user"), WideToUtf8(kOurs));
+}
+
 TEST_F(RoutingBetweenUsers, WhatEachAskedDuringTheStartUpIsAnsweredToThem) {
     {
         const ScanLock lock;
