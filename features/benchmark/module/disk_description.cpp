@@ -45,7 +45,11 @@ bool IsReadable(const VolumeRecord& volume) {
 
 std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
     IDIM* diskInfo = Disks();
-    if (diskInfo && diskIndex >= static_cast<uint32_t>(diskInfo->GetDiskCount())) return {};
+    // An index past the list is answered as a start for it is: an empty text would leave the interface waiting.
+    if (diskInfo && diskIndex >= static_cast<uint32_t>(diskInfo->GetDiskCount())) {
+        LOG_REFUSAL(ThisRequest(), L"Disk object not found.");
+        return QuenloFeatMsg().ToStr();
+    }
 
     QuenloFeatMsg reply{.respType = PBResponse::kDiskInfo};
     PERF_BENCH_DISK_INFO& info = reply.diskInfo;

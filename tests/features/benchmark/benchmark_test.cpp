@@ -94,11 +94,21 @@ TEST_F(Benchmark, DescribesADiskWithoutItsLockedVolumes) {
         "defaultOptions":{"runs":5,"range":1073741824,"sr":{"bs":131072,"qd":32,"th":1},
             "sw":{"bs":131072,"qd":32,"th":1},"rr":{"bs":4096,"qd":32,"th":4},"rw":{"bs":4096,"qd":32,"th":4}}})"));
     EXPECT_EQ(reply["PB_RESULT"].get("PB_RECORD", 1), Json::Value());
-    EXPECT_EQ(AskText(InfoRequest(1)), "");
 
     data.protectionStatus = 2;
     service.Scan();
     EXPECT_EQ(Ask(InfoRequest(0))["PB_DEV_INFO"]["IS_ALL_VOLUMES_LOCKED"], true);
+}
+
+// As a start for it is: the interface waits for an answer. A client may ask again and again: the line is written once.
+TEST_F(Benchmark, RefusesToDescribeADiskThatIsNotThere) {
+    service.requestSession = 1;
+    Start(L"Quenlo.dll");
+    for (const int absent : {1, 77, 77, 255}) EXPECT_EQ(AskText(InfoRequest(absent)), kRefused) << absent;
+    const std::string logged = Logged();
+    const std::string line = "Disk object not found.";
+    EXPECT_THAT(logged, testing::ContainsRegex("Quenlo::_RequestPBDiskInfo \\d+ Disk object not found\\."));
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << "written once";
 }
 
 TEST_F(Benchmark, TakesTheDefaultOptionsFromTheProfileOrTheKindOfDisk) {

@@ -63,7 +63,7 @@ const Row kRows[] = {
     {L"Pallux.dll", R"({"HOME_CMD_TYPE":17,"DISK_INDEX":%s,"from":"a","to":"b","type":2})", kDashboardRefused,
      R"({"RESP_TYPE":17})"},
 
-    {L"Quenlo.dll", R"({"PB_CMD_TYPE":1,"PB_DEV_INFO":{"DEVINDEX":%s}})", kBenchmarkRefused, ""},
+    {L"Quenlo.dll", R"({"PB_CMD_TYPE":1,"PB_DEV_INFO":{"DEVINDEX":%s}})", kBenchmarkRefused, kBenchmarkRefused},
     {L"Quenlo.dll", R"({"PB_CMD_TYPE":2,"PB_DEV_INFO":{"DEVINDEX":%s,"options":{"vol":"D","runs":1}}})",
      kBenchmarkRefused, kBenchmarkRefused},
 
