@@ -7,6 +7,7 @@ namespace ostrivan::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Not;
 
 // The test file is not shared, but its descriptor belongs to this process.
 void FlipByteOfTestFile(size_t offset) {
@@ -22,6 +23,8 @@ void FlipByteOfTestFile(size_t offset) {
     }
     FAIL() << "no test file is open";
 }
+
+constexpr char kRefused[] = R"({"DISK_INDEX":255,"ERR_TYPE":5,"RESP_TYPE":10,"SCAN_TYPE":4})";
 
 class IntegrityCheck : public DiagnosisTest {
 protected:
@@ -72,7 +75,21 @@ TEST_F(IntegrityCheck, FindsAFlippedBitAndRewritesItsUnit) {
     EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":0,"RESP_TYPE":4,"SCAN_TYPE":1,
                                           "ERR_LIST":[{"BLK_NO":2,"EXEC_RESULT":0,"LBA":0}]})"));
     EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
-    EXPECT_EQ(Ask(Request(6)), Parsed(R"({"DISK_INDEX":0,"ERR_TYPE":5,"RESP_TYPE":4,"SCAN_TYPE":1,"ERR_LIST":null})"));
+    // Nothing is left to recover.
+    EXPECT_EQ(Ask(Request(6)), Parsed(kRefused));
+}
+
+// A client may ask as often as it likes: the line is written once.
+TEST_F(IntegrityCheck, RefusesToRecoverWhereNoCheckLeftAFile) {
+    service.requestSession = 1;
+    Start(L"Yelvan.dll");
+    for (const int disk : {0, 0, 1, 255}) EXPECT_EQ(Ask(Request(6, disk)), Parsed(kRefused)) << disk;
+    const std::string logged = Logged();
+    const std::string line = "No integrity check to recover, disk: 0";
+    EXPECT_NE(logged.find(line), std::string::npos);
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << "written once";
+    EXPECT_THAT(logged, Not(HasSubstr("exception")));
+    EXPECT_EQ(Ask(Request(9))["SCAN_TYPE"], 4) << "no recovery ran";
 }
 
 TEST_F(IntegrityCheck, GivesUpOnAUnitThatKeepsChanging) {
