@@ -98,6 +98,13 @@ public:
     static constexpr RequestContext FromClient(uint32_t origin, ClientSession session, const UserKey& user = {}) {
         return RequestContext(kClient, origin, session, user);
     }
+    // The service's own request in the course of a client's, such as the step that it takes once it has fetched what
+    // that request needs: no one outside asked for it, but what is sent for it goes where the client's would.
+    static constexpr RequestContext ServiceFor(const RequestContext& client) {
+        RequestContext own = client;
+        own.asker_ = kService;
+        return own;
+    }
 
     // Whether someone outside asked; their requests are bounded.
     constexpr bool IsFromOutside() const { return asker_ != kService; }

@@ -136,8 +136,9 @@ void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, const RequestC
         request["IMAGE_PATH"] = WideToUtf8(file);
         request["IMAGE_DIR"] = WideToUtf8(folder);
         request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
+        // The feature takes this step from the service alone: a client's would name an image and a folder.
         featureManager_.PostRequest(features::kPsidRevert.guid, Secret<std::string>(WriteJson(request)).c_str(),
-                                    context);
+                                    RequestContext::ServiceFor(context));
         WipeStrings(request);
     });
 }

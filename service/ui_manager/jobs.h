@@ -31,7 +31,7 @@ public:
     // The offer, and the drive, are looked up again when their turn comes: a job before may have changed either.
     void UpdateModule(std::string name);
     void UpdateFirmware(KnownDrive drive);
-    // The revert goes on for the request that asked for the image.
+    // The revert goes on, as the service's own request, for the one that asked for the image.
     void FetchShadowImage(uint32_t diskIndex, std::string psid, const RequestContext& context);
     void RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type);
 

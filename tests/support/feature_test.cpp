@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/json.h"
+#include "common/owned.h"
 #include "common/request_context.h"
 
 namespace ostrivan::test {
@@ -99,6 +100,13 @@ int FeatureTest::SendAs(uint32_t origin, const std::string& request) {
     return feature->ProcessCmd(request.c_str());
 }
 
+int FeatureTest::SendForAsker(const char* request) {
+    const BindRequest asked(RequestContext::ServiceFor(service.Asker(kAsker)));
+    takingServiceStep_ = true;
+    const ScopeExit taken([&] { takingServiceStep_ = false; });
+    return feature->ProcessCmd(request);
+}
+
 Json::Value FeatureTest::Ask(const std::string& request) {
     return Parsed(AskText(request));
 }
@@ -116,7 +124,9 @@ int FeatureTest::Deliver(const char* id, const char* text) {
             (asker.Origin() == kOtherAsker ? test.othersReplies : test.thirdsReplies).Put(text);
             return kSuccess;
         }
-        if (asker != test.service.Asker(kAsker)) ++test.repliesForNoOne_;
+        const RequestContext asked = test.service.Asker(kAsker);
+        const bool forAsker = asker == asked || (test.takingServiceStep_ && asker == RequestContext::ServiceFor(asked));
+        if (!forAsker) ++test.repliesForNoOne_;
         test.replies.Put(text);
     } else {
         EXPECT_STREQ(id, kServiceSenderId) << text;

@@ -62,6 +62,9 @@ protected:
     // the host named no client.
     int SendAsOther(const std::string& request) { return SendAs(kOtherAsker, request); }
     int SendAsThird(const std::string& request) { return SendAs(kThirdAsker, request); }
+    // The same as the service's own request in the course of kAsker's (RequestContext::ServiceFor), whose replies go
+    // where kAsker's do. It copies nothing of the request.
+    int SendForAsker(const char* request);
     // Sends, and waits for the next reply.
     Json::Value Ask(const std::string& request);
     std::string AskText(const std::string& request);
@@ -85,6 +88,7 @@ private:
     Library library_;
     std::string featureId_;
     std::atomic<int> repliesForNoOne_ = 0;
+    std::atomic<bool> takingServiceStep_ = false;  // while SendForAsker runs
 
 protected:
     Owned<IFeatCommonObj> feature;

@@ -19,6 +19,7 @@ constexpr size_t kImageSize = 1 << 20;
 class PortableRevert : public RevertTest {
 protected:
     PortableRevert() {
+        service.requestSession = 1;  // a client that the host names, for whom the service may take a step
         PutData(drive);
         drive.LockWith("forgotten");
         Start(L"Nelvo.dll");
@@ -32,7 +33,7 @@ protected:
         ASSERT_THAT(serviceMessages.NextText(), HasSubstr("RequestToDownload_SArea"));
     }
 
-    std::string Finish(const std::wstring& imagePath, const std::wstring& imageFolder, int downloadResult = 1) {
+    std::string FinishRequest(const std::wstring& imagePath, const std::wstring& imageFolder, int downloadResult) {
         Json::Value request;
         request["PR_CMD_TYPE"] = 3;
         request["PR_DISK_INDEX"] = 0;
@@ -40,7 +41,13 @@ protected:
         request["IMAGE_PATH"] = WideToUtf8(imagePath);
         request["IMAGE_DIR"] = WideToUtf8(imageFolder);
         request["REQ_RESULT"] = downloadResult;
-        return AskText(WriteJson(request));
+        return WriteJson(request);
+    }
+
+    // Command 3, which the service sends in the course of the client's command 2, once it has fetched the image.
+    std::string Finish(const std::wstring& imagePath, const std::wstring& imageFolder, int downloadResult = 1) {
+        SendForAsker(FinishRequest(imagePath, imageFolder, downloadResult).c_str());
+        return replies.NextText();
     }
 
     sim::TcgPortableDrive& drive = computer.Add<sim::TcgPortableDrive>();
@@ -99,6 +106,29 @@ TEST_F(PortableRevert, ErasesNothingThatNoCheckOfThePsidStarted) {
     EXPECT_EQ(Finish(image, folder), Failed(0));
     EXPECT_EQ(drive.RequestCount(), 0);
     EXPECT_TRUE(HasData(drive));
+}
+
+TEST_F(PortableRevert, TakesTheStepWithTheImageFromTheServiceAlone) {
+    Check();
+    drive.ForgetReceived();
+    const std::wstring chosen = GetDataFolder() + L"\\chosen by the client";
+    PutFile(chosen + L"\\kept", "x");
+    for (const std::wstring& imageFolder : {folder, chosen}) {
+        EXPECT_EQ(AskText(FinishRequest(image, imageFolder, 1)), kNotCarriedOut);
+    }
+    EXPECT_THAT(Logged(), HasSubstr("Refused a request that only the service sends, PR_CMD_TYPE: 3"));
+    EXPECT_THAT(Logged(), Not(HasSubstr("chosen by the client")));
+    EXPECT_FALSE(service.Arbiter().IsBusy(features::kPsidRevert.guid));
+    EXPECT_EQ(drive.RequestCount(), 0);
+    EXPECT_TRUE(HasData(drive));
+    EXPECT_TRUE(PathExists(image));
+    EXPECT_TRUE(PathExists(chosen + L"\\kept"));
+    RemoveTree(chosen);
+
+    // The check still stands for the service's step.
+    EXPECT_EQ(Finish(image, folder), kReverted);
+    EXPECT_FALSE(HasData(drive));
+    EXPECT_FALSE(PathExists(folder));
 }
 
 TEST_F(PortableRevert, SparesADriveThatTookTheIndexDuringTheDownload) {

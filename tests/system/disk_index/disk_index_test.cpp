@@ -30,6 +30,7 @@ struct Row {
     const char*
         unreadable;       // members of the reply to a request that cannot be read; null for none, "" for an empty text
     const char* unknown;  // the same for a disk that is not there
+    bool serviceStep = false;  // sent by the service in the course of a client's request, and refused from a client
 };
 
 constexpr char kDashboardRefused[] = R"({"RESP_TYPE":8})";
@@ -123,7 +124,7 @@ const Row kRows[] = {
      kRevertNotCarriedOut, kRevertNotCarriedOut},
     {L"Nelvo.dll",
      R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":%s,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF","REQ_RESULT":1})",
-     kRevertNotCarriedOut, R"({"RESP_TYPE":0})"},
+     kRevertNotCarriedOut, R"({"RESP_TYPE":0})", /*serviceStep=*/true},
 
     {L"Ackrel.dll", R"({"DS_CMD_TYPE":0,"DS_DISK_INFO":{"DS_DEVINDEX":%s}})", kDataSecurityError, kDataSecurityError},
     {L"Ackrel.dll", R"({"DS_CMD_TYPE":1,"DS_DISK_INFO":{"DS_DEVINDEX":%s,"DS_SET_EDRIVE":true}})", kDataSecurityError,
@@ -149,6 +150,14 @@ protected:
     int RequestCount() const { return sata.RequestCount() + nvme.RequestCount() + portable.RequestCount(); }
     void ForgetReceived() {
         for (sim::Drive* drive : std::initializer_list<sim::Drive*>{&sata, &nvme, &portable}) drive->ForgetReceived();
+    }
+
+    void SendRow(const Row& row, const std::string& request) {
+        if (row.serviceStep) {
+            SendForAsker(request.c_str());
+        } else {
+            Send(request);
+        }
     }
 
     // Takes what the feature answered and compares the members of `expected` with it.
@@ -191,13 +200,13 @@ TEST_F(DiskIndexes, NameOneDiskOfTheListOrAreRefusedBeforeAnyDriveHearsOfThem) {
         for (const char* index : kNoIndexes) {
             const std::string request = Format(row.request, index);
             ForgetReceived();
-            Send(request);
+            SendRow(row, request);
             ExpectReply(request, row.unreadable);
             EXPECT_EQ(RequestCount(), 0) << request;
         }
         const std::string request = Format(row.request, kAbsentIndex);
         ForgetReceived();
-        Send(request);
+        SendRow(row, request);
         ExpectReply(request, row.unknown, /*untilItsKind=*/true);
         EXPECT_EQ(RequestCount(), 0) << request;
         serviceMessages.TakeAll();
@@ -224,7 +233,7 @@ const Row kNumberRows[] = {
      nullptr},
     {L"Nelvo.dll",
      R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":1,"PR_PSID":"0123456789ABCDEF0123456789ABCDEF","REQ_RESULT":%s})",
-     kRevertNotCarriedOut, nullptr},
+     kRevertNotCarriedOut, nullptr, /*serviceStep=*/true},
 };
 
 TEST_F(DiskIndexes, OtherNumbersThatPickAnActionAreExactOrTheRequestIsRefused) {
@@ -235,7 +244,7 @@ TEST_F(DiskIndexes, OtherNumbersThatPickAnActionAreExactOrTheRequestIsRefused) {
         for (const char* number : kInexactNumbers) {
             const std::string request = Format(row.request, number);
             ForgetReceived();
-            Send(request);
+            SendRow(row, request);
             ExpectReply(request, row.unreadable);
             EXPECT_EQ(RequestCount(), 0) << request;
         }
@@ -260,7 +269,7 @@ TEST_F(DiskIndexes, ThatAreNoJsonNumbersMakeTheRequestNoJsonText) {
             for (const char* number : kNoNumbers) {
                 const std::string request = Format(row.request, number);
                 ForgetReceived();
-                Send(request);
+                SendRow(row, request);
                 EXPECT_EQ(replies.TakeAll(), notJson) << request;
                 EXPECT_EQ(RequestCount(), 0) << request;
             }

@@ -121,12 +121,14 @@ std::string_view MakeSecret(SecretText& secret, size_t length) {
 class SecretCopies : public FeatureTest {
 protected:
     // Sends the request, with %s for the secret, to the loaded feature, and judges what the heaps hold afterwards.
-    Verdict SendWithSecret(const char* form, size_t length) {
+    Verdict SendWithSecret(const char* form, size_t length, bool serviceStep) {
         SecretText secret{};
         const std::string_view text = MakeSecret(secret, length);
         std::array<char, kLongestSecret + 200> request{};  // room for the longest form
         std::snprintf(request.data(), request.size(), form, secret.data());
-        {
+        if (serviceStep) {
+            SendForAsker(request.data());
+        } else {
             const BindRequest asked(service.Asker(kAsker));  // Send would copy the request
             feature->ProcessCmd(request.data());
         }
@@ -144,10 +146,11 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
     const struct {
         const wchar_t* library;
         const char* request;
+        bool serviceStep = false;
     } rows[] = {
         {L"Nelvo.dll", R"({"PR_CMD_TYPE":2,"PR_DISK_INDEX":0,"PR_PSID":"%s"})"},
         // The service hands the PSID back with the outcome of the image's download.
-        {L"Nelvo.dll", R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":0,"PR_PSID":"%s","REQ_RESULT":1})"},
+        {L"Nelvo.dll", R"({"PR_CMD_TYPE":3,"PR_DISK_INDEX":0,"PR_PSID":"%s","REQ_RESULT":1})", /*serviceStep=*/true},
         {L"Ombrel.dll", R"({"CMD_TYPE":5,"useIndex":true,"diskIndex":0,"d":"%s"})"},
         {L"Ombrel.dll", R"({"CMD_TYPE":23,"diskIndex":0,"psid":"%s"})"},
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"usePassword":true,"name":"n","d":"%s"})"},
@@ -162,7 +165,7 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
         Load(row.library);
         for (const size_t length : {32u, 64u, 100u, 150u, 200u, 250u, 300u, 400u, 500u, 700u, 1000u}) {
             SCOPED_TRACE(std::string(row.request) + ", " + std::to_string(length) + " characters");
-            const Verdict verdict = SendWithSecret(row.request, length);
+            const Verdict verdict = SendWithSecret(row.request, length, row.serviceStep);
             EXPECT_THAT(verdict.forbidden, IsEmpty());
             EXPECT_LE(verdict.decodingBuffers, 1u);
         }
