@@ -259,10 +259,15 @@ const batches = {
 
     // What changes a drive, in an order that must not let it.
     order() {
-        const [, , , , overProvisioning, , secureErase, , , psidRevert, portable] = features;
+        const [, , , diagnosis, overProvisioning, , secureErase, , , psidRevert, portable] = features;
         for (const diskIndex of [0, 1, 2, 3]) {
             // A revert before the check of that drive, and an erase of a portable drive whose PSID no one checked.
             push(psidRevert.guid, JSON.stringify({ PR_CMD_TYPE: 2, PR_DISK_INDEX: diskIndex, PR_PSID: secret }));
+            // The step that the service alone takes once it has a shadow image, with an image and a folder of ours.
+            push(psidRevert.guid, JSON.stringify({ PR_CMD_TYPE: 3, PR_DISK_INDEX: diskIndex, PR_PSID: secret,
+                REQ_RESULT: 1, IMAGE_PATH: 'C:\\HostileImage\\shadow.bin', IMAGE_DIR: 'C:\\HostileImage\\' }));
+            // A recovery of an integrity check that never ran.
+            push(diagnosis.guid, JSON.stringify({ CMD_TYPE: 6, DISK_INDEX: diskIndex }));
             push(portable.guid, JSON.stringify({ CMD_TYPE: 23, useIndex: true, diskIndex, psid: secret }));
             push(portable.guid, JSON.stringify({ CMD_TYPE: 6, useIndex: true, diskIndex, d: secret }));
             push(portable.guid, JSON.stringify({ CMD_TYPE: 15, useIndex: true, diskIndex, d: secret, e: secret }));

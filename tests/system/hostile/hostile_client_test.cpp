@@ -139,6 +139,9 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
         std::ranges::set_symmetric_difference(Files(), files, std::back_inserter(added));
         EXPECT_THAT(added, testing::IsEmpty());
         EXPECT_THAT(Logged(), Not(HasSubstr(kSecret)));
+        // The folder that the client named for a revert's image, and an exception that its request caused.
+        EXPECT_THAT(Logged(), Not(HasSubstr("HostileImage")));
+        EXPECT_THAT(Logged(), Not(HasSubstr("map::at")));
     }
     // The interface, whose name the client tried to take, still hears from the service.
     ASSERT_EQ(ui.Call("refresh"), "");
