@@ -129,7 +129,7 @@ HANDLE Sessions::OpenFileAs(HANDLE token, const wchar_t* path, DWORD access, DWO
     if (newFilesTakeNoData && disposition != OPEN_EXISTING) access &= ~kWriting;
     const HANDLE file = CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
     const DWORD error = GetLastError();
-    if (afterOpen) afterOpen(path);
+    if (afterOpen && file != INVALID_HANDLE_VALUE) afterOpen(path);
     SetLastError(error);
     return file;
 }
