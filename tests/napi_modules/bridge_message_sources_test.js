@@ -47,7 +47,10 @@ test("a connection is read only while its client is the service's process, of th
 
 // Each writer connects again and again, and writes "hostile" and a message longer than any that the service sends in
 // turn; the service's lists come meanwhile, each longer than the pipe's buffer, so that it is read while they write.
+// The clock stands still during the flood, so that all of it falls within one minute of the log, however slow the
+// computer; then it runs fast past the minute, and the next line of the log brings the counts.
 test("16 other processes' floods are closed unread, and every one of the service's lists comes whole", async () => {
+    setUpComputer({ clock: { speed: 0, skipPauses: true } });
     const { bridge, messages } = startServer('OstUI');
     const flood = `
         const flood = new (require(process.env.SCENE).Flood)('OstUI', Number(process.env.LONG_BYTES));
@@ -60,6 +63,7 @@ test("16 other processes' floods are closed unread, and every one of the service
     const env = { ...process.env, SCENE: path.join(bin, 'bridge_scene.node'), LONG_BYTES: String(64 * MiB) };
     const writers = Array.from({ length: 16 },
         () => spawn(process.execPath, ['-e', flood], { env, stdio: ['ignore', 'inherit', 'inherit', 'ipc'] }));
+    let connections = [];
     try {
         await Promise.all(writers.map((writer) => once(writer, 'message')));
         const lists = Array.from({ length: 5 }, (_, index) => `{"list":${index},"rows":"${'r'.repeat(MiB)}"}`);
@@ -69,19 +73,36 @@ test("16 other processes' floods are closed unread, and every one of the service
             writer.send('end');
             return (await once(writer, 'message'))[0];
         });
-        assert.ok((await Promise.all(ended)).every((connections) => connections > 0));
+        connections = await Promise.all(ended);
+        assert.ok(connections.every((count) => count > 0));
         assert.deepEqual(shapes(messages), shapes(lists));
         assert.ok(messages.every((message, index) => message === lists[index]));
     } finally {
         writers.forEach((writer) => writer.kill());
     }
-    await stopServer(bridge);
 
-    // One line for each writer: what it did again within the minute is counted. Nothing else went wrong.
+    // One line for each writer within the minute, and nothing else went wrong.
     const processes = writers.map((writer) => writer.pid);
     const lines = takeLog().filter((line) => line.startsWith('ERR') && refusedProcess(line) !== process.pid);
     assert.deepEqual(refusalsOf(lines, processes), lines);
-    assert.deepEqual(new Set(lines.map(refusedProcess)), new Set(processes));
+    assert.deepEqual(lines.map(refusedProcess).sort(), [...processes].sort());
+
+    // Past the minute, the stop's line brings each writer's count of the connections closed since its first. The last
+    // connection that any writer made may have been left to the stop.
+    setUpComputer({ clock: { speed: 1000 } });
+    await sleep(100);
+    await stopServer(bridge);
+    const counted = / \(and (\d+) more like it since the last/;
+    const later = takeLog().filter((line) => line.startsWith('ERR'));
+    assert.deepEqual(refusalsOf(later, processes), later);
+    processes.forEach((writer, index) => {
+        const [line, ...more] = refusalsOf(later, [writer]);
+        assert.deepEqual(more, [], writer);
+        // The first line, then the last one held back in place of the others.
+        const closed = line === undefined ? 1 : 2 + Number(line.match(counted)?.[1] ?? 0);
+        assert.ok(closed === connections[index] || closed === connections[index] - 1,
+            `${writer}: ${closed} closed of ${connections[index]}, ${line}`);
+    });
 });
 
 // The service runs in a child here, which is ended while it writes a long message: by then the server has read a part
