@@ -106,8 +106,10 @@ test("16 other processes' floods are closed unread, and every one of the service
 });
 
 // The service runs in a child here, which is ended while it writes a long message: by then the server has read a part
-// of it, or none of it, or all. The pause before the end is sought until a part was read. After each round this process
-// is the service again, and its message, delivered after whatever came before it, closes the round.
+// of it, or none of it, or all. The pause before the end is sought until a part was read, halfway between the last one
+// that was too short and the last one that was too long, so that it closes in on a narrow window rather than jumping
+// across it. After each round this process is the service again, and its message, delivered after whatever came
+// before it, closes the round.
 test("a message that its writer's end cut short is dropped, and the log says how much of it came", async () => {
     const writer = `
         const pipe = new (require(process.env.SCENE).Pipe)('Cut');
@@ -122,6 +124,7 @@ test("a message that its writer's end cut short is dropped, and the log says how
     const { bridge, messages } = startServer('Cut');
     const cutShort = /^ERR TrovaneE::_ProcessServerResponce Broken Pipe err:109, the (\d+) bytes of a message cut short/;
     const outcomes = [];
+    let [tooShortMs, tooLongMs] = [0, Infinity];
     for (let pauseMs = 100; outcomes.length < 16 && !outcomes.includes('cut');) {
         const child = spawn(process.execPath, ['-e', writer], { env, stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
         await once(child, 'message');
@@ -140,7 +143,9 @@ test("a message that its writer's end cut short is dropped, and the log says how
         assert.ok(!cut || Number(cut) < long.length, cut);
         const whole = messages.length - delivered === 2;
         outcomes.push(whole ? 'whole' : cut ? 'cut' : 'none');
-        pauseMs = whole ? pauseMs / 2 : pauseMs * 2;
+        if (whole) tooLongMs = pauseMs;
+        if (!whole && !cut) tooShortMs = pauseMs;
+        pauseMs = tooLongMs === Infinity ? pauseMs * 2 : (tooShortMs + tooLongMs) / 2;
     }
     assert.ok(outcomes.includes('cut'), `no writer was ended while its message was read: ${outcomes}`);
     assert.deepEqual(shapes(messages.filter((message) => message !== 'settled')),
