@@ -55,6 +55,15 @@ trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$L
 configured_cache=$(cat "$root/build/cache" 2>/dev/null || true)
 cache=$(realpath -ms -- "${OSTRIVAN_CACHE:-${configured_cache:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}}")
 
+# A Wine loader runs through `wine_start`. Debian's Wine has no preloader, which would take the addresses that Windows
+# fixes before anything else is mapped. The loader lies at 0x7d000000, and the kernel puts a 64-bit program's first heap
+# at a random place in the gigabyte above it: about one start in several thousand has that heap over 0x7ffe0000, where
+# the shared user data must go. The new process then ends at once with status 1 (the reason is an ERR line, which
+# WINEDEBUG=-all hides), and its parent's CreateProcess fails with ERROR_INTERNAL_ERROR. Without address randomization
+# the heap begins right after the loader, 48 MB below that page; a 32-bit program's heap moves within 32 MB only. Every
+# process of a run inherits the setting, the wineserver too.
+wine_start=(setarch --addr-no-randomize)
+
 # Debian's `wine` starts the 32-bit loader first once wine32 is installed, and that loader cannot start anything in a
 # 64-bit prefix made without it. So each width of program has its own loader, and the templates are named after the
 # installed Wine packages: a change of the set makes new ones, beside the old ones that other runs may still be using.

@@ -388,8 +388,8 @@ fetch_node_packages() {
 make_wine_template() {
     local loader=$1
     export WINEPREFIX=$PWD WINEARCH=${2:-win64}
-    "$loader" wineboot --init
-    "$loader" winecfg -v win10
+    "${wine_start[@]}" "$loader" wineboot --init
+    "${wine_start[@]}" "$loader" winecfg -v win10
     wineserver -w
     echo disable >.update-timestamp
     # Nothing that runs in a clone can reach the host's files: no drive Z:, no links into the home folder.

@@ -57,7 +57,7 @@ unset NODE_OPTIONS NODE_EXTRA_CA_CERTS # meant for the host's Node.js
 # Output goes through a file: Node.js cannot write to a host pipe, and Wine's own services would hold one open.
 cd "$folder"
 : >"$run/output"
-timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "$loader" "C:\\Ostrivan\\${program##*/}" "$@" </dev/null >>"$run/output" 2>&1 &
+timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "${wine_start[@]}" "$loader" "C:\\Ostrivan\\${program##*/}" "$@" </dev/null >>"$run/output" 2>&1 &
 pid=$!
 tail -n +1 -s 0.05 -f --pid=$pid "$run/output" | tr -d '\r'
 status=0
