@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "common/request_asker.h"
 #include "common/text.h"
 
 namespace ostrivan {

@@ -9,6 +9,8 @@
 
 namespace ostrivan {
 
+class RequestContext;
+
 // How a caught exception is worded in the log: `before`, the exception's message, `after`.
 struct ExceptionWording {
     const wchar_t* before = L"Unexpected std exception, what: ";

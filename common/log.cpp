@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/fault_guard.h"
-#include "common/repeated_lines.h"
+#include "common/log_asker.h"
 #include "common/text.h"
 
 namespace ostrivan {
@@ -19,6 +19,7 @@ class LoggerDll {
 public:
     ~LoggerDll() {
         getLogger_ = nullptr;
+        getLogAskers_ = nullptr;
         if (const HMODULE module = module_.exchange(nullptr)) FreeLibrary(module);
     }
 
@@ -32,6 +33,19 @@ public:
             return nullptr;
         }
         return logger;
+    }
+
+    // The table of the second export, or null where this Logger.dll has none.
+    const LogAskers* CallGetLogAskers() {
+        if (state_ == kUnbound) Bind();
+        const auto getLogAskers = getLogAskers_.load();
+        if (state_ != kBound || !getLogAskers) return nullptr;
+        const LogAskers* askers = nullptr;
+        if (!CatchFaults([&] { getLogAskers(&askers); })) {
+            state_ = kFailed;
+            return nullptr;
+        }
+        return askers;
     }
 
 private:
@@ -48,6 +62,8 @@ private:
             state_ = kFailed;
             return;
         }
+        getLogAskers_ =
+            reinterpret_cast<decltype(&GetLogAskers)>(reinterpret_cast<void*>(GetProcAddress(module, "GetLogAskers")));
         getLogger_ = getLogger;
         if (module_.exchange(module)) FreeLibrary(module);  // another thread was first: keep one reference
         State unbound = kUnbound;
@@ -56,6 +72,7 @@ private:
 
     std::atomic<HMODULE> module_;
     std::atomic<decltype(&GetLogger)> getLogger_;
+    std::atomic<decltype(&GetLogAskers)> getLogAskers_;
     std::atomic<State> state_{kUnbound};
 };
 
@@ -107,26 +124,51 @@ void LogLine::AppendUtf8(std::string_view text) {
 
 namespace {
 
-void WriteText(const LogSite& site, unsigned level, const std::wstring& text) {
-    ILogMsg* logger = GetLoggerInstance();
-    if (!logger) return;
+const LogAskers* GetLogAskersInstance() noexcept {
+    try {
+        return loggerDll.CallGetLogAskers();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void WriteText(const LogSite& site, const LogAsker& asker, unsigned how, unsigned level, const std::wstring& text) {
     const std::string_view function = site.function;
     const std::wstring name = Utf8ToWide(Contains(function, "(") ? ClassAndMethod(function) : function);
-    logger->Log(site.line, name.c_str(), site.tag, level, text.c_str());
+    if (const LogAskers* askers = GetLogAskersInstance()) {
+        askers->log(&asker, how, site.line, name.c_str(), site.tag, level, text.c_str());
+    } else if (ILogMsg* logger = GetLoggerInstance()) {
+        logger->Log(site.line, name.c_str(), site.tag, level, text.c_str());
+    }
 }
 
 }  // namespace
 
 void LogLine::Write(const LogSite& site, unsigned level) const {
-    for (const RepeatedLines::Line& line : LibraryRepeatedLines().Due()) WriteText(line.site, line.level, line.text);
-    WriteText(site, level, static_cast<std::wostringstream&>(*stream_).str());
+    WriteText(site, LogAsker::OfThread(), kLogPlain, level, static_cast<std::wostringstream&>(*stream_).str());
 }
 
-void LogLine::WriteRepeatable(const LogSite& site, const RefusalKey& asker, unsigned level) {
-    const auto& stream = static_cast<std::wostringstream&>(*stream_);
-    const std::vector<RepeatedLines::Line> lines = LibraryRepeatedLines().Admit(asker, site, level, stream.str());
-    SetLastError(lastError_);
-    for (const RepeatedLines::Line& line : lines) WriteText(line.site, line.level, line.text);
+void LogLine::WriteRepeatable(const LogSite& site, const LogAsker& asker, unsigned level) {
+    WriteText(site, asker, kLogRepeatable, level, static_cast<std::wostringstream&>(*stream_).str());
+}
+
+LogAsker BoundLogAsker() {
+    LogAsker asker;
+    if (const LogAskers* askers = GetLogAskersInstance()) askers->current(&asker);
+    return asker;
+}
+
+void BindLogAskerNow(const LogAsker& asker) {
+    LogAsker before;
+    if (const LogAskers* askers = GetLogAskersInstance()) askers->bind(&asker, &before);
+}
+
+BindLogAsker::BindLogAsker(const LogAsker& asker) {
+    if (const LogAskers* askers = GetLogAskersInstance()) askers->bind(&asker, &before_);
+}
+
+BindLogAsker::~BindLogAsker() {
+    BindLogAskerNow(before_);
 }
 
 }  // namespace ostrivan

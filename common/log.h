@@ -14,7 +14,6 @@
 #include <type_traits>
 
 #include "common/log_site.h"
-#include "common/repeated_lines.h"
 #include "interfaces/log/logger.h"
 
 // The tag of the library that holds the code (LOG_TAG in its CMakeLists.txt). The macros look the name up where they
@@ -41,19 +40,21 @@ extern const wchar_t* const kLogTag;
 #define LOG_ERROR(message) LOG_AT(LOG_SITE, ::ostrivan::kLogError, message)
 #define LOG_CRITICAL(message) LOG_AT(LOG_SITE, ::ostrivan::kLogCritical, message)
 
-// For a line that a client can cause as often as it likes, such as the refusal of its request: the same line from the
-// same place for the same asker is written once a minute at most, with the count of those held back
-// (common/repeated_lines.h). `asker` is the RequestContext of the request that caused it, or a RefusalKey:
+// Every line counts against the budget of whom the thread works for (interfaces/log/logger.h). For a line that a
+// client can cause as often as it likes, such as the refusal of its request, the same line from the same place for
+// the same client is written once a minute at most, with the count of those held back. `asker` is the RequestContext
+// of the request that caused it (common/request_asker.h), or a LogAsker, such as LogAsker::OfThread() where the code
+// cannot tell:
 //
 //     LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
-#define LOG_REPEATABLE_AT(site, asker, level, message)                                 \
-    do {                                                                               \
-        try {                                                                          \
-            ::ostrivan::LogLine logLine;                                               \
-            logLine << message;                                                        \
-            logLine.WriteRepeatable((site), ::ostrivan::RefusalKeyOf(asker), (level)); \
-        } catch (...) {                                                                \
-        }                                                                              \
+#define LOG_REPEATABLE_AT(site, asker, level, message)                               \
+    do {                                                                             \
+        try {                                                                        \
+            ::ostrivan::LogLine logLine;                                             \
+            logLine << message;                                                      \
+            logLine.WriteRepeatable((site), ::ostrivan::LogAskerOf(asker), (level)); \
+        } catch (...) {                                                              \
+        }                                                                            \
     } while (false)
 #define LOG_REFUSAL(asker, message) LOG_REPEATABLE_AT(LOG_SITE, asker, ::ostrivan::kLogError, message)
 
@@ -61,6 +62,10 @@ namespace ostrivan {
 
 // The process's logger, or null when Logger.dll or its logger is missing.
 ILogMsg* GetLoggerInstance() noexcept;
+
+inline const LogAsker& LogAskerOf(const LogAsker& asker) {
+    return asker;
+}
 
 // The text of one log statement while it is being put together.
 class LogLine {
@@ -84,7 +89,7 @@ public:
 
     void Write(const LogSite& site, unsigned level) const;
     // The same, unless lines like it from the site for that asker are being held back.
-    void WriteRepeatable(const LogSite& site, const RefusalKey& asker, unsigned level);
+    void WriteRepeatable(const LogSite& site, const LogAsker& asker, unsigned level);
 
 private:
     void AppendUtf8(const char* text);

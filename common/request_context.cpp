@@ -18,6 +18,7 @@ void Current(RequestContext* context) {
 
 void ActFor(const RequestContext* context) {
     bound = *context;
+    BindLogAskerNow(LogAskerOf(*context));
 }
 
 uint64_t NoOneThere(const UserKey*) {
@@ -32,7 +33,7 @@ RequestContext BoundRequest() {
     return bound;
 }
 
-BindRequest::BindRequest(const RequestContext& context) : before_(bound) {
+BindRequest::BindRequest(const RequestContext& context) : before_(bound), asker_(LogAskerOf(context)) {
     bound = context;
 }
 
@@ -56,7 +57,8 @@ void HandRequestContexts(const Library& module, const RequestContexts* contexts)
     if (auto* take = module.Find<TakeRequestContextsFunction>(kTakeRequestContextsExport)) take(contexts);
 }
 
-ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context) : contexts_(contexts) {
+ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context)
+    : contexts_(contexts), asker_(LogAskerOf(context)) {
     if (!contexts_) return;
     contexts_->current(&before_);
     contexts_->actFor(&context);

@@ -3,12 +3,16 @@
 // The module that offers it (the feature-module manager, a test's stand-in of it) binds a request's context to the
 // thread that runs the request, and hands each feature module RequestContexts over that binding as it loads the module
 // (the module's export TakeRequestContexts). A feature binds the threads that it starts for a request to that
-// request's context (FeatCommonBaseObj::ForThisRequest), so that what they send goes to whoever asked.
+// request's context (FeatCommonBaseObj::ForThisRequest), so that what they send goes to whoever asked. Each binding
+// binds the request's log asker too (common/log_asker.h), so that the lines written for the request count against its
+// user's budget.
 #pragma once
 
 #include <mutex>
 
 #include "common/library.h"
+#include "common/log_asker.h"
+#include "common/request_asker.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/feature/request_context.h"
 
@@ -27,6 +31,7 @@ public:
 
 private:
     const RequestContext before_;
+    const BindLogAsker asker_;
 };
 
 // Over this module's binding, for a module that offers them to the feature modules that it loads; it knows no user's
@@ -54,6 +59,7 @@ public:
 private:
     const RequestContexts* const contexts_;
     RequestContext before_;
+    const BindLogAsker asker_;
 };
 
 // A request's context kept for work that reports on threads that the feature did not start, such as a business

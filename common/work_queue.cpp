@@ -1,6 +1,7 @@
 #include "common/work_queue.h"
 
 #include "common/guard.h"
+#include "common/log_asker.h"
 #include "common/owned.h"
 
 namespace ostrivan {
@@ -22,7 +23,8 @@ bool WorkQueue::Post(Task task) {
     {
         const auto held = Hold(lock_);
         if (finishing_) return false;
-        tasks_.push_back(std::move(task));
+        // A task's lines count against whom the thread that posted it worked for.
+        tasks_.push_back(ForThisAsker(std::move(task)));
     }
     WakeConditionVariable(&changed_);
     return true;

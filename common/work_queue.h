@@ -1,4 +1,5 @@
-// Threads that run posted tasks. What a task throws is logged and ends only that task.
+// Threads that run posted tasks. What a task throws is logged and ends only that task. A task logs for whom the
+// thread that posted it worked (common/log_asker.h).
 #pragma once
 
 #include <windows.h>

@@ -37,6 +37,30 @@ while IFS=: read -r file line directive; do
     broken=1
 done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules} '^\s*#\s*include\s*"' -- *)
 
+# The log lies below the features: every library includes common/log.h, so what it includes rebuilds them all. Neither
+# the log statement nor the logger may reach a header under interfaces/feature/, directly or through another header.
+declare -A seen=()
+reaches_feature() { # file, the chain that led to it
+    local file=$1 header
+    [[ -n ${seen[$file]:-} ]] && return 1
+    seen[$file]=1
+    while read -r header; do
+        if [[ $header == interfaces/feature/* ]]; then
+            echo "$2 -> $header" >&2
+            return 0
+        fi
+        [[ -f $header ]] && reaches_feature "$header" "$2 -> $header" && return 0
+    done < <(sed -nE 's/^\s*#\s*include\s*"([^"]+)".*/\1/p' "$file")
+    return 1
+}
+for file in common/log*.h common/log*.cpp log/logger/*.h log/logger/*.cpp; do
+    seen=()
+    if reaches_feature "$file" "$file"; then
+        echo "$file: the log may not include the features' interfaces" >&2
+        broken=1
+    fi
+done
+
 # The waits of these, built on std::atomic<T>::wait, can miss a wake-up in the Windows C++ runtime, which has no futex:
 # a thread then sleeps for ever. A mutex and a condition variable do the same safely.
 while IFS=: read -r file line directive; do

@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/request_asker.h"
 
 namespace ostrivan::feedback {
 namespace {

@@ -7,10 +7,21 @@
 #include "common/guard.h"
 #include "common/log_columns.h"
 #include "common/log_file.h"
+#include "log/logger/line_budget.h"
 #include "log/logger/log_level.h"
+#include "log/logger/repeated_lines.h"
 
 namespace ostrivan {
 namespace {
+
+using logger::LineBudget;
+using logger::LineSite;
+using logger::PendingLine;
+using logger::RepeatedLines;
+
+// Whom the thread's lines count against. Trivial, so that it needs no destructor at a thread's end, nor at the
+// library's unloading.
+thread_local LogAsker boundAsker;
 
 const wchar_t* LevelName(unsigned level) {
     switch (level) {
@@ -25,23 +36,69 @@ const wchar_t* LevelName(unsigned level) {
 
 class LoggerImp final : public Implements<ILogMsg> {
 public:
+    ~LoggerImp() {
+        // What is held back is said before the log closes, not dropped unsaid.
+        const std::lock_guard lock(mutex_);
+        Pass(repeated_.Due(true));
+        for (const PendingLine& count : budget_.Due(true)) WriteCounted(count);
+    }
+
     void Log(int line, const wchar_t* function, const wchar_t* module, unsigned level, const wchar_t* text) override {
+        LogFor(boundAsker, kLogPlain, line, function, module, level, text);
+    }
+
+    void LogFor(const LogAsker& asker, unsigned how, int line, const wchar_t* function, const wchar_t* module,
+                unsigned level, const wchar_t* text) {
         if (level < minimumLevel_) return;
         try {
+            const LogAsker& who = asker.kind == LogAsker::Kind::kThread ? boundAsker : asker;
+            const LineSite site{line, function, module};
             const std::lock_guard lock(mutex_);
-            std::wstring& whole =
-                columns_.StartLine(LevelName(level), module, function, std::to_wstring(static_cast<unsigned>(line)));
-            whole.append(text).append(L"\r\n");
-            file_.Write(ByteView::Of(whole.data(), whole.size() * sizeof(wchar_t)));
+            if (how == kLogRepeatable) {
+                Pass(repeated_.Admit(who, site, level, text));
+            } else {
+                Pass(repeated_.Due());
+                Pass({{who, site, level, text}});
+            }
         } catch (const std::exception&) {
             // The line is lost: there is nowhere to report that.
         }
     }
 
 private:
+    // Writes each line that its room's budget admits, after the counts that are due.
+    void Pass(const std::vector<PendingLine>& lines) {
+        for (const PendingLine& line : lines) {
+            std::vector<PendingLine> counts;
+            std::wstring& whole = StartLine(line);
+            const bool admitted = budget_.Admit(line, WholeBytes(whole), counts);
+            for (const PendingLine& count : counts) WriteCounted(count);
+            if (admitted) Write(StartLine(line));
+        }
+    }
+
+    // A count, which its room's budget carries but never holds back: there is one a minute at most.
+    void WriteCounted(const PendingLine& count) {
+        std::wstring& whole = StartLine(count);
+        budget_.Charge(count.asker, WholeBytes(whole));
+        Write(whole);
+    }
+
+    std::wstring& StartLine(const PendingLine& line) {
+        std::wstring& whole = columns_.StartLine(LevelName(line.level), line.site.module, line.site.function,
+                                                 std::to_wstring(static_cast<unsigned>(line.site.line)));
+        return whole.append(line.text).append(L"\r\n");
+    }
+
+    static uint64_t WholeBytes(const std::wstring& whole) { return whole.size() * sizeof(wchar_t); }
+
+    void Write(const std::wstring& whole) { file_.Write(ByteView::Of(whole.data(), whole.size() * sizeof(wchar_t))); }
+
     const uint8_t minimumLevel_ = ReadConfiguredLogLevel().value_or(kLogInfo);
     LogFile file_{InModuleFolder(L"Log"), L"VOSVC_", /*byte-order mark of UTF-16*/ {0xFF, 0xFE}};
     LogColumns<wchar_t> columns_;
+    RepeatedLines repeated_;
+    LineBudget budget_;
     std::mutex mutex_;
 };
 
@@ -75,10 +132,32 @@ private:
 
 LoggerOwner owner;
 
+void BindAsker(const LogAsker* asker, LogAsker* before) {
+    *before = boundAsker;
+    boundAsker = asker->kind == LogAsker::Kind::kThread ? LogAsker{} : *asker;
+}
+
+void CurrentAsker(LogAsker* asker) {
+    *asker = boundAsker;
+}
+
+void LogAs(const LogAsker* asker, unsigned how, int line, const wchar_t* function, const wchar_t* module,
+           unsigned level, const wchar_t* text) {
+    if (ILogMsg* logger = owner.Get(LOG_SITE)) {
+        static_cast<LoggerImp*>(logger)->LogFor(*asker, how, line, function, module, level, text);
+    }
+}
+
+constexpr LogAskers kAskers{.bind = BindAsker, .current = CurrentAsker, .log = LogAs};
+
 }  // namespace
 
 void GetLogger(ILogMsg** out) {
     if (ILogMsg* logger = owner.Get(LOG_SITE)) *out = logger;
+}
+
+void GetLogAskers(const LogAskers** out) {
+    if (owner.Get(LOG_SITE)) *out = &kAskers;
 }
 
 }  // namespace ostrivan

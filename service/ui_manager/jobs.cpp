@@ -6,6 +6,7 @@
 #include "common/guard.h"
 #include "common/history_files.h"
 #include "common/json.h"
+#include "common/request_asker.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"

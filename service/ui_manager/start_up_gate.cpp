@@ -1,6 +1,7 @@
 #include "service/ui_manager/start_up_gate.h"
 
 #include "common/log.h"
+#include "common/request_asker.h"
 
 namespace ostrivan {
 

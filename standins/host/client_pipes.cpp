@@ -41,7 +41,7 @@ DWORD ServerOf(const std::string& name) {
 }
 
 bool RefuseName(DWORD process, const std::wstring& user) {
-    LOG_REFUSAL(RefusalKeyOf(process, user), L"Process " << process << L" used a name that another process has");
+    LOG_REFUSAL(LogAskerOf(process, user), L"Process " << process << L" used a name that another process has");
     return false;
 }
 
@@ -100,7 +100,7 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
         DropEnded(dropped);
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
         if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !HasRoom(name)) {
-            LOG_REFUSAL(RefusalKeyOf(process, user), L"Refused another client of process " << process);
+            LOG_REFUSAL(LogAskerOf(process, user), L"Refused another client of process " << process);
             return false;
         }
         client = clients_.emplace(clients_.end(), name, process, user);
@@ -229,7 +229,7 @@ void ClientPipes::Client::AwaitServer() {
         }
         if (server != 0 || checked_ >= end) {
             serving_ = kUnserved;
-            LOG_REFUSAL(RefusalKeyOf(owner, user),
+            LOG_REFUSAL(LogAskerOf(owner, user),
                         L"Dropping the client " << name << L", whose pipe its process does not serve");
             return;
         }
@@ -258,7 +258,7 @@ void ClientPipes::Client::AwaitInstance() {
     for (const ULONGLONG end = GetTickCount64() + kUnservedMs; !HasEnded() && !IsPipeServed(path);) {
         if (GetTickCount64() >= end) {
             serving_ = kVanished;
-            LOG_REFUSAL(RefusalKeyOf(owner, user), L"Dropping the client " << name << L", whose pipe is gone");
+            LOG_REFUSAL(LogAskerOf(owner, user), L"Dropping the client " << name << L", whose pipe is gone");
             return;
         }
         if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
@@ -287,7 +287,7 @@ bool ClientPipes::Client::Deliver(const std::string& message) {
     const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
     // Its process has ended: what still waits for it is not tried, and the next message or registration drops it.
     if (!sent && HasEnded()) return false;
-    if (!sent && !gone_) LOG_REFUSAL(RefusalKeyOf(owner, user), L"Failed to reach " << name << L", err: " << error);
+    if (!sent && !gone_) LOG_REFUSAL(LogAskerOf(owner, user), L"Failed to reach " << name << L", err: " << error);
     gone_ = !sent;
     if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
     return sent;
@@ -304,7 +304,7 @@ Handle ClientPipes::Client::Connect() {
             ULONG server = 0;
             if (GetNamedPipeServerProcessId(pipe.get(), &server) && server == owner) return pipe;
             if (++foreign < kForeignTries) continue;
-            LOG_REFUSAL(RefusalKeyOf(owner, user), L"Not sending to " << name << L": another process serves its pipe");
+            LOG_REFUSAL(LogAskerOf(owner, user), L"Not sending to " << name << L": another process serves its pipe");
             SetLastError(ERROR_ACCESS_DENIED);
             return {};
         }

@@ -27,7 +27,7 @@ public:
     };
 
     // Whether the connection may be served; if so, it counts until Leave. A refusal's line is counted for the process's
-    // user (common/repeated_lines.h).
+    // user (interfaces/log/logger.h).
     bool Admit(Held& held);
     void Leave(Held& held);
 

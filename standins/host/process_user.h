@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <functional>
 #include <string>
 
-#include "common/repeated_lines.h"
+#include "common/request_asker.h"
 
 namespace ostrivan::standins {
 
@@ -14,10 +16,15 @@ namespace ostrivan::standins {
 // of the computer's. Called on many threads at once.
 using UserOf = std::function<std::wstring(DWORD process)>;
 
-// Whom a line that a client process can cause at will is counted for (common/repeated_lines.h): its user, and that
-// process apart from the user's others.
-inline RefusalKey RefusalKeyOf(DWORD process, const std::wstring& user) {
-    return RefusalKey::OfUser(user, process);
+// Whom a line that a client process can cause at will is counted for (interfaces/log/logger.h): its user, by its SID
+// as the service takes it from a request's context, so that the host's lines and the service's share the one budget;
+// and that process apart from the user's others.
+inline LogAsker LogAskerOf(DWORD process, const std::wstring& user) {
+    PSID sid = nullptr;
+    if (!ConvertStringSidToSidW(user.c_str(), &sid)) return LogAsker::OfUnknown(process);
+    const UserKey key = UserKey::Of(sid, GetLengthSid(sid));
+    LocalFree(sid);
+    return LogAskerOfUser(key, process);
 }
 
 }  // namespace ostrivan::standins

@@ -66,6 +66,10 @@ std::string LogTail::Text() const {
     return text;
 }
 
+SimulatedTest::SimulatedTest() {
+    computer.clock.Advance(std::chrono::minutes(1));
+}
+
 SimulatedTest::~SimulatedTest() {
     EXPECT_EQ(computer.OpenHandles(), 0) << "handles were left open";
 }

@@ -27,6 +27,9 @@ private:
 
 class SimulatedTest : public testing::Test {
 protected:
+    // Puts the clock past the minute of the log's budgets and repeat counts, so that each test begins with them whole,
+    // whatever the tests before it logged.
+    SimulatedTest();
     // Runs after a derived fixture's members are gone, so their handles do not count as leaks.
     ~SimulatedTest() override;
 

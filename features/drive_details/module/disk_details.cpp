@@ -80,7 +80,7 @@ void AddNvme(const IDINVMe& nvme, DeviceInfo& info) {
     if (width > 0 && width <= UINT32_MAX) info.currentLinkWidth = static_cast<uint32_t>(width);
 }
 
-// A client may ask as often as it likes: the lines are counted for it (common/repeated_lines.h).
+// A client may ask as often as it likes: the lines are counted for it (interfaces/log/logger.h).
 void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& site, const RequestContext& asker) {
     const int type = disks.GetIntfTypeOfDev(index);
     switch (type) {

@@ -1,6 +1,7 @@
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/owned.h"
+#include "common/request_asker.h"
 #include "common/text.h"
 #include "features/drive_details/module/messages.h"
 

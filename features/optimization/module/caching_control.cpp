@@ -25,7 +25,7 @@ bool Reports(IBrenvik& caching, uint8_t response, uint32_t code) {
     return caching.GetResponseCode() == response && caching.GetErrorCode() == code;
 }
 
-// A client may ask for the status as often as it likes: each line is counted for it (common/repeated_lines.h).
+// A client may ask for the status as often as it likes: each line is counted for it (interfaces/log/logger.h).
 void LogErrorCode(const RequestContext& asker, IBrenvik& caching) {
     LOG_REPEATABLE_AT(STATUS_SITE, asker, kLogError, L"Tarvo Status Error. Error code : " << caching.GetErrorCode());
 }

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 
 // The steps of the run log in the run's name. A client may start runs as often as it likes, and one that is refused at
-// once ends at once: the lines are counted for it (common/repeated_lines.h).
+// once ends at once: the lines are counted for it (interfaces/log/logger.h).
 #define RUN_SITE LOG_SITE_AS("Rudmere::_ExecutePO")
 #define LOG_RUN(level, message) LOG_REPEATABLE_AT(RUN_SITE, ThisRequest(), level, message)
 

@@ -1,3 +1,4 @@
+#include "common/request_asker.h"
 #include "features/portable/module/messages.h"
 
 namespace ostrivan {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/guard.h"
+#include "common/request_asker.h"
 #include "features/usage/messages.h"
 #include "interfaces/feature/feature_ids.h"
 #include "interfaces/service/feature_manager.h"

@@ -84,6 +84,10 @@ TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
         };
         for (const auto& [what, send] : floods) {
             SCOPED_TRACE(what);
+            // The counts of the floods before, which the one log holds for all libraries, come due with the next
+            // line: they are theirs, not this one's.
+            computer.clock.Advance(std::chrono::minutes(1));
+            LOG_INFO(L"The next flood");
             const size_t before = LinesLogged().size();
             const auto start = computer.clock.Ticks();
             for (int i = 0; i < kFlood; ++i) send(i);

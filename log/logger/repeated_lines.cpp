@@ -1,10 +1,11 @@
-#include "common/repeated_lines.h"
+#include "log/logger/repeated_lines.h"
 
 #include <algorithm>
 
+#include "log/logger/log_rooms.h"
 #include "platform/clock.h"
 
-namespace ostrivan {
+namespace ostrivan::logger {
 namespace {
 
 using std::chrono::milliseconds;
@@ -28,39 +29,8 @@ std::wstring Numbers(std::wstring_view text) {
     return numbers;
 }
 
-std::wstring PlaceOf(const LogSite& site, unsigned level) {
-    std::wstring place(site.tag ? site.tag : L"");
-    place += L'|';
-    for (const char* c = site.function ? site.function : ""; *c; ++c) place += static_cast<wchar_t>(*c);
-    place += L'|' + std::to_wstring(site.line) + L'|' + std::to_wstring(level);
-    return place;
-}
-
-// The service's own share, the unknown users' share, and one for each user, by names that cannot meet.
-std::wstring ShareOf(RefusalKey::Asker asker, const std::wstring& user) {
-    switch (asker) {
-        case RefusalKey::Asker::kService: return L"service";
-        case RefusalKey::Asker::kUnknown: return L"unknown";
-        case RefusalKey::Asker::kUser: return L"user " + user;
-    }
-    return L"unknown";
-}
-
-// A user's SID as hex, for a share's name: the key is only told apart from others, never shown.
-std::wstring UserText(const UserKey& user) {
-    constexpr wchar_t kDigits[] = L"0123456789abcdef";
-    const auto* bytes = static_cast<const uint8_t*>(user.Sid());
-    std::wstring text;
-    const size_t size = 8u + 4u * bytes[1];  // a SID's revision, count, authority and sub-authorities
-    for (size_t i = 0; i < size && i < UserKey::kSize; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0xF];
-    }
-    return text;
-}
-
-bool IsUserShare(const std::wstring& share) {
-    return share.starts_with(L"user ");
+std::wstring PlaceOf(const LineSite& site, unsigned level) {
+    return site.module + L'|' + site.function + L'|' + std::to_wstring(site.line) + L'|' + std::to_wstring(level);
 }
 
 // A text cut to what is kept of it, with "..." where it was cut.
@@ -76,17 +46,6 @@ std::wstring PlaceOverflowOf(const std::wstring& place) {
 }
 
 }  // namespace
-
-RefusalKey RefusalKeyOf(const RequestContext& context) {
-    if (!context.IsFromOutside()) return RefusalKey::OfService();
-    if (context.User().IsKnown()) return RefusalKey::OfUser(UserText(context.User()), context.Origin());
-    // A host that does not say who the user is: the client's Windows session stands for its user, so that one
-    // process's many names share one user's part.
-    if (const std::optional<uint32_t> session = context.Session().Id(); context.NamesClient() && session) {
-        return RefusalKey::OfUser(L"session " + std::to_wstring(*session), context.Origin());
-    }
-    return {RefusalKey::Asker::kUnknown, L"", context.NamesClient() ? context.Origin() : kNoOrigin};
-}
 
 bool RepeatedLines::Passed(const Kind& kind, milliseconds now) const {
     // A clock that starts again ends the interval too.
@@ -115,15 +74,15 @@ std::wstring CountOf(const Kind& kind, uint64_t count, const std::wstring& numbe
 
 }  // namespace
 
-void RepeatedLines::Forget(milliseconds now, std::vector<Line>& lines, bool dropAskers) {
+void RepeatedLines::Forget(milliseconds now, std::vector<Line>& lines, bool dropAskers, bool all) {
     lastForgotten_ = now;
     for (auto asker = askers_.begin(); asker != askers_.end();) {
         std::erase_if(asker->second.kinds, [&](const auto& entry) {
             const Kind& kind = entry.second;
-            if (!Passed(kind, now)) return false;
+            if (!all && !Passed(kind, now)) return false;
             if (kind.heldBack > 0) {
                 // The last one held back is written in its place, with the count of those before it.
-                lines.push_back({kind.site, kind.level,
+                lines.push_back({kind.asker, kind.site, kind.level,
                                  kind.lastHeldBack + CountOf(kind, kind.heldBack - 1, Numbers(kind.lastHeldBack))});
             }
             return true;
@@ -132,31 +91,29 @@ void RepeatedLines::Forget(milliseconds now, std::vector<Line>& lines, bool drop
     }
 }
 
-RepeatedLines::Asker& RepeatedLines::AskerFor(const RefusalKey& key, milliseconds now, std::vector<Line>& lines) {
-    std::wstring share = ShareOf(key.asker, key.user);
+RepeatedLines::Asker& RepeatedLines::AskerFor(const LogAsker& key, milliseconds now, std::vector<Line>& lines) {
+    std::wstring room = RoomOf(key);
     const auto users = [&] {
-        return std::ranges::count_if(askers_, [](const auto& a) { return IsUserShare(a.first); });
+        return std::ranges::count_if(askers_, [](const auto& a) { return IsUserRoom(a.first); });
     };
-    if (IsUserShare(share) && !askers_.contains(share) && static_cast<size_t>(users()) >= kMostUsers) {
+    if (IsUserRoom(room) && !askers_.contains(room) && static_cast<size_t>(users()) >= kMostUsers) {
         Forget(now, lines, true);
-        if (static_cast<size_t>(users()) >= kMostUsers) share = ShareOf(RefusalKey::Asker::kUnknown, L"");
+        if (static_cast<size_t>(users()) >= kMostUsers) room = kUnknownRoom;
     }
-    return askers_[share];
+    return askers_[room];
 }
 
-std::vector<RepeatedLines::Line> RepeatedLines::Due() {
+std::vector<RepeatedLines::Line> RepeatedLines::Due(bool all) {
     const milliseconds now = platform::Clock().Ticks();
     std::vector<Line> lines;
-    const std::lock_guard lock(mutex_);
-    if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
+    if (all || now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true, all);
     return lines;
 }
 
-std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, const LogSite& site, unsigned level,
+std::vector<RepeatedLines::Line> RepeatedLines::Admit(const LogAsker& key, const LineSite& site, unsigned level,
                                                       std::wstring_view text) {
     const milliseconds now = platform::Clock().Ticks();
     std::vector<Line> lines;
-    const std::lock_guard lock(mutex_);
     if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
 
     Asker& asker = AskerFor(key, now, lines);
@@ -185,13 +142,17 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
         Forget(now, lines, false);  // keeps `asker`
         found = findKind();
     }
-    const std::wstring numbers = Numbers(text);
+    // Only what is kept of the text is ever written, its numbers included.
+    const std::wstring numbers = Numbers(text.substr(0, kLongestKept));
     if (found == asker.kinds.end()) {
         const bool isOverflow = isFull();
-        asker.kinds.emplace(
-            isOverflow ? L"" : kindName,
-            Kind{.site = site, .level = level, .written = now, .writtenNumbers = numbers, .isOverflow = isOverflow});
-        lines.push_back({site, level, kept});
+        asker.kinds.emplace(isOverflow ? L"" : kindName, Kind{.asker = key,
+                                                              .site = site,
+                                                              .level = level,
+                                                              .written = now,
+                                                              .writtenNumbers = numbers,
+                                                              .isOverflow = isOverflow});
+        lines.push_back({key, site, level, kept});
         return lines;
     }
 
@@ -199,6 +160,7 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
     if (!Passed(kind, now)) {
         ++kind.heldBack;
         kind.lastHeldBack = kept;
+        kind.asker = key;
         kind.site = site;
         kind.level = level;
         if (numbers != kind.writtenNumbers && std::ranges::find(kind.numbers, numbers) == kind.numbers.end()) {
@@ -210,8 +172,13 @@ std::vector<RepeatedLines::Line> RepeatedLines::Admit(const RefusalKey& key, con
         }
         return lines;
     }
-    lines.push_back({site, level, kept + CountOf(kind, kind.heldBack, numbers)});
-    kind = Kind{.site = site, .level = level, .written = now, .writtenNumbers = numbers, .isOverflow = kind.isOverflow};
+    lines.push_back({key, site, level, kept + CountOf(kind, kind.heldBack, numbers)});
+    kind = Kind{.asker = key,
+                .site = site,
+                .level = level,
+                .written = now,
+                .writtenNumbers = numbers,
+                .isOverflow = kind.isOverflow};
     return lines;
 }
 
@@ -228,9 +195,4 @@ std::wstring LineShape(std::wstring_view text) {
     return shape;
 }
 
-RepeatedLines& LibraryRepeatedLines() {
-    static RepeatedLines lines;
-    return lines;
-}
-
-}  // namespace ostrivan
+}  // namespace ostrivan::logger

@@ -1,10 +1,15 @@
 // What a client can have logged at will is written once a minute for each kind, and no client can use up the count for
 // others: each user has a share of its own, and so has the service.
-#include "common/repeated_lines.h"
+#include "log/logger/repeated_lines.h"
+
+#include <windows.h>
+
+#include <sddl.h>
 
 #include <string_view>
 
 #include "common/log.h"
+#include "common/request_asker.h"
 #include "common/text.h"
 #include "tests/support/simulated_test.h"
 
@@ -15,7 +20,9 @@ using std::chrono::milliseconds;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-const RefusalKey kService = RefusalKey::OfService();
+using logger::RepeatedLines;
+
+const LogAsker kService{};
 
 class RepeatedLineCount : public test::SimulatedTest {
 protected:
@@ -27,11 +34,17 @@ protected:
     }
 
     // From one place, whoever asks.
-    static void Refuse(const RefusalKey& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    static void Refuse(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
     // From another.
-    static void RefuseElsewhere(const RefusalKey& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    static void RefuseElsewhere(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
 
-    static RefusalKey Client(const wchar_t* user, uint32_t origin) { return RefusalKey::OfUser(user, origin); }
+    static LogAsker Client(const wchar_t* user, uint32_t origin) {
+        PSID sid = nullptr;
+        EXPECT_TRUE(ConvertStringSidToSidW(user, &sid));
+        const UserKey key = UserKey::Of(sid, GetLengthSid(sid));
+        LocalFree(sid);
+        return LogAskerOfUser(key, origin);
+    }
 
     // The lines written that end in `text` and, when it is given, with nothing after it.
     size_t Lines(std::string_view text, bool exactly = false) const {
@@ -58,7 +71,7 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
 
     // So are those of clients whose user is not known, while the known user's share is full; and the other way round.
     for (uint32_t origin = 1; origin <= 300; ++origin) {
-        Refuse(RefusalKeyOf(RequestContext::FromClient(origin, ClientSession())), L"Refused: unknown");
+        Refuse(LogAskerOf(RequestContext::FromClient(origin, ClientSession())), L"Refused: unknown");
     }
     Refuse(Client(L"S-1-5-21-200", 1), L"Refused: second kind");
     EXPECT_EQ(Lines("Refused: second kind"), 1u);
@@ -72,7 +85,7 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
 }
 
 TEST_F(RepeatedLineCount, AKindIsForgottenAfterItsMinuteAndItsCountWritten) {
-    const RefusalKey user = Client(L"S-1-5-21-400", 1);
+    const LogAsker user = Client(L"S-1-5-21-400", 1);
     for (uint32_t origin = 1; origin <= 40; ++origin) Refuse(Client(L"S-1-5-21-400", origin), L"Refused: full");
     for (int i = 0; i < 3; ++i) {
         for (uint32_t origin = 1; origin <= RepeatedLines::kMostKindsOfOne; ++origin)
@@ -95,7 +108,7 @@ TEST_F(RepeatedLineCount, AKindIsForgottenAfterItsMinuteAndItsCountWritten) {
 }
 
 TEST_F(RepeatedLineCount, TheNumbersOfTheLinesHeldBackAreWrittenWithTheirCount) {
-    const RefusalKey user = Client(L"S-1-5-21-500", 1);
+    const LogAsker user = Client(L"S-1-5-21-500", 1);
     for (const int type : {3, 13, 14, 13}) Refuse(user, L"Unexpected command type: " + std::to_wstring(type));
     EXPECT_EQ(Lines("Unexpected command type: "), 1u);
 
@@ -114,7 +127,7 @@ TEST_F(RepeatedLineCount, TheNumbersOfTheLinesHeldBackAreWrittenWithTheirCount) 
 
 TEST_F(RepeatedLineCount, ATextThatAClientMakesNewOrLongTakesLittleOfTheLog) {
     // A client that puts a new name into each line, as a path that it chose, takes a few kinds of that place only.
-    const RefusalKey user = Client(L"S-1-5-21-600", 1);
+    const LogAsker user = Client(L"S-1-5-21-600", 1);
     for (wchar_t letter = L'a'; letter <= L'z'; ++letter)
         Refuse(user, L"Refused the path C:\\" + std::wstring(1, letter));
     EXPECT_EQ(Lines("Refused the path "), RepeatedLines::kMostKindsOfOnePlace + 1)

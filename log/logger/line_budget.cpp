@@ -1,0 +1,100 @@
+#include "log/logger/line_budget.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+
+namespace ostrivan::logger {
+namespace {
+
+using std::chrono::milliseconds;
+
+// How often the rooms whose minute has passed are looked for, at most.
+constexpr milliseconds kRenewEvery{1000};
+
+}  // namespace
+
+PendingLine LineBudget::CountOf(Room& room) {
+    // The last one held back is written in its place, with the count of those before it.
+    PendingLine count = std::move(room.lastHeldBack);
+    count.asker = room.asker;
+    if (room.heldBack > 1) {
+        count.text += L" (and " + std::to_wstring(room.heldBack - 1) + L" more over the budget since the last)";
+    }
+    return count;
+}
+
+bool LineBudget::Passed(const Room& room, milliseconds now) const {
+    // A clock that starts again ends the minute too.
+    return now < room.started || now - room.started >= kInterval;
+}
+
+void LineBudget::Renew(milliseconds now, std::vector<PendingLine>& counts, bool all) {
+    lastRenewed_ = now;
+    for (auto entry = rooms_.begin(); entry != rooms_.end();) {
+        Room& room = entry->second;
+        if (!all && !Passed(room, now)) {
+            ++entry;
+            continue;
+        }
+        if (room.heldBack == 0 || all) {
+            if (room.heldBack > 0) counts.push_back(CountOf(room));
+            entry = rooms_.erase(entry);
+            continue;
+        }
+        // The count opens the room's new minute.
+        counts.push_back(CountOf(room));
+        room = Room{.asker = room.asker, .started = now};
+        ++entry;
+    }
+}
+
+LineBudget::Room* LineBudget::RoomFor(const LogAsker& asker, milliseconds now, std::vector<PendingLine>& counts) {
+    std::wstring name = RoomOf(asker);
+    if (name == kServiceRoom) return nullptr;
+    const auto users = [&] { return std::ranges::count_if(rooms_, [](const auto& r) { return IsUserRoom(r.first); }); };
+    if (IsUserRoom(name) && !rooms_.contains(name) && static_cast<size_t>(users()) >= kMostUsers) {
+        Renew(now, counts, false);
+        if (static_cast<size_t>(users()) >= kMostUsers) name = kUnknownRoom;
+    }
+    const auto [room, isNew] = rooms_.try_emplace(name);
+    if (isNew) room->second = Room{.asker = name == kUnknownRoom ? LogAsker::OfUnknown() : asker, .started = now};
+    return &room->second;
+}
+
+bool LineBudget::Admit(const PendingLine& line, uint64_t bytes, std::vector<PendingLine>& counts) {
+    const milliseconds now = platform::Clock().Ticks();
+    if (now < lastRenewed_ || now - lastRenewed_ >= kRenewEvery) Renew(now, counts, false);
+    Room* room = RoomFor(line.asker, now, counts);
+    if (!room) return true;
+    if (Passed(*room, now)) {
+        Renew(now, counts, false);
+        room = RoomFor(line.asker, now, counts);
+    }
+    if (room->bytes + bytes <= kBytesAMinute && room->lines < kLinesAMinute) {
+        room->bytes += bytes;
+        ++room->lines;
+        return true;
+    }
+    ++room->heldBack;
+    room->lastHeldBack = line;
+    if (room->lastHeldBack.text.size() > kLongestKept) room->lastHeldBack.text.resize(kLongestKept);
+    return false;
+}
+
+void LineBudget::Charge(const LogAsker& asker, uint64_t bytes) {
+    std::vector<PendingLine> none;  // a count's room is there: its renewal made the count
+    if (Room* room = RoomFor(asker, platform::Clock().Ticks(), none)) {
+        room->bytes += bytes;
+        ++room->lines;
+    }
+}
+
+std::vector<PendingLine> LineBudget::Due(bool all) {
+    const milliseconds now = platform::Clock().Ticks();
+    std::vector<PendingLine> counts;
+    if (all || now < lastRenewed_ || now - lastRenewed_ >= kRenewEvery) Renew(now, counts, all);
+    return counts;
+}
+
+}  // namespace ostrivan::logger

@@ -1,0 +1,110 @@
+// Every line that a client causes counts against its user's budget, wherever it is written, and past the budget is
+// counted, never dropped unsaid; the service's own lines and other users' are not held back by it.
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <string_view>
+
+#include "common/log.h"
+#include "common/request_context.h"
+#include "common/text.h"
+#include "log/logger/line_budget.h"
+#include "log/logger/log_rooms.h"
+#include "log/logger/repeated_lines.h"
+#include "tests/support/simulated_test.h"
+
+namespace ostrivan {
+namespace {
+
+using logger::LineBudget;
+using logger::RepeatedLines;
+using std::chrono::minutes;
+
+// The columns of every line: "dd-mm-yyyy HH:MM:SS ", then level, tag, function and line number, each padded.
+constexpr size_t kColumns = 20 + 9 + 18 + 45 + 6;
+
+UserKey UserOf(const wchar_t* sid) {
+    PSID binary = nullptr;
+    EXPECT_TRUE(ConvertStringSidToSidW(sid, &binary));
+    const UserKey key = UserKey::Of(binary, GetLengthSid(binary));
+    LocalFree(binary);
+    return key;
+}
+
+RequestContext ClientOf(const wchar_t* sid, uint32_t origin) {
+    return RequestContext::FromClient(origin, ClientSession(), UserOf(sid));
+}
+
+class LogBudget : public test::SimulatedTest {
+protected:
+    LogBudget() {
+        computer.clock.Stop();
+        computer.clock.Advance(minutes(2));  // what earlier tests held back is written now
+        Write(L"the test begins");
+    }
+
+    static void Write(const std::wstring& text) { LOG_AT(LOG_SITE_AS("Budget::Write"), kLogInfo, text); }
+    // Four digits.
+    static std::wstring Pad(int i) {
+        const std::wstring digits = std::to_wstring(i);
+        return std::wstring(4 - digits.size(), L'0') + digits;
+    }
+
+    static void Refuse(const RequestContext& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+
+    // The lines written that contain `text`, or that end in it where `exactly`.
+    size_t Lines(std::string_view text, bool exactly = false) const {
+        size_t count = 0;
+        for (const std::string& line : Split(Logged(), '\n')) {
+            const size_t at = line.find(text);
+            if (at != std::string::npos && (!exactly || at + text.size() == line.size())) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest) {
+    struct Case {
+        size_t textSize;
+        size_t written;  // by the budget's bytes or lines a minute, whichever ends first
+    };
+    // 150 characters: (100 + 150 + 2) * 2 = 504 bytes, 32768 / 504 = 65 lines. 10: 224 bytes, so 128 lines.
+    for (const Case& c : {Case{150, 65}, Case{10, 128}}) {
+        computer.clock.Advance(minutes(2));
+        // "A<size>-", the padding, four digits.
+        const std::wstring tag = L"A" + std::to_wstring(c.textSize) + L"-";
+        const std::wstring padding = tag + std::wstring(c.textSize - tag.size() - 4, L'x');
+        constexpr int kFlood = 1000;
+        {
+            // Bound as a request binds it; the lines of any library on the thread count.
+            const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-1001", 1));
+            for (int i = 0; i < kFlood; ++i) Write(padding + Pad(i));
+        }
+        EXPECT_EQ(Lines(WideToUtf8(padding)), c.written);
+
+        // Another user's lines and the service's own are written all the same.
+        const size_t others = Lines("B's first line"), own = Lines("the service's own line"), next = Lines("A's next");
+        {
+            const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-1002", 1));
+            Write(L"B's first line");
+        }
+        Write(L"the service's own line");
+        EXPECT_EQ(Lines("B's first line"), others + 1);
+        EXPECT_EQ(Lines("the service's own line"), own + 1);
+
+        // A minute on, the last one held back is written with the count of the others, before the user's next line.
+        computer.clock.Advance(LineBudget::kInterval);
+        {
+            const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-1001", 2));
+            Write(L"A's next line");
+        }
+        const std::string count = WideToUtf8(padding) + WideToUtf8(Pad(kFlood - 1)) + " (and " +
+                                  std::to_string(kFlood - c.written - 1) + " more over the budget since the last)";
+        EXPECT_EQ(Lines(count, true), 1u) << c.textSize;
+        EXPECT_EQ(Lines("A's next line"), next + 1);
+    }
+}
+
+}  // namespace
+}  // namespace ostrivan
