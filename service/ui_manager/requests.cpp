@@ -7,6 +7,8 @@
 #include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/log_asker.h"
+#include "common/request_asker.h"
 #include "common/request_context.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -112,6 +114,9 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
         LOG_REFUSAL(asker, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
+    // What the request's work logs counts against the budget of whoever asked, on this thread and on those that work
+    // for it.
+    const BindLogAsker bound(LogAskerOf(asker));
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;

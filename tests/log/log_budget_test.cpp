@@ -106,5 +106,56 @@ TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest)
     }
 }
 
+TEST_F(LogBudget, UsersBeyondTheTableShareOneBudgetAndSilenceNeitherTheOthersNorTheService) {
+    // Each user a line of its own first, so that the first ones have their rooms.
+    const auto sidOf = [](int user) { return L"S-1-5-21-10-20-30-" + std::to_wstring(2000 + user); };
+    constexpr int kUsers = 40;
+    for (int user = 0; user < kUsers; ++user) {
+        const BindRequest request(ClientOf(sidOf(user).c_str(), 1));
+        Write(L"first line of a user");
+    }
+    // Those beyond the table flood.
+    for (int user = logger::kMostUsers; user < kUsers; ++user) {
+        const BindRequest request(ClientOf(sidOf(user).c_str(), 1));
+        for (int i = 0; i < 200; ++i) Write(L"flood beyond the table");
+    }
+    // They had one budget between them: the lines of the room of the unknown that the first lines left.
+    EXPECT_EQ(Lines("first line of a user") - logger::kMostUsers + Lines("flood beyond the table"),
+              LineBudget::kLinesAMinute);
+    // A user with a room of its own, and the service, are written all the same.
+    {
+        const BindRequest request(ClientOf(sidOf(0).c_str(), 1));
+        Write(L"the first user's second line");
+    }
+    Write(L"the service's own line");
+    EXPECT_EQ(Lines("the first user's second line"), 1u);
+    EXPECT_EQ(Lines("the service's own line"), 1u);
+}
+
+TEST_F(LogBudget, ARefusalCountsForTheUserThatTheHostNamesWhateverTheClient) {
+    // One user's process registers name after name: each a client of the host, all of one user, in no session that
+    // the service looked up.
+    for (uint32_t origin = 1; origin <= 300; ++origin) {
+        Refuse(ClientOf(L"S-1-5-21-10-20-30-3001", origin), L"Refused: flood of names");
+    }
+    EXPECT_EQ(Lines("Refused: flood of names"), RepeatedLines::kMostKindsOfOne + 1)
+        << "its share, and the first line past it";
+    // Another user of that host, and the service, keep their first lines.
+    Refuse(ClientOf(L"S-1-5-21-10-20-30-3002", 1), L"Refused: flood of names");
+    EXPECT_EQ(Lines("Refused: flood of names"), RepeatedLines::kMostKindsOfOne + 2);
+    Refuse(RequestContext(), L"Refused: the service's own");
+    EXPECT_EQ(Lines("Refused: the service's own"), 1u);
+}
+
+TEST_F(LogBudget, ACountNamesOnlyTheNumbersOfWhatIsWritten) {
+    const RequestContext client = ClientOf(L"S-1-5-21-10-20-30-4001", 1);
+    const std::wstring kept = L"Refused: " + std::wstring(RepeatedLines::kLongestKept - 9, L'x');
+    for (const wchar_t* cut : {L" 11", L" 27182818", L" 33"}) Refuse(client, kept + cut);
+    computer.clock.Advance(RepeatedLines::kInterval);
+    Write(L"a minute later");
+    EXPECT_EQ(Lines(WideToUtf8(kept) + "... (and 1 more like it since the last)", true), 1u);
+    EXPECT_THAT(Logged(), testing::Not(testing::HasSubstr("27182818")));
+}
+
 }  // namespace
 }  // namespace ostrivan

@@ -66,11 +66,27 @@ std::string LogTail::Text() const {
     return text;
 }
 
+namespace {
+
+// Where the clock of the test before stood at its end.
+platform::Milliseconds lastTicks{};
+
+}  // namespace
+
+size_t SimulatedTest::TimesLogged(std::string_view text) const {
+    const std::string log = Logged();
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
 SimulatedTest::SimulatedTest() {
-    computer.clock.Advance(std::chrono::minutes(1));
+    const platform::Milliseconds due = lastTicks + std::chrono::minutes(1);
+    if (const platform::Milliseconds now = computer.clock.Ticks(); now < due) computer.clock.Advance(due - now);
 }
 
 SimulatedTest::~SimulatedTest() {
+    lastTicks = std::max(lastTicks, computer.clock.Ticks());
     EXPECT_EQ(computer.OpenHandles(), 0) << "handles were left open";
 }
 

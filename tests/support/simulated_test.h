@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <gmock/gmock.h>
 
@@ -27,13 +28,15 @@ private:
 
 class SimulatedTest : public testing::Test {
 protected:
-    // Puts the clock past the minute of the log's budgets and repeat counts, so that each test begins with them whole,
-    // whatever the tests before it logged.
+    // Puts the clock a minute past where the test before left its own, so that each test begins with the log's budgets
+    // and repeat counts whole, whatever the tests before it logged: each computer's clock starts at the real time.
     SimulatedTest();
     // Runs after a derived fixture's members are gone, so their handles do not count as leaks.
     ~SimulatedTest() override;
 
     std::string Logged() const { return log_.Text(); }
+    // How often `text` was logged during the test.
+    size_t TimesLogged(std::string_view text) const;
 
     sim::Computer computer;
 

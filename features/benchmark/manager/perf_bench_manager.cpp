@@ -2,6 +2,7 @@
 #include "features/benchmark/manager/perf_bench_manager.h"
 
 #include "common/guard.h"
+#include "common/log_asker.h"
 #include "platform/clock.h"
 
 namespace ostrivan {
@@ -24,7 +25,7 @@ void PerfBenchManager::StartBenchmark() {
     if (!SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) {
         LOG_ERROR(L"Failed to Set priority class with error [" << GetLastError() << L"]");
     }
-    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back(&PerfBenchManager::RunToTheEnd, this); });
+    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back(ForThisAsker([this] { RunToTheEnd(); })); });
     if (!started) Guard(LOG_SITE, [&] { _Finish({}, PBM_ERROR); });
 }
 

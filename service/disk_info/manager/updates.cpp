@@ -6,6 +6,7 @@
 
 #include "common/command_objects.h"
 #include "common/guard.h"
+#include "common/log_asker.h"
 #include "common/text.h"
 #include "service/disk_info/manager/disk_info_manager.h"
 
@@ -87,10 +88,11 @@ void DiskInfoManager::ScanAllDevices(const Sources& sources) {
     std::vector<std::jthread> workers;
     const uint32_t count = std::min(sources.devices->Count(), kMostDisks);
     for (uint32_t disk = 0; disk < count; ++disk) {
-        workers.emplace_back([this, disk, sources] {
+        // Its lines count for whom the scan is.
+        workers.emplace_back(ForThisAsker([this, disk, sources] {
             SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
             ScanOneDeviceGuarded(static_cast<uint8_t>(disk), sources);
-        });
+        }));
     }
 }
 

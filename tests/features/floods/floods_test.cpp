@@ -1,9 +1,11 @@
 // A client may send a feature as many requests as it likes that the feature refuses: unreadable ones, ones of an
 // unknown kind, and ones that the arbiter does not let start or complete. Each kind of refusal is written once a
 // minute, so that no flood pushes out of the log what was written before it.
+#include "common/library.h"
 #include "common/log.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
+#include "interfaces/feature/request_context.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/caching_feature.h"
 #include "sim/volume.h"
@@ -106,6 +108,14 @@ TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
         serviceMessages.TakeAll();
     }
     EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+}
+
+// Each feature takes the contexts of its requests, so that it knows whose request it works for, as its refusals name.
+TEST_F(Floods, EveryFeatureTakesTheContextsOfItsRequests) {
+    for (const Row& row : kRows) {
+        const Library module(Utf8ToWide(row.feature.name) + L".dll");
+        EXPECT_TRUE(module.Find<TakeRequestContextsFunction>(kTakeRequestContextsExport)) << row.feature.name;
+    }
 }
 
 // A request that the feature carries out but that fails the same way each time, as a switch of a drive or of an outside

@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "common/log.h"
 #include "common/registry.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -222,6 +223,44 @@ TEST_F(Requests, AFloodOfEnvelopesThatTheHostRefusesLeavesTheLogItsHistory) {
         EXPECT_LE(refusals() - before, 1u) << "lines for " << refused << " refusals";
     }
     EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+}
+
+// Requests that the service carries out, flat out, add to the log only what their user's budget allows: the start-up
+// lines stay, and so do the service's own.
+TEST_F(Requests, AFloodOfRequestsThatTheServiceCarriesOutAddsOnlyItsUsersBudgetAMinute) {
+    computer.Add<sim::SataDrive>();
+    Start();
+    const std::string startUp = Logged();
+    const std::string firstLine = startUp.substr(0, startUp.find('\n'));
+    computer.clock.Advance(std::chrono::minutes(2));  // what earlier tests held back is written now
+    LOG_INFO(L"Before the flood");
+    // The bytes of the log's files, as written.
+    const auto logBytes = [] {
+        uint64_t bytes = 0;
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(InModuleFolder(L"Log\\VOSVC_*.log").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return bytes;
+        do {
+            bytes += (uint64_t{found.nFileSizeHigh} << 32) + found.nFileSizeLow;
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return bytes;
+    };
+    const uint64_t before = logBytes();
+    const auto start = computer.clock.Ticks();
+
+    constexpr int kFlood = 300;  // some 17 lines each: without a budget, more than the log's two files hold
+    for (int i = 0; i < kFlood; ++i) Refresh();
+    EXPECT_EQ(ui.Call("setLocale_Req", R"({"param":"Eng"})"), "");
+
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(computer.clock.Ticks() - start).count();
+    // The user's budget for each minute begun, and its count line; what the service logs of its own accord meanwhile
+    // is a few lines.
+    constexpr uint64_t kBudget = 32 * 1024, kCountLine = 2 * 1200, kServiceLines = 8 * 1024;
+    EXPECT_LE(logBytes() - before, (minutes + 1) * (kBudget + kCountLine) + kServiceLines) << minutes << " minutes";
+    EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
+    LOG_INFO(L"The service's own line after the flood");
+    EXPECT_THAT(Logged(), testing::HasSubstr("The service's own line after the flood"));
 }
 
 // The host names each client by its origin: one client's flood holds back none of another's lines.

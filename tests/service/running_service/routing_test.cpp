@@ -428,6 +428,8 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
         return count;
     };
     const auto flood = [&](int count, size_t size, const char* refused) {
+        // In a minute of its own: the user's lines of the floods before do not hold back the one waited for.
+        computer.clock.Advance(std::chrono::minutes(1));
         const size_t before = times(refused);
         for (test::UiClient* client : clients) client->Pause();
         ui.Push(kDashboard.guid, Format("flood %d %zu", count, size - 1));
@@ -526,7 +528,11 @@ TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
     };
     ASSERT_EQ(Ask(kDashboard, "block"), "blocking");
     for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(kDashboard, "waited"), "");
-    EXPECT_EQ(push(kDashboard, "refused"), busy);
+    // However often the client is refused, the refusal is written once a minute.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(push(kDashboard, "refused"), busy);
+    const std::string refusal =
+        Format("Refused a request, since %zu wait for %s", kMostWaitingRequests, kDashboard.guid);
+    EXPECT_EQ(TimesLogged(refusal), 1u) << "for 40 refusals";
     EXPECT_EQ(Ask(kBenchmark, "served"), "served");
 
     ReleaseProbes();

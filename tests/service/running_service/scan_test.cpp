@@ -79,7 +79,9 @@ TEST_F(Scan, DuringTheStartUpMadeUpGuidsTogetherTakeOnlySoManyRequests) {
         const ScanLock lock;
         host.emplace();
         for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(Format("{made-up-%zu}", i), "x"), "");
-        EXPECT_EQ(push("{made-up-once-more}", "x"), busy);
+        // However often the client is refused, the refusal is written once a minute.
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(push("{made-up-once-more}", "x"), busy);
+        EXPECT_EQ(TimesLogged("Refused a request, since 64 wait for the start-up"), 1u) << "for 40 refusals";
         EXPECT_EQ(push(ToLower(kDashboard.guid), "x"), busy);
         EXPECT_EQ(ui.Query("queryState")["state"], "starting");
         EXPECT_EQ(push(kDashboard.guid, "early"), "");

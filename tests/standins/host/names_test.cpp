@@ -40,8 +40,9 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     EXPECT_EQ(twin.Probes(), probes);
 
     // As a process would that MayUse let in before the owner was seen to serve.
-    EXPECT_FALSE(pipes.Subscribe("Twin", other, kUser, {}));
-    EXPECT_THAT(Logged(), HasSubstr("used a name that another process has"));
+    // However often, the refusal is written once a minute.
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(pipes.Subscribe("Twin", other, kUser, {}));
+    EXPECT_EQ(TimesLogged("used a name that another process has"), 1u) << "for 40 refusals";
     EXPECT_TRUE(delivered());
 }
 

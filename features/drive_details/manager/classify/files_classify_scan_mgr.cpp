@@ -1,6 +1,7 @@
 #include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
 
 #include "common/guard.h"
+#include "common/log_asker.h"
 #include "common/owned.h"
 #include "platform/clock.h"
 #include "platform/volumes.h"
@@ -22,8 +23,9 @@ void FilesClassifyScanMgr::StartClassifyScan(const std::wstring& volume, uint64_
         scan_ = std::make_unique<Scan>(volume, usedBytes, totalBytes);
         ScopeExit unlessAllStart([this] { _StopWorkers(); });
         pool_ = std::make_unique<ScanTaskPool>();
-        dispatcher_ = std::thread([this] { _ReceiveAndExecute(); });
-        scanThread_ = std::thread([this] { _StartClassifyScan(); });
+        // Their lines count for whom the scan is.
+        dispatcher_ = std::thread(ForThisAsker([this] { _ReceiveAndExecute(); }));
+        scanThread_ = std::thread(ForThisAsker([this] { _StartClassifyScan(); }));
         unlessAllStart.Dismiss();
     });
     if (!started) Report({.status = kClassifyFailed});

@@ -1,6 +1,7 @@
 #include "features/drive_details/manager/classify/scan_task_pool.h"
 
 #include "common/guard.h"
+#include "common/log_asker.h"
 #include "common/owned.h"
 
 namespace ostrivan::drive_details {
@@ -8,9 +9,10 @@ namespace ostrivan::drive_details {
 ScanTaskPool::ScanTaskPool() {
     ScopeExit unlessAllStart([this] { Stop(); });
     for (std::jthread& worker : workers_) {
-        worker = std::jthread([this] {
+        // Made for one scan: their lines count for whom it is.
+        worker = std::jthread(ForThisAsker([this] {
             while (const Task task = Take()) Guard(LOG_SITE, task);
-        });
+        }));
     }
     unlessAllStart.Dismiss();
 }
