@@ -1,9 +1,5 @@
 // Every line that a client causes counts against its user's budget, wherever it is written, and past the budget is
 // counted, never dropped unsaid; the service's own lines and other users' are not held back by it.
-#include <windows.h>
-
-#include <sddl.h>
-
 #include <string_view>
 
 #include "common/log.h"
@@ -12,7 +8,7 @@
 #include "log/logger/line_budget.h"
 #include "log/logger/log_rooms.h"
 #include "log/logger/repeated_lines.h"
-#include "tests/support/simulated_test.h"
+#include "tests/log/counted_log.h"
 
 namespace ostrivan {
 namespace {
@@ -24,19 +20,11 @@ using std::chrono::minutes;
 // The columns of every line: "dd-mm-yyyy HH:MM:SS ", then level, tag, function and line number, each padded.
 constexpr size_t kColumns = 20 + 9 + 18 + 45 + 6;
 
-UserKey UserOf(const wchar_t* sid) {
-    PSID binary = nullptr;
-    EXPECT_TRUE(ConvertStringSidToSidW(sid, &binary));
-    const UserKey key = UserKey::Of(binary, GetLengthSid(binary));
-    LocalFree(binary);
-    return key;
-}
-
 RequestContext ClientOf(const wchar_t* sid, uint32_t origin) {
-    return RequestContext::FromClient(origin, ClientSession(), UserOf(sid));
+    return RequestContext::FromClient(origin, ClientSession(), test::UserOfSid(sid));
 }
 
-class LogBudget : public test::SimulatedTest {
+class LogBudget : public test::CountedLog {
 protected:
     LogBudget() {
         computer.clock.Stop();
@@ -52,16 +40,6 @@ protected:
     }
 
     static void Refuse(const RequestContext& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
-
-    // The lines written that contain `text`, or that end in it where `exactly`.
-    size_t Lines(std::string_view text, bool exactly = false) const {
-        size_t count = 0;
-        for (const std::string& line : Split(Logged(), '\n')) {
-            const size_t at = line.find(text);
-            if (at != std::string::npos && (!exactly || at + text.size() == line.size())) ++count;
-        }
-        return count;
-    }
 };
 
 TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest) {

@@ -2,16 +2,12 @@
 // others: each user has a share of its own, and so has the service.
 #include "log/logger/repeated_lines.h"
 
-#include <windows.h>
-
-#include <sddl.h>
-
 #include <string_view>
 
 #include "common/log.h"
 #include "common/request_asker.h"
 #include "common/text.h"
-#include "tests/support/simulated_test.h"
+#include "tests/log/counted_log.h"
 
 namespace ostrivan {
 namespace {
@@ -24,7 +20,7 @@ using logger::RepeatedLines;
 
 const LogAsker kService{};
 
-class RepeatedLineCount : public test::SimulatedTest {
+class RepeatedLineCount : public test::CountedLog {
 protected:
     RepeatedLineCount() {
         computer.clock.Stop();
@@ -39,21 +35,7 @@ protected:
     static void RefuseElsewhere(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
 
     static LogAsker Client(const wchar_t* user, uint32_t origin) {
-        PSID sid = nullptr;
-        EXPECT_TRUE(ConvertStringSidToSidW(user, &sid));
-        const UserKey key = UserKey::Of(sid, GetLengthSid(sid));
-        LocalFree(sid);
-        return LogAskerOfUser(key, origin);
-    }
-
-    // The lines written that end in `text` and, when it is given, with nothing after it.
-    size_t Lines(std::string_view text, bool exactly = false) const {
-        size_t count = 0;
-        for (const std::string& line : Split(Logged(), '\n')) {
-            const size_t at = line.find(text);
-            if (at != std::string::npos && (!exactly || at + text.size() == line.size())) ++count;
-        }
-        return count;
+        return LogAskerOfUser(test::UserOfSid(user), origin);
     }
 };
 
