@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-
 namespace ostrivan::logger {
 namespace {
 
@@ -62,36 +60,38 @@ LineBudget::Room* LineBudget::RoomFor(const LogAsker& asker, milliseconds now, s
     return &room->second;
 }
 
-bool LineBudget::Admit(const PendingLine& line, uint64_t bytes, std::vector<PendingLine>& counts) {
-    const milliseconds now = platform::Clock().Ticks();
+bool LineBudget::Admit(const LogAsker& asker, uint64_t bytes, milliseconds now, std::vector<PendingLine>& counts) {
     if (now < lastRenewed_ || now - lastRenewed_ >= kRenewEvery) Renew(now, counts, false);
-    Room* room = RoomFor(line.asker, now, counts);
-    if (!room) return true;
+    if (asker.kind == LogAsker::Kind::kService) return true;
+    Room* room = RoomFor(asker, now, counts);
     if (Passed(*room, now)) {
         Renew(now, counts, false);
-        room = RoomFor(line.asker, now, counts);
+        room = RoomFor(asker, now, counts);
     }
-    if (room->bytes + bytes <= kBytesAMinute && room->lines < kLinesAMinute) {
-        room->bytes += bytes;
-        ++room->lines;
-        return true;
-    }
+    if (room->bytes + bytes > kBytesAMinute || room->lines >= kLinesAMinute) return false;
+    room->bytes += bytes;
+    ++room->lines;
+    return true;
+}
+
+void LineBudget::HoldBack(PendingLine line, milliseconds now) {
+    std::vector<PendingLine> none;  // Admit has just found the room, with its counts
+    Room* room = RoomFor(line.asker, now, none);
+    if (!room) return;
     ++room->heldBack;
-    room->lastHeldBack = line;
-    if (room->lastHeldBack.text.size() > kLongestKept) room->lastHeldBack.text.resize(kLongestKept);
-    return false;
+    if (line.text.size() > kLongestKept) line.text.resize(kLongestKept);
+    room->lastHeldBack = std::move(line);
 }
 
-void LineBudget::Charge(const LogAsker& asker, uint64_t bytes) {
+void LineBudget::Charge(const LogAsker& asker, uint64_t bytes, milliseconds now) {
     std::vector<PendingLine> none;  // a count's room is there: its renewal made the count
-    if (Room* room = RoomFor(asker, platform::Clock().Ticks(), none)) {
+    if (Room* room = RoomFor(asker, now, none)) {
         room->bytes += bytes;
         ++room->lines;
     }
 }
 
-std::vector<PendingLine> LineBudget::Due(bool all) {
-    const milliseconds now = platform::Clock().Ticks();
+std::vector<PendingLine> LineBudget::Due(milliseconds now, bool all) {
     std::vector<PendingLine> counts;
     if (all || now < lastRenewed_ || now - lastRenewed_ >= kRenewEvery) Renew(now, counts, all);
     return counts;

@@ -30,14 +30,17 @@ public:
     // Of the last line held back, so many characters are kept to be written with the count.
     static constexpr size_t kLongestKept = 1024;
 
-    // Whether `line`, of `bytes` as written, may be written now. Where rooms' minutes have passed with lines held
-    // back, its own among them, `counts` gets the lines that say so, to be written first (and Charge()d).
-    bool Admit(const PendingLine& line, uint64_t bytes, std::vector<PendingLine>& counts);
+    // `now` is the clock's ticks. Whether a line of `asker`, of `bytes` as written, may be written now; when not, the
+    // caller hands it to HoldBack. Where rooms' minutes have passed with lines held back, its own among them, `counts`
+    // gets the lines that say so, to be written first (and Charge()d).
+    bool Admit(const LogAsker& asker, uint64_t bytes, std::chrono::milliseconds now, std::vector<PendingLine>& counts);
+    // Counts a line that Admit did not admit, to be written with the count when its room's minute has passed.
+    void HoldBack(PendingLine line, std::chrono::milliseconds now);
     // Adds a line written past Admit, such as a count, to its room's minute.
-    void Charge(const LogAsker& asker, uint64_t bytes);
+    void Charge(const LogAsker& asker, uint64_t bytes, std::chrono::milliseconds now);
     // The counts of the rooms whose minute has passed with lines held back; all of them where `all`, as when the log
     // closes.
-    std::vector<PendingLine> Due(bool all = false);
+    std::vector<PendingLine> Due(std::chrono::milliseconds now, bool all = false);
 
 private:
     struct Room {

@@ -10,6 +10,7 @@
 #include "log/logger/line_budget.h"
 #include "log/logger/log_level.h"
 #include "log/logger/repeated_lines.h"
+#include "platform/clock.h"
 
 namespace ostrivan {
 namespace {
@@ -39,8 +40,9 @@ public:
     ~LoggerImp() {
         // What is held back is said before the log closes, not dropped unsaid.
         const std::lock_guard lock(mutex_);
-        Pass(repeated_.Due(true));
-        for (const PendingLine& count : budget_.Due(true)) WriteCounted(count);
+        now_ = platform::Clock().Ticks();
+        Pass(repeated_.Due(now_, true));
+        for (const PendingLine& count : budget_.Due(now_, true)) WriteCounted(count);
     }
 
     void Log(int line, const wchar_t* function, const wchar_t* module, unsigned level, const wchar_t* text) override {
@@ -52,13 +54,13 @@ public:
         if (level < minimumLevel_) return;
         try {
             const LogAsker& who = asker.kind == LogAsker::Kind::kThread ? boundAsker : asker;
-            const LineSite site{line, function, module};
             const std::lock_guard lock(mutex_);
+            now_ = platform::Clock().Ticks();
             if (how == kLogRepeatable) {
-                Pass(repeated_.Admit(who, site, level, text));
+                Pass(repeated_.Admit(who, LineSite{line, function, module}, level, text, now_));
             } else {
-                Pass(repeated_.Due());
-                Pass({{who, site, level, text}});
+                Pass(repeated_.Due(now_));
+                Pass(who, line, function, module, level, text);
             }
         } catch (const std::exception&) {
             // The line is lost: there is nowhere to report that.
@@ -66,28 +68,38 @@ public:
     }
 
 private:
-    // Writes each line that its room's budget admits, after the counts that are due.
     void Pass(const std::vector<PendingLine>& lines) {
         for (const PendingLine& line : lines) {
-            std::vector<PendingLine> counts;
-            std::wstring& whole = StartLine(line);
-            const bool admitted = budget_.Admit(line, WholeBytes(whole), counts);
-            for (const PendingLine& count : counts) WriteCounted(count);
-            if (admitted) Write(StartLine(line));
+            Pass(line.asker, line.site.line, line.site.function.c_str(), line.site.module.c_str(), line.level,
+                 line.text.c_str());
         }
+    }
+
+    // Writes the line if its room's budget admits it, after the counts that are due.
+    void Pass(const LogAsker& asker, int line, const wchar_t* function, const wchar_t* module, unsigned level,
+              const wchar_t* text) {
+        std::vector<PendingLine> counts;
+        std::wstring& whole = StartLine(line, function, module, level, text);
+        const bool admitted = budget_.Admit(asker, WholeBytes(whole), now_, counts);
+        if (counts.empty() && admitted) return Write(whole);
+        for (const PendingLine& count : counts) WriteCounted(count);
+        if (admitted) return Write(StartLine(line, function, module, level, text));
+        budget_.HoldBack({asker, {line, function, module}, level, text}, now_);
     }
 
     // A count, which its room's budget carries but never holds back: there is one a minute at most.
     void WriteCounted(const PendingLine& count) {
-        std::wstring& whole = StartLine(count);
-        budget_.Charge(count.asker, WholeBytes(whole));
+        std::wstring& whole = StartLine(count.site.line, count.site.function.c_str(), count.site.module.c_str(),
+                                        count.level, count.text.c_str());
+        budget_.Charge(count.asker, WholeBytes(whole), now_);
         Write(whole);
     }
 
-    std::wstring& StartLine(const PendingLine& line) {
-        std::wstring& whole = columns_.StartLine(LevelName(line.level), line.site.module, line.site.function,
-                                                 std::to_wstring(static_cast<unsigned>(line.site.line)));
-        return whole.append(line.text).append(L"\r\n");
+    std::wstring& StartLine(int line, const wchar_t* function, const wchar_t* module, unsigned level,
+                            const wchar_t* text) {
+        std::wstring& whole =
+            columns_.StartLine(LevelName(level), module, function, std::to_wstring(static_cast<unsigned>(line)));
+        return whole.append(text).append(L"\r\n");
     }
 
     static uint64_t WholeBytes(const std::wstring& whole) { return whole.size() * sizeof(wchar_t); }
@@ -99,6 +111,7 @@ private:
     LogColumns<wchar_t> columns_;
     RepeatedLines repeated_;
     LineBudget budget_;
+    std::chrono::milliseconds now_{};  // the clock's ticks for the line being written
     std::mutex mutex_;
 };
 

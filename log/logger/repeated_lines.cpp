@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "log/logger/log_rooms.h"
-#include "platform/clock.h"
 
 namespace ostrivan::logger {
 namespace {
@@ -103,16 +102,14 @@ RepeatedLines::Asker& RepeatedLines::AskerFor(const LogAsker& key, milliseconds 
     return askers_[room];
 }
 
-std::vector<RepeatedLines::Line> RepeatedLines::Due(bool all) {
-    const milliseconds now = platform::Clock().Ticks();
+std::vector<RepeatedLines::Line> RepeatedLines::Due(milliseconds now, bool all) {
     std::vector<Line> lines;
     if (all || now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true, all);
     return lines;
 }
 
 std::vector<RepeatedLines::Line> RepeatedLines::Admit(const LogAsker& key, const LineSite& site, unsigned level,
-                                                      std::wstring_view text) {
-    const milliseconds now = platform::Clock().Ticks();
+                                                      std::wstring_view text, milliseconds now) {
     std::vector<Line> lines;
     if (now < lastForgotten_ || now - lastForgotten_ >= kForgetEvery) Forget(now, lines, true);
 

@@ -38,11 +38,12 @@ public:
 
     // The lines to write for this one, in order: those of kinds that are forgotten now with lines held back, then
     // this one, unless it is held back.
-    std::vector<Line> Admit(const LogAsker& asker, const LineSite& site, unsigned level, std::wstring_view text);
+    std::vector<Line> Admit(const LogAsker& asker, const LineSite& site, unsigned level, std::wstring_view text,
+                            std::chrono::milliseconds now);
     // The lines of the kinds that are forgotten now with lines held back, for a line that is written without the
     // count: so a flood's last count waits for the next line of any sort, not for the next repeatable one. All of them
     // where `all`, as when the log closes.
-    std::vector<Line> Due(bool all = false);
+    std::vector<Line> Due(std::chrono::milliseconds now, bool all = false);
 
 private:
     struct Kind {
