@@ -17,9 +17,13 @@ LogAsker LogAskerOfUser(const UserKey& user, uint32_t client) {
 }
 
 LogAsker LogAskerOf(const RequestContext& context) {
-    // No one outside named: whom the thread works for, which is the service where it works for no one; a module that
-    // knows no request's context still counts the lines of a client's request for it.
-    if (!context.IsFromOutside()) return LogAsker::OfThread();
+    if (!context.IsFromOutside()) {
+        // No one outside named: whom the thread works for, which is the service where it works for no one; a module
+        // that knows no request's context still counts the lines of a client's request for it.
+        if (context == RequestContext()) return LogAsker::OfThread();
+        // The service's own step of a client's request (RequestContext::ServiceFor): its lines are that client's.
+        return LogAskerOf(RequestContext::FromClient(context.Origin(), context.Session(), context.User()));
+    }
     if (context.User().IsKnown()) return LogAskerOfUser(context.User(), context.Origin());
     if (const std::optional<uint32_t> session = context.Session().Id(); context.NamesClient() && session) {
         return LogAsker::OfSession(*session, context.Origin());
