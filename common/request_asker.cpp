@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/access_list.h"
 #include "common/sha256.h"
 
 namespace ostrivan {
@@ -14,6 +15,10 @@ LogAsker LogAskerOfUser(const UserKey& user, uint32_t client) {
     LogAsker asker{.kind = LogAsker::Kind::kUser, .client = client};
     std::copy_n(digest.begin(), LogAsker::kIdSize, asker.user);
     return asker;
+}
+
+LogAsker LogAskerOfSid(const wchar_t* sid, uint32_t client) {
+    return LogAskerOfUser(UserOfSid(sid), client);
 }
 
 LogAsker LogAskerOf(const RequestContext& context) {

@@ -53,7 +53,7 @@ reaches_feature() { # file, the chain that led to it
     done < <(sed -nE 's/^\s*#\s*include\s*"([^"]+)".*/\1/p' "$file")
     return 1
 }
-for file in common/log*.h common/log*.cpp log/logger/*.h log/logger/*.cpp; do
+for file in common/log*.h common/log*.cpp common/repeated_lines.* log/logger/*.h log/logger/*.cpp; do
     seen=()
     if reaches_feature "$file" "$file"; then
         echo "$file: the log may not include the features' interfaces" >&2

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "log/logger/log_rooms.h"
+#include "common/log_rooms.h"
 
 namespace ostrivan::logger {
 

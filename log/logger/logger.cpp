@@ -7,9 +7,9 @@
 #include "common/guard.h"
 #include "common/log_columns.h"
 #include "common/log_file.h"
+#include "common/repeated_lines.h"
 #include "log/logger/line_budget.h"
 #include "log/logger/log_level.h"
-#include "log/logger/repeated_lines.h"
 #include "platform/clock.h"
 
 namespace ostrivan {

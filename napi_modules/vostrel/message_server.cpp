@@ -15,6 +15,7 @@
 #include "common/access_list.h"
 #include "common/owned.h"
 #include "common/pipe_server.h"
+#include "common/request_asker.h"
 #include "common/text.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -201,7 +202,7 @@ bool TrovaneE::IsFromTheService(HANDLE pipe) {
     const std::string stranger = WhyNotTheService(pipe, PipePeer::kClient, client);
     if (stranger.empty()) return true;
     const std::wstring user = client == 0 ? L"" : ProcessUserSid(client);
-    const RefusalKey asker = user.empty() ? RefusalKey::OfSomeClient() : RefusalKey::OfUser(user, client);
+    const LogAsker asker = LogAskerOfSid(user.c_str(), client);
     UI_LOG_REFUSAL_AS("_TrovaneEServerThread", asker, "Closed a connection unread, as " << stranger);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "common/folders.h"
 #include "common/text.h"
+#include "platform/clock.h"
 
 namespace ostrivan {
 namespace {
@@ -26,25 +27,25 @@ UiLog& UiLog::Instance() {
 
 void UiLog::Write(const char* level, const std::string& function, int line, const char* message) {
     try {
-        WriteHeldBack(repeated_.Due());
+        WriteHeldBack(repeated_.Due(platform::Clock().Ticks()));
         WriteLine(level, function, line, message);
     } catch (const std::exception&) {
         // The line is lost: there is nowhere to report that.
     }
 }
 
-void UiLog::WriteRefusal(const RefusalKey& asker, const char* member, int line, const std::string& message) {
+void UiLog::WriteRefusal(const LogAsker& asker, const char* member, int line, const std::string& message) {
     try {
-        const LogSite site{.line = line, .function = member, .tag = L"OSTUI"};
-        WriteHeldBack(repeated_.Admit(asker, site, 0, Utf8ToWide(message)));
+        const logger::LineSite site{.line = line, .function = Utf8ToWide(member), .module = L"OSTUI"};
+        WriteHeldBack(repeated_.Admit(asker, site, 0, Utf8ToWide(message), platform::Clock().Ticks()));
     } catch (const std::exception&) {
         // As in Write.
     }
 }
 
-void UiLog::WriteHeldBack(const std::vector<RepeatedLines::Line>& lines) {
-    for (const RepeatedLines::Line& due : lines) {
-        WriteLine(kUiError, std::string("TrovaneE::") + due.site.function, due.site.line, WideToUtf8(due.text).c_str());
+void UiLog::WriteHeldBack(const std::vector<logger::RepeatedLines::Line>& lines) {
+    for (const logger::RepeatedLines::Line& due : lines) {
+        WriteLine(kUiError, "TrovaneE::" + WideToUtf8(due.site.function), due.site.line, WideToUtf8(due.text).c_str());
     }
 }
 

@@ -15,13 +15,14 @@
 #include "common/log_columns.h"
 #include "common/log_file.h"
 #include "common/repeated_lines.h"
+#include "interfaces/log/logger.h"
 
 // In the name of the member of TrovaneE that holds the statement, or of the named one.
 #define UI_LOG(level, message) UI_LOG_AS(__func__, level, message)
 #define UI_LOG_AS(member, level, message)                                                                           \
     UI_LOG_TEXT(message, ::ostrivan::UiLog::Instance().Write(level, std::string("TrovaneE::") + (member), __LINE__, \
                                                              logText.str().c_str()))
-// At "ERR", for the process of `asker` (a RefusalKey). `member` must be a literal: a held-back line is written later.
+// At "ERR", for the process of `asker` (a LogAsker). `member` must be a literal: a held-back line is written later.
 #define UI_LOG_REFUSAL_AS(member, asker, message) \
     UI_LOG_TEXT(message, ::ostrivan::UiLog::Instance().WriteRefusal((asker), (member), __LINE__, logText.str()))
 
@@ -53,13 +54,13 @@ public:
     // A failure is reported to nobody, and after a failed write nothing more is written.
     void Write(const char* level, const std::string& function, int line, const char* message);
     // The lines that are due of those held back, then this one unless it is held back, at "ERR".
-    void WriteRefusal(const RefusalKey& asker, const char* member, int line, const std::string& message);
+    void WriteRefusal(const LogAsker& asker, const char* member, int line, const std::string& message);
 
 private:
     UiLog();
 
     // Refusals, at "ERR".
-    void WriteHeldBack(const std::vector<RepeatedLines::Line>& lines);
+    void WriteHeldBack(const std::vector<logger::RepeatedLines::Line>& lines);
     void WriteLine(const char* level, const std::string& function, int line, const char* message);
 
     std::mutex mutex_;
@@ -67,7 +68,7 @@ private:
     LogColumns<char> columns_;
     bool failed_ = false;
     // The UI log's own, which lives as long as the log.
-    RepeatedLines repeated_;
+    logger::RepeatedLines repeated_;
 };
 
 }  // namespace ostrivan

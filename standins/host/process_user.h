@@ -20,11 +20,7 @@ using UserOf = std::function<std::wstring(DWORD process)>;
 // as the service takes it from a request's context, so that the host's lines and the service's share the one budget;
 // and that process apart from the user's others.
 inline LogAsker LogAskerOf(DWORD process, const std::wstring& user) {
-    PSID sid = nullptr;
-    if (!ConvertStringSidToSidW(user.c_str(), &sid)) return LogAsker::OfUnknown(process);
-    const UserKey key = UserKey::Of(sid, GetLengthSid(sid));
-    LocalFree(sid);
-    return LogAskerOfUser(key, process);
+    return LogAskerOfSid(user.c_str(), process);
 }
 
 }  // namespace ostrivan::standins

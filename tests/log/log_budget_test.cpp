@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "common/log.h"
+#include "common/log_rooms.h"
+#include "common/repeated_lines.h"
 #include "common/request_context.h"
 #include "common/text.h"
 #include "log/logger/line_budget.h"
-#include "log/logger/log_rooms.h"
-#include "log/logger/repeated_lines.h"
 #include "tests/log/counted_log.h"
 
 namespace ostrivan {

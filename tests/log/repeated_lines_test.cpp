@@ -1,6 +1,6 @@
 // What a client can have logged at will is written once a minute for each kind, and no client can use up the count for
 // others: each user has a share of its own, and so has the service.
-#include "log/logger/repeated_lines.h"
+#include "common/repeated_lines.h"
 
 #include <string_view>
 

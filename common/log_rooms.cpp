@@ -1,4 +1,4 @@
-#include "log/logger/log_rooms.h"
+#include "common/log_rooms.h"
 
 namespace ostrivan::logger {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/log_rooms.h"
 #include "interfaces/log/logger.h"
-#include "log/logger/log_rooms.h"
 
 namespace ostrivan::logger {
 

@@ -1,8 +1,8 @@
-#include "log/logger/repeated_lines.h"
+#include "common/repeated_lines.h"
 
 #include <algorithm>
 
-#include "log/logger/log_rooms.h"
+#include "common/log_rooms.h"
 
 namespace ostrivan::logger {
 namespace {
