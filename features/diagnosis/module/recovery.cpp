@@ -33,21 +33,21 @@ Yelvan::Reply Yelvan::_RecoverReadScanErr(uint32_t disk) {
 
 Yelvan::Reply Yelvan::_RecoverIntegrityCheckErr(uint32_t disk) {
     if (isRunning_) return std::nullopt;
-    // The test file of a check that found failed units stays open for this; without one there is nothing to recover.
-    const auto testFile = testFiles_.find(disk);
-    if (testFile == testFiles_.end()) {
-        LOG_REFUSAL(ThisRequest(), L"No integrity check to recover, disk: " << disk);
-        return std::nullopt;
-    }
     YelvanFeatMsg reply{
         .kind = DISResponse::kIntegrityCheckRecovery, .runKind = RunKind::kIntegrityCheck, .disk = disk};
     runKind_ = reply.runKind;
     const auto index = static_cast<int32_t>(disk);
 
-    std::FILE* file = testFile->second.get();
-    reply.outcome = TryToRecover([&] { return diagnosisManager_->RecovIntegrityCheckErr(index, kBlocks, file); });
-    if (reply.outcome != DISOutcome::kFailed) testFiles_.erase(testFile);  // otherwise the user may try again
-    reply.errors = ErrorsOf(reply.runKind, disk);
+    // The test file of a check that found failed units stays open for this. Without one there is nothing to recover:
+    // the reply keeps no outcome (ERR_TYPE 5) and an empty list, which the interface shows as such.
+    if (const auto testFile = testFiles_.find(disk); testFile == testFiles_.end()) {
+        LOG_REFUSAL(ThisRequest(), L"No integrity check to recover, disk: " << disk);
+    } else {
+        std::FILE* file = testFile->second.get();
+        reply.outcome = TryToRecover([&] { return diagnosisManager_->RecovIntegrityCheckErr(index, kBlocks, file); });
+        if (reply.outcome != DISOutcome::kFailed) testFiles_.erase(testFile);  // otherwise the user may try again
+        reply.errors = ErrorsOf(reply.runKind, disk);
+    }
     diagnosisManager_->RemoveRecoveredErr(index, /*readScan=*/false);
     return reply;
 }

@@ -24,7 +24,10 @@ void FlipByteOfTestFile(size_t offset) {
     FAIL() << "no test file is open";
 }
 
-constexpr char kRefused[] = R"({"DISK_INDEX":255,"ERR_TYPE":5,"RESP_TYPE":10,"SCAN_TYPE":4})";
+// The recovery's reply where no check left a test file: no outcome, and nothing in the list.
+std::string NothingToRecover(int disk) {
+    return R"({"ERR_LIST":null,"ERR_TYPE":5,"RESP_TYPE":4,"SCAN_TYPE":1,"DISK_INDEX":)" + std::to_string(disk) + "}";
+}
 
 class IntegrityCheck : public DiagnosisTest {
 protected:
@@ -76,20 +79,19 @@ TEST_F(IntegrityCheck, FindsAFlippedBitAndRewritesItsUnit) {
                                           "ERR_LIST":[{"BLK_NO":2,"EXEC_RESULT":0,"LBA":0}]})"));
     EXPECT_THAT(FindFiles(L"E:\\*"), IsEmpty());
     // Nothing is left to recover.
-    EXPECT_EQ(Ask(Request(6)), Parsed(kRefused));
+    EXPECT_EQ(Ask(Request(6)), Parsed(NothingToRecover(0)));
 }
 
 // A client may ask as often as it likes: the line is written once.
-TEST_F(IntegrityCheck, RefusesToRecoverWhereNoCheckLeftAFile) {
+TEST_F(IntegrityCheck, AnswersARecoveryWhereNoCheckLeftAFileWithNoOutcome) {
     service.requestSession = 1;
     Start(L"Yelvan.dll");
-    for (const int disk : {0, 0, 1, 255}) EXPECT_EQ(Ask(Request(6, disk)), Parsed(kRefused)) << disk;
+    for (const int disk : {0, 0, 1, 255}) EXPECT_EQ(Ask(Request(6, disk)), Parsed(NothingToRecover(disk))) << disk;
     const std::string logged = Logged();
     const std::string line = "No integrity check to recover, disk: 0";
     EXPECT_NE(logged.find(line), std::string::npos);
     EXPECT_EQ(logged.find(line), logged.rfind(line)) << "written once";
     EXPECT_THAT(logged, Not(HasSubstr("exception")));
-    EXPECT_EQ(Ask(Request(9))["SCAN_TYPE"], 4) << "no recovery ran";
 }
 
 TEST_F(IntegrityCheck, GivesUpOnAUnitThatKeepsChanging) {

@@ -73,7 +73,7 @@ const Row kRows[] = {
     {L"Yelvan.dll", R"({"CMD_TYPE":2,"DISK_INDEX":%s})", kDiagnosisRefused, R"({"RESP_TYPE":2,"ERR_TYPE":1})"},
     {L"Yelvan.dll", R"({"CMD_TYPE":4,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
     {L"Yelvan.dll", R"({"CMD_TYPE":5,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
-    {L"Yelvan.dll", R"({"CMD_TYPE":6,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
+    {L"Yelvan.dll", R"({"CMD_TYPE":6,"DISK_INDEX":%s})", kDiagnosisRefused, R"({"RESP_TYPE":4,"ERR_TYPE":5})"},
     {L"Yelvan.dll", R"({"CMD_TYPE":7,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
     {L"Yelvan.dll", R"({"CMD_TYPE":8,"DISK_INDEX":%s})", kDiagnosisRefused, kDiagnosisRefused},
 
