@@ -98,16 +98,21 @@ public:
     static constexpr RequestContext FromClient(uint32_t origin, ClientSession session, const UserKey& user = {}) {
         return RequestContext(kClient, origin, session, user);
     }
-    // The service's own request in the course of a client's, such as the step that it takes once it has fetched what
-    // that request needs: no one outside asked for it, but what is sent for it goes where the client's would.
+    // A step that the service itself sends in the course of a client's request, such as the one that it takes once it
+    // has fetched what that request needs. It is that client's in every other way: what is sent for it goes where the
+    // client's would, and what it causes counts against the client.
     static constexpr RequestContext ServiceFor(const RequestContext& client) {
-        RequestContext own = client;
-        own.asker_ = kService;
-        return own;
+        RequestContext step = client;
+        step.sentByService_ = true;
+        return step;
     }
 
-    // Whether someone outside asked; their requests are bounded.
+    // Whether someone outside asked, for this request or for the one that the service takes this step for; their
+    // requests are bounded, and what they cause is theirs.
     constexpr bool IsFromOutside() const { return asker_ != kService; }
+    // Whether the service sent this request itself: its own, or a step of its own for a client (ServiceFor). A request
+    // that came from outside never is.
+    constexpr bool IsSentByService() const { return asker_ == kService || sentByService_; }
     // Whether the service knows which client asked. A client whose process had ended (Session().GetState() is
     // kEnded) is still one that asked, and not one whose asker is unknown.
     constexpr bool NamesClient() const { return asker_ == kClient; }
@@ -138,11 +143,12 @@ private:
         : asker_(asker), origin_(origin), session_(session), user_(user) {}
 
     uint32_t asker_ = kService;
+    uint32_t sentByService_ = false;  // a bool, in a width that leaves no padding
     uint32_t origin_ = kNoOrigin;
     ClientSession session_;
     UserKey user_;
 };
-static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 16 + UserKey::kSize);
+static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 20 + UserKey::kSize);
 
 // What the service's feature-module manager offers its features beyond the shared objects' getters, which are all that
 // an outside manager has. It hands them to a feature module that exports kTakeRequestContextsExport as it loads the

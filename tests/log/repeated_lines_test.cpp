@@ -66,6 +66,17 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
     EXPECT_EQ(Lines("Refused: bad parameter"), 2u);
 }
 
+// A step that the service takes in the course of a client's request is still that client's: its lines hold back the
+// client's own, and none of the service's.
+TEST_F(RepeatedLineCount, WhatTheServiceSendsForAClientCountsAgainstThatClient) {
+    const RequestContext client = RequestContext::FromClient(7, ClientSession::Known(3));
+    Refuse(RefusalKeyOf(client), L"Refused: a client's");
+    Refuse(RefusalKeyOf(RequestContext::ServiceFor(client)), L"Refused: a client's");
+    EXPECT_EQ(Lines("Refused: a client's"), 1u);
+    Refuse(RefusalKeyOf(RequestContext()), L"Refused: a client's");
+    EXPECT_EQ(Lines("Refused: a client's"), 2u) << "the service's own share";
+}
+
 TEST_F(RepeatedLineCount, AKindIsForgottenAfterItsMinuteAndItsCountWritten) {
     const LogAsker user = Client(L"S-1-5-21-400", 1);
     for (uint32_t origin = 1; origin <= 40; ++origin) Refuse(Client(L"S-1-5-21-400", origin), L"Refused: full");

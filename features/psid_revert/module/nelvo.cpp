@@ -41,7 +41,7 @@ int Nelvo::ProcessPRCmd(const char* json) {
         case PRPresMsg::kRevertWithImage:
             // The service's step, once it has fetched the image that the check asked for: a client's would name the
             // image and the folder to remove.
-            if (ThisRequest().IsFromOutside()) {
+            if (!ThisRequest().IsSentByService()) {
                 LOG_REFUSAL(ThisRequest(),
                             L"Refused a request that only the service sends, PR_CMD_TYPE: " << request.command);
                 return kFailure;
