@@ -56,7 +56,8 @@ std::wstring ProcessUserSid(DWORD process) {
 }
 
 UserKey UserOfSid(const wchar_t* sid) {
-    // "S-1-", an authority of 48 bits in decimal, and 15 sub-authorities of 32 bits, each after a "-".
+    // "S-1-", an authority of 48 bits (from 2^32 on the string form writes it as "0x" and 12 hexadecimal digits; in
+    // decimal it takes at most 15), and at most 15 sub-authorities of 32 bits, each after a "-".
     constexpr size_t kLongestSidText = 4 + 15 + 15 * (1 + 10);
     // Judged before the conversion: under Wine it takes an empty text for a SID at 64 bits, and faults on one of some
     // thousands of characters.
