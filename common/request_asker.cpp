@@ -22,13 +22,10 @@ LogAsker LogAskerOfSid(const wchar_t* sid, uint32_t client) {
 }
 
 LogAsker LogAskerOf(const RequestContext& context) {
-    if (!context.IsFromOutside()) {
-        // No one outside named: whom the thread works for, which is the service where it works for no one; a module
-        // that knows no request's context still counts the lines of a client's request for it.
-        if (context == RequestContext()) return LogAsker::OfThread();
-        // The service's own step of a client's request (RequestContext::ServiceFor): its lines are that client's.
-        return LogAskerOf(RequestContext::FromClient(context.Origin(), context.Session(), context.User()));
-    }
+    // No one outside named: whom the thread works for, which is the service where it works for no one; a module that
+    // knows no request's context still counts the lines of a client's request for it. A step that the service takes
+    // for a client (RequestContext::ServiceFor) is that client's.
+    if (!context.IsFromOutside()) return LogAsker::OfThread();
     if (context.User().IsKnown()) return LogAskerOfUser(context.User(), context.Origin());
     if (const std::optional<uint32_t> session = context.Session().Id(); context.NamesClient() && session) {
         return LogAsker::OfSession(*session, context.Origin());

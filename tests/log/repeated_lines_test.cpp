@@ -70,10 +70,10 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
 // client's own, and none of the service's.
 TEST_F(RepeatedLineCount, WhatTheServiceSendsForAClientCountsAgainstThatClient) {
     const RequestContext client = RequestContext::FromClient(7, ClientSession::Known(3));
-    Refuse(RefusalKeyOf(client), L"Refused: a client's");
-    Refuse(RefusalKeyOf(RequestContext::ServiceFor(client)), L"Refused: a client's");
+    Refuse(LogAskerOf(client), L"Refused: a client's");
+    Refuse(LogAskerOf(RequestContext::ServiceFor(client)), L"Refused: a client's");
     EXPECT_EQ(Lines("Refused: a client's"), 1u);
-    Refuse(RefusalKeyOf(RequestContext()), L"Refused: a client's");
+    Refuse(LogAskerOf(RequestContext()), L"Refused: a client's");
     EXPECT_EQ(Lines("Refused: a client's"), 2u) << "the service's own share";
 }
 
