@@ -87,6 +87,17 @@ struct ClientKey {
     friend constexpr auto operator<=>(const ClientKey&, const ClientKey&) = default;
 };
 
+// A user as a key of a fair share: the user as the host names it, else the client's session; the service's own
+// requests, and those of a host that names no client, have a share each.
+struct ShareKey {
+    uint32_t asker = 0;
+    UserKey user;
+    ClientSession session;
+
+    friend constexpr bool operator==(const ShareKey&, const ShareKey&) = default;
+    friend constexpr auto operator<=>(const ShareKey&, const ShareKey&) = default;
+};
+
 class RequestContext {
 public:
     // The service's own request, or what a feature does of its own accord: no one outside asked.
@@ -121,17 +132,16 @@ public:
     // The user who asked, as the host knows it; no user where the host did not say.
     constexpr const UserKey& User() const { return user_; }
 
-    // The client for a table (ClientKey): the host's origin where it gave one, else the session as it was found.
+    // The client that asked: the host's origin where it gave one, else the session as it was found. Two requests
+    // come from the same client exactly when their keys are equal; clients that neither the host nor their sessions
+    // tell apart are one.
     constexpr ClientKey Client() const {
         return origin_ != kNoOrigin ? ClientKey{origin_, {}} : ClientKey{kNoOrigin, session_};
     }
-    // Whether the two came from the same client, by their keys (Client). The service's own requests are one asker,
-    // and so are those of a host that names no client; two clients that cannot be told apart, since neither the host
-    // nor their sessions tell them apart, are taken for two.
-    constexpr bool IsSameClientAs(const RequestContext& other) const {
-        if (!NamesClient() || !other.NamesClient()) return asker_ == other.asker_;
-        const ClientKey client = Client();
-        return client == other.Client() && (client.origin != kNoOrigin || client.session.Id());
+    // Whose share of what the service holds for its clients the request takes (common/fair_share.h): the user's, as the
+    // host names it, or where it names none, that of the client's session.
+    constexpr ShareKey Share() const {
+        return user_.IsKnown() ? ShareKey{asker_, user_, {}} : ShareKey{asker_, {}, session_};
     }
 
     friend constexpr bool operator==(const RequestContext&, const RequestContext&) = default;

@@ -16,10 +16,13 @@ namespace ostrivan {
 
 inline constexpr int kOutsideManagerMissing = 3;
 
-// How many requests from the user interfaces a feature may have waiting before it refuses more.
-inline constexpr size_t kMostWaitingRequests = 64;
-// How many requests that stop, pause or abort a run one client may have waiting for a feature: one ends the run.
-inline constexpr size_t kMostWaitingStops = 4;
+// How many requests from the user interfaces one user (RequestContext::Share) may have waiting for a feature, and all
+// users together, before it refuses more. Each user's wait in a share of their own, and the users are served in turn.
+inline constexpr size_t kMostWaitingRequestsOfAUser = 64;
+inline constexpr size_t kMostWaitingRequests = 4 * kMostWaitingRequestsOfAUser;
+// The same for the requests that stop, pause or abort a run, which are counted apart: one ends the run.
+inline constexpr size_t kMostWaitingStopsOfAUser = 4;
+inline constexpr size_t kMostWaitingStops = 16 * kMostWaitingStopsOfAUser;
 
 struct IFeatureManager {
     // Takes what the features send, on their threads, with the context of the request that it is for. It must only
@@ -51,11 +54,12 @@ struct IFeatureManager {
     // on whose behalf the service posts it, such as one feature's message to another; the default one for the
     // service's own. The feature runs the request in that context, and what it sends for it goes to the sink with it.
     virtual void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
-    // The same for a request from outside, but false, with nothing queued, while that GUID has kMostWaitingRequests
-    // of them that its feature has not begun. A request that stops, pauses or aborts a run is counted apart, against
-    // kMostWaitingStops of that kind from the same client. Where a run may be going, its feature runs it before the
-    // requests of other clients that wait; where none can be (none but such requests has begun since the last of its
-    // kind, or since the feature was loaded), it waits its turn behind them.
+    // The same for a request from outside, but false, with nothing queued, while the asker's user, or all users, have
+    // as many of them waiting for that GUID's feature as kMostWaitingRequestsOfAUser and kMostWaitingRequests let. A
+    // request that stops, pauses or aborts a run is counted apart, against kMostWaitingStopsOfAUser and
+    // kMostWaitingStops. Where a run may be going, its feature runs it before the requests of other clients that wait,
+    // once its own client's earlier ones have begun; where none can be (none but such requests has begun since the
+    // last of its kind, or since the feature was loaded), it waits its turn behind them. Users are served in turn.
     virtual bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
     // A client process of that user asks: the user is there until that process and the user's other clients that
     // asked have ended (RequestContexts::presenceOf).

@@ -49,9 +49,9 @@ struct IUIManager {
     // Starts the start-up and returns. `commOption` is for the transport to the update server.
     virtual int Initialize(int commOption) = 0;
 
-    // A request for a feature. During the start-up it waits its turn. False, with nothing queued, while that GUID has
-    // as many requests waiting as it may (kMostWaitingRequests); during the start-up, GUIDs that name no feature share
-    // that many.
+    // A request for a feature. During the start-up it waits its turn. False, with nothing queued, while the asker's
+    // user, or all users, have as many requests waiting for that GUID as they may (kMostWaitingRequestsOfAUser,
+    // kMostWaitingRequests); during the start-up, GUIDs that name no feature share those bounds.
     virtual bool PushMessage(const char* featureGuid, const char* json) = 0;
 
     // What Windows tells the host. The path is a disk's device interface path.

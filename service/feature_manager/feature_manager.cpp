@@ -1,7 +1,6 @@
 #include "interfaces/service/feature_manager.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -10,7 +9,6 @@
 #include "common/guard.h"
 #include "common/request_context.h"
 #include "common/secret.h"
-#include "common/text.h"
 #include "interfaces/service/drive_authenticator.h"
 #include "service/feature_manager/client_users.h"
 #include "service/feature_manager/loaded_feature.h"
@@ -83,16 +81,12 @@ public:
     // A request takes its place in its feature's list before the call returns, so that what a client sent after it
     // finds it there.
     void PostRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
-        Guard(LOG_SITE, [&] { _Route(featureGuid, json, std::nullopt, context); });
+        Guard(LOG_SITE, [&] { _Route(featureGuid, json, context, /*fromOutside=*/false); });
     }
 
     bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) override {
         return Guard(LOG_SITE, false, [&] {
-            const std::optional<uint32_t> control = RunControlOf(featureGuid, json);
-            const Waiting waiting{featureGuid, control.has_value(), control ? context.Client() : ClientKey()};
-            if (!_CountIn(waiting, context)) return false;
-            _Route(waiting.guid, json, waiting, context, control);
-            return true;
+            return _Route(featureGuid, json, context, /*fromOutside=*/true, RunControlOf(featureGuid, json));
         });
     }
 
@@ -135,48 +129,14 @@ private:
         return feature;
     }
 
-    // Where a request from outside is counted. A request that ends or pauses a run is counted apart, for its client,
-    // so that no other client's flood can refuse it; where a run may be going, the feature runs it next.
-    struct Waiting {
-        std::string guid;
-        bool controlsARun;
-        ClientKey client;  // counts only for a request that controls a run
-
-        size_t Most() const { return controlsARun ? kMostWaitingStops : kMostWaitingRequests; }
-        auto operator<=>(const Waiting&) const = default;
-    };
-
-    // `control` is the command of a request that controls a run (RunControlOf).
-    void _Route(const std::string& guid, const std::string& request, std::optional<Waiting> counted,
-                const RequestContext& context, std::optional<uint32_t> control = std::nullopt) {
+    // `control` is the command of a request that controls a run (RunControlOf). False where the feature refuses it.
+    bool _Route(const std::string& guid, const std::string& request, const RequestContext& context, bool fromOutside,
+                std::optional<uint32_t> control = std::nullopt) {
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
-        if (feature == features_.end()) {
-            if (counted) _CountOut(*counted);
-            Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
-        } else if (counted) {
-            (*feature)->Post(
-                request, context, [this, waiting = *counted] { _CountOut(waiting); }, control);
-        } else {
-            (*feature)->Post(request, context);
-        }
-    }
-
-    // Whether another request from outside may wait for that GUID's feature; if so, it is counted.
-    bool _CountIn(const Waiting& key, const RequestContext& asker) {
-        const std::lock_guard lock(waitingMutex_);
-        size_t& waiting = waiting_[key];
-        if (waiting == key.Most()) {
-            LOG_REFUSAL(asker, L"Refused a request, since " << waiting << L" wait for " << Utf8ToWide(key.guid));
-            return false;
-        }
-        ++waiting;
+        if (feature != features_.end()) return (*feature)->Post(request, context, fromOutside, control);
+        Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
         return true;
-    }
-
-    void _CountOut(const Waiting& key) {
-        const std::lock_guard lock(waitingMutex_);
-        if (--waiting_[key] == 0) waiting_.erase(key);
     }
 
     ResponseSink sink_;
@@ -184,9 +144,6 @@ private:
     SharedObjects objects_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LoadedFeature>> features_;
-    // Requests from outside that their features have not begun; a GUID of no feature counts too.
-    std::mutex waitingMutex_;
-    std::map<Waiting, size_t> waiting_;
 };
 
 }  // namespace

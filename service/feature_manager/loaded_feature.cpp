@@ -1,7 +1,5 @@
 #include "service/feature_manager/loaded_feature.h"
 
-#include <algorithm>
-
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/request_context.h"
@@ -46,40 +44,51 @@ std::unique_ptr<LoadedFeature> LoadedFeature::Load(const std::string& name, Feat
     return loaded;
 }
 
-void LoadedFeature::Post(std::string request, const RequestContext& context, std::function<void()> begun,
+bool LoadedFeature::Post(std::string request, const RequestContext& context, bool fromOutside,
                          std::optional<uint32_t> control) {
     {
         const std::lock_guard lock(waitingMutex_);
-        const bool goesAhead = control && otherBegun_ && !controlsSince_.contains(*control);
-        auto place = waiting_.end();
-        if (goesAhead) {
-            place = std::ranges::find(waiting_, false, &Waiting::goesAhead);
-            // The same client's requests keep their order: a stop may be meant for the run that one of them starts.
-            const auto own = std::find_if(waiting_.rbegin(), waiting_.rend(), [&](const Waiting& waiting) {
-                return waiting.context.IsSameClientAs(context);
-            });
-            if (own.base() > place) place = own.base();
+        const ShareKey user = context.Share();
+        ShareLimit<ShareKey>* counted = !fromOutside ? nullptr : control ? &controls_ : &requests_;
+        if (counted && !counted->TryTake(user)) {
+            LOG_REFUSAL(context, L"Refused a request, since " << counted->Bounds().ofOne << L" of its user or "
+                                                              << counted->Bounds().inAll << L" in all wait for "
+                                                              << Utf8ToWide(guid_));
+            return false;
         }
-        waiting_.insert(place,
-                        {Secret<std::string>(std::move(request)), context, std::move(begun), control, goesAhead});
+        Waiting waiting{Secret<std::string>(std::move(request)), context, control, counted, {}};
+        const bool goesAhead = control && otherBegun_ && !controlsSince_.contains(*control);
+        // The same client's requests keep their order: a stop may be meant for the run that one of them starts.
+        Waiting* own =
+            goesAhead ? waiting_.LastOf(
+                            user, [&](const Waiting& earlier) { return earlier.context.Client() == context.Client(); })
+                      : nullptr;
+        if (own) {
+            own->followers.push_back(std::move(waiting));
+        } else {
+            (goesAhead ? ahead_ : waiting_).Push(user, std::move(waiting));
+        }
     }
     commands_.Post([this] { RunNext(); });
+    return true;
 }
 
 void LoadedFeature::RunNext() {
     const Waiting next = [&] {
         const std::lock_guard lock(waitingMutex_);
-        Waiting first = std::move(waiting_.front());
-        waiting_.pop_front();
-        if (!first.control) {
+        std::optional<Waiting> first = ahead_.Take();
+        if (!first) first = waiting_.Take();
+        if (first->counted) first->counted->Give(first->context.Share());
+        for (Waiting& follower : first->followers) ahead_.Push(follower.context.Share(), std::move(follower));
+        first->followers.clear();
+        if (!first->control) {
             otherBegun_ = true;
             controlsSince_.clear();
         } else {
-            controlsSince_.insert(*first.control);
+            controlsSince_.insert(*first->control);
         }
-        return first;
+        return std::move(*first);
     }();
-    if (next.begun) next.begun();
     const BindRequest asked(next.context);
     if (closed_) {
         callback_(guid_.c_str(), "");

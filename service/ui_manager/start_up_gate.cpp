@@ -10,12 +10,12 @@ StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, 
     const std::lock_guard lock(mutex_);
     if (open_) return Passage::kOpen;
     if (queue) {
-        size_t& count = counts_[*queue];
-        if (count == kMostHeld) {
-            LOG_REFUSAL(asker, L"Refused a request, since " << kMostHeld << L" wait for the start-up");
+        ShareLimit<ShareKey>& count = counts_.try_emplace(*queue, kHeld).first->second;
+        if (!count.TryTake(asker.Share())) {
+            LOG_REFUSAL(asker, L"Refused a request, since " << kHeld.ofOne << L" of its user or " << kHeld.inAll
+                                                            << L" in all wait for the start-up");
             return Passage::kFull;
         }
-        ++count;
     }
     held_.push_back(std::move(held));
     return Passage::kHeld;

@@ -154,8 +154,7 @@ private:
         } else {
             LOG_CRITICAL(L"Failed to start the feature-module manager, ret: " << result);
         }
-        // No more than may wait for a feature waited for the start-up, so none is refused here.
-        static_assert(StartUpGate::kMostHeld == kMostWaitingRequests);
+        // No more than may wait for a feature waited for the start-up (StartUpGate::kHeld), so none is refused here.
         gate_.Open(result == kSuccess);
         if (host_) host_->OnInitDone(result);
     }

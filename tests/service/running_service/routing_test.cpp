@@ -527,65 +527,102 @@ TEST_F(Routing, AFeatureTakesOnlySoManyWaitingRequestsAndTheOthersStillTheirs) {
             WriteJson(ParseJson(Format(R"({"params":{"GUID":"%s","msg":"%s"}})", feature.guid, text.c_str())).value()));
     };
     ASSERT_EQ(Ask(kDashboard, "block"), "blocking");
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(kDashboard, "waited"), "");
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(push(kDashboard, "waited"), "");
     // However often the client is refused, the refusal is written once a minute.
     for (int i = 0; i < 40; ++i) EXPECT_EQ(push(kDashboard, "refused"), busy);
-    const std::string refusal =
-        Format("Refused a request, since %zu wait for %s", kMostWaitingRequests, kDashboard.guid);
+    const std::string refusal = Format("Refused a request, since %zu of its user or %zu in all wait for %s",
+                                       kMostWaitingRequestsOfAUser, kMostWaitingRequests, kDashboard.guid);
     EXPECT_EQ(TimesLogged(refusal), 1u) << "for 40 refusals";
     EXPECT_EQ(Ask(kBenchmark, "served"), "served");
 
     ReleaseProbes();
     ASSERT_EQ(ui.Next(kDashboard.guid), "block");
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(ui.Next(kDashboard.guid), "waited");
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(ui.Next(kDashboard.guid), "waited");
     EXPECT_EQ(Ask(kDashboard, "taken again"), "taken again");
 }
 
-TEST_F(Routing, AStopOfARunIsNeverRefusedForOthersRequestsAndGoesAheadOfThem) {
-    auto& sessions = computer.Component<sim::Sessions>();
-    sessions.processSessions[GetCurrentProcessId()] = 2;
+// Their user floods the dashboard with requests from many clients, beside ours, who asks once: each user has a share
+// of the feature's queue, and ours waits behind no more than one of theirs, as alone it waits behind none.
+TEST_F(RoutingBetweenUsers, AUsersFloodFillsOnlyItsOwnShareAndTheOtherUserIsServedInTurn) {
+    Start();
+    const std::string busy = "{\"error\":\"busy\"}\n";
+    test::UiClient alsoTheirs("AlsoTheirs");  // of their user, as the host names it
+    alsoTheirs.Register();
+    user = kOurs;
+    ASSERT_EQ(Ask(kDashboard, "block"), "blocking");
+    ASSERT_EQ(mine.Next(kDashboard.guid), "blocking");
+    user = kTheirs;
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) {
+        ASSERT_EQ(PushFor(i % 2 ? theirs : alsoTheirs, kDashboard, "waited"), "");
+    }
+    EXPECT_EQ(PushFor(theirs, kDashboard, "refused"), busy);
+    EXPECT_EQ(PushFor(alsoTheirs, kDashboard, "refused"), busy) << "the bound is their user's, not a client's";
+    user = kOurs;
+    EXPECT_EQ(PushFor(ui, kDashboard, "ours"), "");
+
+    ReleaseProbes();
+    ASSERT_EQ(ui.Next(kDashboard.guid), "block");
+    ASSERT_EQ(ui.Next(kDashboard.guid), "ours");
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) {
+        ASSERT_EQ(theirs.Next(kDashboard.guid), "waited");
+        ASSERT_EQ(alsoTheirs.Next(kDashboard.guid), "waited");
+    }
+    EXPECT_EQ(Ask(kDashboard, "history").substr(0, std::string("block;waited;ours;").size()), "block;waited;ours;")
+        << "one of theirs had its turn before ours";
+}
+
+// A stop of a run is counted apart from the other requests: no flood of another user's requests or stops refuses
+// it. It goes ahead of their requests, and behind no more than one of their stops, which go ahead too. One user's stops
+// count against each other, whichever client sent them.
+TEST_F(RoutingBetweenUsers, AStopOfARunIsNeverRefusedForAnotherUsersFloodAndGoesAheadOfIt) {
+    Start();
+    const std::string busy = "{\"error\":\"busy\"}\n";
+    test::UiClient alsoTheirs("AlsoTheirs");
+    alsoTheirs.Register();
+    user = kOurs;
+    ASSERT_EQ(Ask(kBenchmark, "block"), "blocking");
+    user = kTheirs;
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(PushFor(theirs, kBenchmark, "waited"), "");
+    EXPECT_EQ(PushFor(theirs, kBenchmark, "refused"), busy);
+    for (size_t i = 0; i < kMostWaitingStopsOfAUser; ++i) ASSERT_EQ(PushFor(alsoTheirs, kBenchmark, "{}"), "");
+    EXPECT_EQ(PushFor(theirs, kBenchmark, R"({"PB_CMD_TYPE":0})"), busy);
+
+    user = kOurs;
+    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    EXPECT_EQ(PushFor(ui, kBenchmark, stop), "");
+    ReleaseProbes();
+    ASSERT_EQ(ui.Next(kBenchmark.guid), "block");
+    ASSERT_EQ(ui.Next(kBenchmark.guid), stop);
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser + kMostWaitingStopsOfAUser; ++i) theirs.Next(kBenchmark.guid);
+    const std::string history = Ask(kBenchmark, "history");
+    EXPECT_TRUE(history.starts_with("block;{};" + stop + ";{};")) << history;
+}
+
+// One user's requests fill that user's share, and a stop still finds its place; a start is no stop.
+TEST_F(Routing, AStopOfARunIsNeverRefusedForItsUsersOwnRequests) {
     Start();
     test::UiClient other("Other");
     other.Register();
     const std::string busy = "{\"error\":\"busy\"}\n";
-    const auto push = [&](const test::UiClient& client, const std::string& text) {
-        return PushFor(client, kBenchmark, text);
-    };
     ASSERT_EQ(Ask(kBenchmark, "block"), "blocking");
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(other, "waited"), "");
-    EXPECT_EQ(push(other, "refused"), busy);
-
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(PushFor(other, kBenchmark, "waited"), "");
+    EXPECT_EQ(PushFor(other, kBenchmark, "refused"), busy);
     const std::string stop = R"({"PB_CMD_TYPE":5})";
-    EXPECT_EQ(push(ui, stop), "");
-    EXPECT_EQ(push(ui, R"({"PB_CMD_TYPE":2})"), busy) << "a start is no stop";
-    // Only the stops of one client count against each other.
-    sessions.processSessions[GetCurrentProcessId()] = 3;
-    for (size_t i = 0; i < kMostWaitingStops; ++i) ASSERT_EQ(push(other, "{}"), "");
-    EXPECT_EQ(push(other, R"({"PB_CMD_TYPE":0})"), busy);
-    sessions.processSessions[GetCurrentProcessId()] = 2;
-    EXPECT_EQ(push(ui, stop), "");
+    EXPECT_EQ(PushFor(ui, kBenchmark, stop), "");
+    EXPECT_EQ(PushFor(ui, kBenchmark, R"({"PB_CMD_TYPE":2})"), busy) << "a start is no stop";
+    for (size_t i = 1; i < kMostWaitingStopsOfAUser; ++i) ASSERT_EQ(PushFor(other, kBenchmark, "{}"), "");
+    EXPECT_EQ(PushFor(other, kBenchmark, R"({"PB_CMD_TYPE":0})"), busy);
 
     ReleaseProbes();
     ASSERT_EQ(ui.Next(kBenchmark.guid), "block");
-    // The clients of one user each get all that the feature sends them: the stops' replies and the other client's.
-    // The order in which the feature ran them is its history, asked once nothing waits any more.
-    size_t stops = 0;
-    for (size_t i = 0; i < 2 + kMostWaitingRequests + kMostWaitingStops; ++i) stops += ui.Next(kBenchmark.guid) == stop;
-    EXPECT_EQ(stops, 2u);
-    // The first stop went ahead of all that the other client had asked, and the other client's stops kept their place
-    // behind what it asked before. (The second stop may still be on its way to the feature when the run ends, so only
-    // its count is certain.)
-    std::string others;
-    for (size_t i = 0; i < kMostWaitingRequests; ++i) others += "waited;";
-    for (size_t i = 0; i < kMostWaitingStops; ++i) others += "{};";
-    ui.Push(kBenchmark.guid, "history");
-    std::string history = ui.Next(kBenchmark.guid);
-    ASSERT_TRUE(history.starts_with("block;" + stop + ';')) << history;
-    history.erase(0, ("block;" + stop + ';').size());
-    const size_t second = history.find(stop + ';');
-    ASSERT_NE(second, std::string::npos) << history;
-    history.erase(second, stop.size() + 1);
-    EXPECT_EQ(history, others) << "the stops before what others had asked";
+    // The clients of one user each get all that the feature sends them.
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser + kMostWaitingStopsOfAUser; ++i) ui.Next(kBenchmark.guid);
+    // The stop went ahead of all that the other client had asked, and the other client's stops kept their place
+    // behind what it asked before.
+    std::string expected = "block;" + stop + ';';
+    for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) expected += "waited;";
+    for (size_t i = 1; i < kMostWaitingStopsOfAUser; ++i) expected += "{};";
+    EXPECT_EQ(Ask(kBenchmark, "history"), expected);
 }
 
 // From a host that gives no origins the service tells its clients apart by their sessions: a stop passes what another
@@ -615,14 +652,16 @@ TEST_F(Routing, AStopFromAHostThatGivesNoOriginsPassesWhatOtherSessionsQueued) {
     ASSERT_TRUE(test::Eventually([&] { return host.Has(2 + 1 + 1 + 5 + 1 + 1); }));
     {
         const std::lock_guard lock(host.mutex);
-        EXPECT_THAT(host.texts, testing::Contains("block;mine;" + stop + ";waited;waited;waited;waited;waited;"));
+        // After the first session's block, the second's turn; then the first's, and the stop right behind its request.
+        EXPECT_THAT(host.texts, testing::Contains("block;waited;mine;" + stop + ";waited;waited;waited;waited;"));
     }
     manager->PrepareExit(false);
 }
 
 // Stops while no run can be going (nothing but a stop has begun since the last) stop nothing: they wait their turn
-// behind what others asked, and a client has only a few waiting, so that a flood of them holds up no one. That holds
-// right after the load, and once a run has been stopped.
+// behind what others asked, and a user has only a few waiting, whatever the origins of its clients, so that a flood of
+// them holds up no one. Without a user named, the clients of one session are one user. That holds right after the
+// load, and once a run has been stopped.
 class StopFlood : public Routing {
 protected:
     // `before` runs first, each request to its end; then a slow stop, an ordinary request of another client, and the
@@ -655,15 +694,14 @@ protected:
         for (int i = 0; i < 20; ++i) {
             for (const uint32_t flooder : {1u, 2u}) taken[flooder] += push(flooder, stop);
         }
-        EXPECT_EQ(taken[1], kMostWaitingStops);
-        EXPECT_EQ(taken[2], kMostWaitingStops);
+        EXPECT_EQ(taken[1] + taken[2], kMostWaitingStopsOfAUser) << "the two origins' stops count together";
         ASSERT_TRUE(push(3, "history"));
 
         ReleaseProbes();
-        const size_t replies = before.size() + 2 + 1 + 2 * kMostWaitingStops + 1;
+        const size_t replies = before.size() + 2 + 1 + kMostWaitingStopsOfAUser + 1;
         ASSERT_TRUE(test::Eventually([&] { return host.Has(1 + replies); }));
         history += slowStop + ';' + ordinary + ';';
-        for (size_t i = 0; i < 2 * kMostWaitingStops; ++i) history += stop + ';';
+        for (size_t i = 0; i < kMostWaitingStopsOfAUser; ++i) history += stop + ';';
         const std::lock_guard lock(host.mutex);
         EXPECT_THAT(host.texts, testing::Contains(history))
             << "the ordinary request ran next, before every stop after it";
@@ -698,7 +736,7 @@ TEST_F(Routing, EveryStopPauseOrCancelOfARunPassesWhatOthersQueued) {
     other.Register();
     for (const features::Feature& feature : {kBenchmark, features::kDiagnosis, features::kDriveDetails}) {
         ASSERT_EQ(Ask(feature, "block"), "blocking");
-        for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(PushFor(other, feature, "waited"), "");
+        for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(PushFor(other, feature, "waited"), "");
     }
     for (const Row& row : rows) {
         EXPECT_EQ(PushFor(ui, row.feature, row.control), "") << row.control;

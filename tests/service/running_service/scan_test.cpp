@@ -78,10 +78,11 @@ TEST_F(Scan, DuringTheStartUpMadeUpGuidsTogetherTakeOnlySoManyRequests) {
     {
         const ScanLock lock;
         host.emplace();
-        for (size_t i = 0; i < kMostWaitingRequests; ++i) ASSERT_EQ(push(Format("{made-up-%zu}", i), "x"), "");
+        for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(push(Format("{made-up-%zu}", i), "x"), "");
         // However often the client is refused, the refusal is written once a minute.
         for (int i = 0; i < 40; ++i) EXPECT_EQ(push("{made-up-once-more}", "x"), busy);
-        EXPECT_EQ(TimesLogged("Refused a request, since 64 wait for the start-up"), 1u) << "for 40 refusals";
+        EXPECT_EQ(TimesLogged("Refused a request, since 64 of its user or 256 in all wait for the start-up"), 1u)
+            << "for 40 refusals";
         EXPECT_EQ(push(ToLower(kDashboard.guid), "x"), busy);
         EXPECT_EQ(ui.Query("queryState")["state"], "starting");
         EXPECT_EQ(push(kDashboard.guid, "early"), "");
@@ -97,14 +98,14 @@ TEST_F(Scan, DuringTheStartUpJobsTakeOnlySoManyPlacesAndTheOthersAreAnswered) {
         const ScanLock lock;
         host.emplace();
         ui.Register();
-        for (size_t i = 0; i <= kMostWaitingRequests; ++i) ASSERT_EQ(ui.Call("doReboot"), "");
+        for (size_t i = 0; i <= kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(ui.Call("doReboot"), "");
         EXPECT_EQ(WriteJson(ui.NextEvent("doReboot")["reply"]), "{\"error\":\"failed\"}\n");
         EXPECT_EQ(ui.Query("queryState")["state"], "starting");
     }
     ui.NextEvent("initDone");
     auto& power = computer.Component<sim::Power>();
-    EXPECT_TRUE(test::Eventually([&] { return power.restarts == static_cast<int>(kMostWaitingRequests); }));
-    EXPECT_THAT(Logged(), HasSubstr("Refused a request, since 64 wait for the start-up"));
+    EXPECT_TRUE(test::Eventually([&] { return power.restarts == static_cast<int>(kMostWaitingRequestsOfAUser); }));
+    EXPECT_THAT(Logged(), HasSubstr("Refused a request, since 64 of its user or 256 in all wait for the start-up"));
 }
 
 }  // namespace
