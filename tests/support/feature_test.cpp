@@ -120,6 +120,7 @@ int FeatureTest::Deliver(const char* id, const char* text) {
     FeatureTest& test = *runningTest;
     if (id == test.featureId_) {
         const RequestContext asker = BoundRequest();
+        test.everyReply.Put(std::to_string(asker.Origin()) + ' ' + text);
         if (asker.Origin() == kOtherAsker || asker.Origin() == kThirdAsker) {
             (asker.Origin() == kOtherAsker ? test.othersReplies : test.thirdsReplies).Put(text);
             return kSuccess;

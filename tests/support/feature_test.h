@@ -79,6 +79,7 @@ protected:
     static constexpr uint32_t kThirdAsker = 9;
     Inbox othersReplies;
     Inbox thirdsReplies;
+    Inbox everyReply;  // all of the three askers' replies in the order sent, each as its origin, " " and its text
     bool sendsOfItsOwnAccord = false;
 
 private:

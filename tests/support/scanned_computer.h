@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,16 +44,18 @@ public:
     ISysInfoManager* GetSIM() override { return offersSystemInfo ? systemInfo_.get() : nullptr; }
     IKivManager* GetKivManager() override { return &storage_.Manager(); }
     IKivDevIndexList* GetDevIndexList() override { return devices_; }
-    // Every request comes from the client `origin` in requestSession, of requestUser, unless the session is
-    // negative: then from a client that the host did not name.
+    // Every request comes from the client `origin` in requestSession, of its user in usersOfOrigins or else of
+    // requestUser, unless the session is negative: then from a client that the host did not name.
     RequestContext Asker(uint32_t origin) const {
         const int64_t given = requestSession;
-        return given >= 0
-                   ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)), requestUser)
-                   : RequestContext::Unnamed();
+        const auto own = usersOfOrigins.find(origin);
+        return given >= 0 ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)),
+                                                       own != usersOfOrigins.end() ? own->second : requestUser)
+                          : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;
-    UserKey requestUser;  // set before the requests that it is for
+    UserKey requestUser;                         // set before the requests that it is for
+    std::map<uint32_t, UserKey> usersOfOrigins;  // set before the first request
     // Hands a feature module what the service's own manager offers beyond the getters, over the same binding of
     // threads to requests, as that manager does when it loads the module (common/request_context.h).
     static void HandContexts(const Library& feature);

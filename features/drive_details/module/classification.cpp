@@ -1,48 +1,44 @@
 // The classification of a volume's files. The business library runs one scan at a time and its start waits for the
 // scan before it, so the feature holds later starts itself: each is answered at once and handed on in its turn, and
 // each result goes to whoever asked for that scan.
-#include <algorithm>
-#include <cstddef>
+#include <map>
 
 #include "common/text.h"
 #include "features/drive_details/module/glorvin.h"
 
 namespace ostrivan::drive_details {
-namespace {
 
-// One for each drive letter that a volume may have. Each held start costs a whole scan in its turn, so without a bound
-// one client could keep the feature scanning for ever by asking once.
-constexpr std::ptrdiff_t kMostHeldStartsOfAClient = 26;
-
-}  // namespace
-
-// Nothing, for the error reply, where the client that asks already has as many starts waiting as it may.
+// Nothing, for the error reply, where the user who asks, or all, already have as many starts waiting as they may.
 std::optional<GlorvinFeatMsg> Glorvin::StartClassifyScan(const DDPresMsg& request) {
     ClassifyStart start{.asker = ThisRequest(),
                         .volume = request.driveLetter,
                         .usedSpace = request.usedSpace,
                         .totalSpace = request.totalSpace};
+    const ShareKey user = start.asker.Share();
+    uint64_t serial = 0;
     bool runsNow = false;
     bool refused = false;
     {
         const std::lock_guard lock(classifyLock_);
         runsNow = !classifying_;
-        refused =
-            !runsNow && std::ranges::count(heldStarts_, start.asker, &ClassifyStart::asker) >= kMostHeldStartsOfAClient;
-        start.serial = ++startsSoFar_;
+        start.serial = serial = ++startsSoFar_;
         if (runsNow) {
-            classifying_ = start;
-        } else if (!refused) {
-            heldStarts_.push_back(start);
+            // Through the queue, which is empty, so that the user's next start waits for the other users' turns.
+            heldStarts_.Push(user, std::move(start));
+            classifying_ = heldStarts_.Take();
+        } else if (heldLimit_.TryTake(user)) {
+            heldStarts_.Push(user, std::move(start));
+        } else {
+            refused = true;
         }
     }
     if (refused) {
-        LOG_REFUSAL(start.asker,
-                    L"Refused a classification, since " << kMostHeldStartsOfAClient << L" of its client wait");
+        LOG_REFUSAL(ThisRequest(), L"Refused a classification, since " << kMostHeldStartsOfAUser << L" of its user or "
+                                                                       << kMostHeldStarts << L" in all wait");
         return std::nullopt;
     }
     // None runs, so the library has no scan to wait for.
-    if (runsNow) BeginScan(start.serial);
+    if (runsNow) BeginScan(serial);
 
     GlorvinFeatMsg reply(Reply::ClassifyStarted);
     reply.driveLetter = request.driveLetter;
@@ -61,18 +57,26 @@ void Glorvin::BeginScan(uint64_t serial) {
     business_->StartClassifyScan(start->volume, start->usedSpace, start->totalSpace);
 }
 
-// The scan that runs ends before the call returns, without a result, and the held starts are dropped.
+// The scan that runs ends before the call returns, without a result, and the held starts are dropped. Each other client
+// whose scan or start it ends is told so, as the one that cancels is.
 GlorvinFeatMsg Glorvin::CancelClassifyScan() {
+    std::map<ClientKey, RequestContext> ended;
     {
         const std::lock_guard lock(classifyLock_);
+        if (classifying_) ended.emplace(classifying_->asker.Client(), classifying_->asker);
         classifying_.reset();
-        heldStarts_.clear();
+        heldStarts_.TakeAll(
+            [&](const ShareKey&, ClassifyStart start) { ended.emplace(start.asker.Client(), start.asker); });
+        heldLimit_.Clear();
     }
     {
         const std::lock_guard calls(scanCalls_);
         business_->CancelClassifyScan();
     }
-    return GlorvinFeatMsg(Reply::ClassifyCancelled);
+    const GlorvinFeatMsg reply(Reply::ClassifyCancelled);
+    ended.erase(ThisRequest().Client());
+    for (const auto& [client, asker] : ended) SendToUiFor(asker, reply.ToStr());
+    return reply;
 }
 
 // On the scan's thread: it shares nothing with the commands but the callback and the starts. A result that a cancel
@@ -85,9 +89,9 @@ void Glorvin::_UpdateClassifyScanResult(CLASSIFY_SCAN_RESULT result) {
         const std::lock_guard lock(classifyLock_);
         if (classifying_) asker = classifying_->asker;
         classifying_.reset();
-        if (!heldStarts_.empty()) {
-            classifying_ = std::move(heldStarts_.front());
-            heldStarts_.pop_front();
+        classifying_ = heldStarts_.Take();
+        if (classifying_) {
+            heldLimit_.Give(classifying_->asker.Share());
             next = classifying_->serial;
         }
     }

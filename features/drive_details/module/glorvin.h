@@ -3,10 +3,10 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <optional>
 
+#include "common/fair_share.h"
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
@@ -16,6 +16,12 @@
 #include "interfaces/drive_details/drive_details_manager.h"
 
 namespace ostrivan::drive_details {
+
+// The classification starts that may wait while a scan runs: one for each drive letter that a volume may have, for
+// each user, and those of four such users in all. Each held start costs a whole scan in its turn, so without a bound
+// one user could keep the feature scanning for ever, and without one in all, many users together.
+inline constexpr size_t kMostHeldStartsOfAUser = 26;
+inline constexpr size_t kMostHeldStarts = 4 * kMostHeldStartsOfAUser;
 
 class IGlorvin : public FeatCommonBaseObj {
 public:
@@ -77,11 +83,13 @@ private:
     Owned<ITamsel> business_;  // null when its library could not be bound
     // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
     std::atomic<bool> listed_ = false;
-    // One scan runs at a time. A start while one runs is answered at once and held here, in the order of asking, up to
-    // a bound for each client; when the scan has reported, the first held start is handed on. A cancel drops them all.
+    // One scan runs at a time. A start while one runs is answered at once and held here, each user's in the order of
+    // asking, within the bounds; when the scan has reported, the start of the user whose turn it is is handed on. A
+    // cancel drops them all.
     std::mutex classifyLock_;
     std::optional<ClassifyStart> classifying_;  // handed to the business library, its result still to come
-    std::deque<ClassifyStart> heldStarts_;
+    FairQueue<ShareKey, ClassifyStart> heldStarts_;
+    ShareLimit<ShareKey> heldLimit_{{.ofOne = kMostHeldStartsOfAUser, .inAll = kMostHeldStarts}};
     uint64_t startsSoFar_ = 0;
     // The business library's scan operations, one at a time: a cancel comes on the command thread while a held start
     // may be handed on from handOn_.

@@ -1,6 +1,7 @@
 // Sorting a volume's files into types.
 #include <thread>
 
+#include "common/access_list.h"
 #include "common/json.h"
 #include "sim/wow64.h"
 #include "tests/features/drive_details/details_fixture.h"
@@ -144,10 +145,16 @@ TEST_F(Classification, ASecondScanWaitsForTheFirstAndBothCountEverything) {
     EXPECT_GE(computer.clock.Paused(), 2100ms);
 }
 
-// Three clients. While the clock stands, the scan of the first cannot end; the others are answered all the same.
+// Three clients: ours, and two of their user. While the clock stands, the scan of the first cannot end; the others are
+// answered all the same.
 class ThreeClients : public Classification {
 protected:
-    ThreeClients() { service.requestSession = 1; }
+    ThreeClients() {
+        service.requestSession = 1;
+        service.usersOfOrigins = {{kAsker, UserOfSid(L"S-1-5-21-7000-1001")},
+                                  {kOtherAsker, UserOfSid(L"S-1-5-21-7000-1002")},
+                                  {kThirdAsker, UserOfSid(L"S-1-5-21-7000-1002")}};
+    }
 
     static std::string Start(const std::string& root) {
         Json::Value request;
@@ -187,41 +194,56 @@ TEST_F(ThreeClients, AStartWhileAScanRunsIsAnsweredAtOnceAndItsResultGoesToItsAs
     for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
-TEST_F(ThreeClients, ACancelEndsTheScanThatRunsAndDropsTheStartsThatWait) {
+// Each client whose scan or start a cancel ends is told, once, as the one that cancels is.
+TEST_F(ThreeClients, ACancelEndsTheScanThatRunsAndTheStartsThatWaitAndTellsTheirAskers) {
     EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
-    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess);
-    EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess);
+        EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
+    }
     EXPECT_EQ(SendAsThird(R"({"DD_CMD_TYPE":6})"), kSuccess);
-    EXPECT_EQ(thirdsReplies.Next(), Parsed(R"({"RESP_TYPE":7})"));
+    const Json::Value cancelled = Parsed(R"({"RESP_TYPE":7})");
+    EXPECT_EQ(thirdsReplies.Next(), cancelled);
+    EXPECT_EQ(replies.Next(), cancelled);
+    EXPECT_EQ(othersReplies.Next(), cancelled);
+    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 
-    // Had either of the two scans gone on, its result would come before that of the second scan started now.
+    // Had any of the scans gone on, its result would come before that of the second scan started now.
     for (int i = 0; i < 2; ++i) EXPECT_EQ(Classify("E:\\")["DD_DRIVE_LETTER"], "E:\\");
     for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
-// Each start that waits costs a whole scan in its turn, so a client may have one waiting for each drive letter and no
-// more; the bound is its own, and it counts only the starts that wait.
-TEST_F(ThreeClients, AClientMayHaveAStartWaitingForEachDriveLetterAndNoMore) {
+// Each start that waits costs a whole scan in its turn, so a user may have one waiting for each drive letter and no
+// more, however many clients it has; the bound counts only the starts that wait. The users take turns: our second
+// start waits behind one of theirs, as alone it waits behind none.
+TEST_F(ThreeClients, AUserMayHaveAStartWaitingForEachDriveLetterAndTheOtherUserIsServedInTurn) {
     constexpr int kDriveLetters = 26;
     EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
     for (int i = 0; i < kDriveLetters; ++i) {
-        ASSERT_EQ(SendAsOther(Start("E:\\")), kSuccess);
-        ASSERT_EQ(othersReplies.Next(), Started("E:\\"));
+        const bool other = i % 2 == 0;
+        ASSERT_EQ(other ? SendAsOther(Start("E:\\")) : SendAsThird(Start("E:\\")), kSuccess);
+        ASSERT_EQ((other ? othersReplies : thirdsReplies).Next(), Started("E:\\"));
     }
-    EXPECT_EQ(SendAsOther(Start("E:\\")), kFailure);
-    EXPECT_EQ(othersReplies.NextText(), "{\"RESP_TYPE\":9}\n");
-    EXPECT_THAT(Logged(), HasSubstr("Refused a classification, since 26 of its client wait"));
-    EXPECT_EQ(SendAsThird(Start("D:\\")), kSuccess);
-    EXPECT_EQ(thirdsReplies.Next(), Started("D:\\"));
+    EXPECT_EQ(SendAsThird(Start("E:\\")), kFailure);
+    EXPECT_EQ(thirdsReplies.NextText(), "{\"RESP_TYPE\":9}\n");
+    EXPECT_THAT(Logged(), HasSubstr("Refused a classification, since 26 of its user or 104 in all wait"));
+    EXPECT_EQ(Begin("C:\\"), Started("C:\\"));
+    everyReply.TakeAll();
 
     computer.clock.Run(1000);
-    EXPECT_EQ(replies.Next()["DD_DRIVE_LETTER"], "D:\\");
-    for (int i = 0; i < kDriveLetters; ++i) EXPECT_EQ(othersReplies.Next()["DD_DRIVE_LETTER"], "E:\\");
-    EXPECT_EQ(thirdsReplies.Next()["DD_DRIVE_LETTER"], "D:\\");
-    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess) << "none of its starts waits any more";
+    std::vector<std::string> results;
+    for (int i = 0; i < 2 + kDriveLetters; ++i) {
+        const std::string reply = everyReply.NextText();
+        results.push_back(reply.substr(0, reply.find(' ')) + ' ' +
+                          Parsed(reply.substr(reply.find(' ') + 1))["DD_DRIVE_LETTER"].asString());
+    }
+    std::vector<std::string> expected = {"7 D:\\", "8 E:\\", "7 C:\\"};
+    for (int i = 1; i < kDriveLetters; ++i) expected.push_back(std::string(i % 2 == 0 ? "8" : "9") + " E:\\");
+    EXPECT_EQ(results, expected);
+    othersReplies.TakeAll();
+    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess) << "none of their starts waits any more";
     EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
     EXPECT_EQ(othersReplies.Next()["RESP_TYPE"], 6);
-    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
 }
 
 TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {
