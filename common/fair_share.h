@@ -26,10 +26,8 @@ public:
 
     // Counts one more for that key; false, counting nothing, where the key or all hold as much as they may.
     bool TryTake(const Key& key) {
-        if (total_ >= bounds_.inAll) return false;
-        size_t& held = held_[key];
-        if (held >= bounds_.ofOne) return false;
-        ++held;
+        if (total_ >= bounds_.inAll || Of(key) >= bounds_.ofOne) return false;
+        ++held_[key];
         ++total_;
         return true;
     }

@@ -4,13 +4,13 @@
 #include <mutex>
 #include <optional>
 
+#include "common/client_processes.h"
 #include "common/command_objects.h"
 #include "common/factory.h"
 #include "common/guard.h"
 #include "common/request_context.h"
 #include "common/secret.h"
 #include "interfaces/service/drive_authenticator.h"
-#include "service/feature_manager/client_users.h"
 #include "service/feature_manager/loaded_feature.h"
 #include "service/feature_manager/run_control.h"
 #include "service/feature_manager/shared_objects.h"
@@ -29,7 +29,7 @@ int Respond(const char* featureGuid, const char* text) {
 }
 
 // The users of the clients that asked, for the features' RequestContexts, as the sink for the same reason.
-ClientUsers* clientUsers = nullptr;
+ClientProcesses* clientUsers = nullptr;
 
 uint64_t PresenceOf(const UserKey* user) {
     return user && clientUsers ? clientUsers->PresenceOf(*user) : 0;
@@ -140,7 +140,7 @@ private:
     }
 
     ResponseSink sink_;
-    ClientUsers users_;
+    ClientProcesses users_;
     SharedObjects objects_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<LoadedFeature>> features_;

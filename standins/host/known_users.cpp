@@ -1,59 +1,41 @@
 #include "standins/host/known_users.h"
 
-#include <map>
+#include <windows.h>
+
+#include <sddl.h>
+
 #include <memory>
-#include <mutex>
 
 #include "common/access_list.h"
+#include "common/client_processes.h"
 #include "common/handle.h"
 
 namespace ostrivan::standins {
 namespace {
 
-constexpr size_t kMostKnown = 256;
-
-bool HasEnded(const Handle& process) {
-    return WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT;
+std::wstring SidText(const UserKey& user) {
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(const_cast<void*>(user.Sid()), &text)) return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
 }
 
-class KnownUsers {
-public:
-    std::wstring Of(DWORD process) {
-        {
-            const std::lock_guard lock(mutex_);
-            // A process that is held keeps its id: the id still names the process whose user was looked up, whether it
-            // has ended since or not. So there is no need to look at the process, a round trip to the kernel.
-            const auto known = known_.find(process);
-            if (known != known_.end()) return known->second.user;
-        }
-        // Held before its user is looked up, so that the user is the one of the process that is held.
-        Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
-        std::wstring user = ProcessUserSid(process);
-        if (!opened || user.empty()) return user;
-
-        const std::lock_guard lock(mutex_);
-        if (known_.size() >= kMostKnown) {
-            std::erase_if(known_, [](const auto& known) { return HasEnded(known.second.process); });
-        }
-        if (known_.size() >= kMostKnown) known_.erase(known_.begin());
-        known_.insert_or_assign(process, Known{std::move(opened), user});
-        return user;
-    }
-
-private:
-    struct Known {
-        Handle process;
-        std::wstring user;
-    };
-
-    std::mutex mutex_;
-    std::map<DWORD, Known> known_;
-};
+std::wstring LookUp(ClientProcesses& processes, DWORD process) {
+    // A process that is kept keeps its id: the id still names the process whose user was looked up, whether it has
+    // ended since or not. So there is no need to look at the process, a round trip to the kernel.
+    if (const std::optional<UserKey> known = processes.UserOf(process)) return SidText(*known);
+    // Held before its user is looked up, so that the user is the one of the process that is held.
+    Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
+    std::wstring user = ProcessUserSid(process);
+    if (opened && !user.empty()) processes.Note(UserOfSid(user.c_str()), process, std::move(opened));
+    return user;
+}
 
 }  // namespace
 
 UserOf KnownProcessUsers() {
-    return [users = std::make_shared<KnownUsers>()](DWORD process) { return users->Of(process); };
+    return [processes = std::make_shared<ClientProcesses>()](DWORD process) { return LookUp(*processes, process); };
 }
 
 }  // namespace ostrivan::standins

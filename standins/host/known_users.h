@@ -6,8 +6,8 @@
 
 namespace ostrivan::standins {
 
-// ProcessUserSid (common/access_list.h), remembered for each process. A process that is remembered is held open, so
-// that its id is no other process's while it is.
+// ProcessUserSid (common/access_list.h), remembered for each process in the table of client processes
+// (common/client_processes.h), which holds it open, so that its id is no other process's while it is.
 UserOf KnownProcessUsers();
 
 }  // namespace ostrivan::standins
