@@ -131,8 +131,10 @@ private:
         // GUIDs that name no feature share one queue, so that made-up ones cannot add up without bound.
         std::optional<std::string> queue;
         if (context.IsFromOutside()) queue = IsFeatureGuid(featureGuid) ? featureGuid : std::string("unknown features");
+        // What waits has been acknowledged. The gate holds stops of runs as the other requests, and a feature takes
+        // fewer of them; one that it refuses is answered as a request that the feature does not begin.
         const auto later = [this, featureGuid, request = Secret<std::string>(json), context](bool) {
-            _PostNow(featureGuid, request.c_str(), context);
+            if (!_PostNow(featureGuid, request.c_str(), context)) router_.Queue(featureGuid.c_str(), "", context);
         };
         switch (gate_.Hold(queue, context, later)) {
             case StartUpGate::Passage::kOpen: return _PostNow(featureGuid, json, context);

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "common/json.h"
 #include "common/scan_lock.h"
 #include "common/settings.h"
@@ -90,6 +92,25 @@ TEST_F(Scan, DuringTheStartUpMadeUpGuidsTogetherTakeOnlySoManyRequests) {
     EXPECT_EQ(ui.Next(kDashboard.guid), "early");
     ui.NextEvent("initDone");
     EXPECT_EQ(Ask(kDashboard, "after"), "after");
+}
+
+// The gate holds a user's stops of runs as its other requests, and the feature takes fewer of them: one that it refuses
+// is answered, as a request that the feature does not begin, and never left without a word.
+TEST_F(Scan, StopsThatWaitedForTheStartUpBeyondWhatTheFeatureTakesAreAnswered) {
+    const std::string stop = R"({"PB_CMD_TYPE":0})";
+    {
+        const ScanLock lock;
+        host.emplace();
+        ui.Register();
+        ui.Push(features::kBenchmark.guid, "block");  // so that none of the stops begins before all are posted
+        for (size_t i = 0; i <= kMostWaitingStopsOfAUser; ++i) ui.Push(features::kBenchmark.guid, stop);
+    }
+    ui.NextEvent("initDone");
+    ReleaseProbes();
+    std::map<std::string, size_t> replies;
+    for (size_t i = 0; i < 2 + kMostWaitingStopsOfAUser + 1; ++i) ++replies[ui.Next(features::kBenchmark.guid)];
+    EXPECT_EQ(replies, (std::map<std::string, size_t>{
+                           {"", 1}, {"block", 1}, {"blocking", 1}, {stop, kMostWaitingStopsOfAUser}}));
 }
 
 // The jobs wait at the same gate as the feature requests, under the same bound.
