@@ -19,6 +19,8 @@ constexpr size_t kMostGuids = 256;  // that one client subscribes to
 constexpr ULONGLONG kConnectLimitMs = 5000;
 constexpr DWORD kProbeLimitMs = 1000;
 constexpr DWORD kWatchMs = 100;
+// How long one wait for a busy pipe's free instance lasts, before the sender looks whether it is to stop.
+constexpr DWORD kBusyWaitMs = 100;
 constexpr int kQuickTries = 20;
 // Connections that land on an instance of another process's before one lands on the owner's.
 constexpr int kForeignTries = 16;
@@ -294,10 +296,13 @@ bool ClientPipes::Client::Deliver(const std::string& message) {
 }
 
 // The client takes one connection at a time, and its pipe is briefly absent between two. One that has gone gets a
-// single try for each message, until it is back. A connection that lands on an instance that another process serves
-// is closed unused, and the next may land on the owner's.
+// single try for each message, until it is back. A pipe that is there but busy has a client that is still at an
+// earlier connection, or slow to take the next: the message waits for it, as what waits for a client that takes none
+// may (WaitingLimit), until the client or its name has gone. A connection that lands on an instance that another
+// process serves is closed unused, and the next may land on the owner's.
 Handle ClientPipes::Client::Connect() {
-    const ULONGLONG end = GetTickCount64() + kConnectLimitMs;
+    const std::string path = kPipePrefix + name;
+    ULONGLONG end = GetTickCount64() + kConnectLimitMs;
     for (int tries = 0, foreign = 0;; ++tries) {
         Handle pipe = OpenClientEnd(name, GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
         if (pipe) {
@@ -308,10 +313,17 @@ Handle ClientPipes::Client::Connect() {
             SetLastError(ERROR_ACCESS_DENIED);
             return {};
         }
-        const bool absent = GetLastError() == ERROR_FILE_NOT_FOUND;
-        if (!(absent || GetLastError() == ERROR_PIPE_BUSY) || gone_ || GetTickCount64() > end) return pipe;
+        const DWORD error = GetLastError();
+        if (error == ERROR_PIPE_BUSY) {
+            WaitNamedPipeA(path.c_str(), kBusyWaitMs);
+            if (WasSeenEnded() || stop_.IsSet()) return {};
+            end = GetTickCount64() + kConnectLimitMs;
+            continue;
+        }
+        SetLastError(error);
+        if (error != ERROR_FILE_NOT_FOUND || gone_ || GetTickCount64() > end) return pipe;
         // A pipe that stays absent may have gone with its process, and then it does not come back.
-        if (absent && tries % kQuickTries == kQuickTries - 1 && HasEnded()) return pipe;
+        if (tries % kQuickTries == kQuickTries - 1 && HasEnded()) return {};
         if (WaitForSingleObject(stop_.get(), tries < kQuickTries ? 0 : 2) != WAIT_TIMEOUT) return {};
     }
 }

@@ -1,5 +1,9 @@
 #include "standins/host/pipe_io.h"
 
+#include <algorithm>
+
+#include "common/sizes.h"
+
 namespace ostrivan::standins {
 
 bool PipeIo::AwaitClient(HANDLE pipe) {
@@ -8,14 +12,24 @@ bool PipeIo::AwaitClient(HANDLE pipe) {
     return error == ERROR_SUCCESS || error == ERROR_PIPE_CONNECTED;
 }
 
+namespace {
+
+// A message is read in pieces of the size that the limit asks for, within these: a long one costs the peer few round
+// trips, and a short one little memory.
+constexpr size_t kSmallestPiece = 4 * kKiB;
+constexpr size_t kLargestPiece = kMiB;
+
+}  // namespace
+
 std::optional<std::string> PipeIo::Read(HANDLE pipe, size_t limit) {
     std::string message;
-    for (char piece[4096];;) {
+    std::string piece(std::clamp(limit, kSmallestPiece, kLargestPiece), '\0');
+    for (;;) {
         DWORD count = 0;
-        const DWORD error =
-            wait_.Finish(pipe, ReadFile(pipe, piece, sizeof piece, nullptr, wait_.Begin()), limitMs_, count);
+        const BOOL started = ReadFile(pipe, piece.data(), static_cast<DWORD>(piece.size()), nullptr, wait_.Begin());
+        const DWORD error = wait_.Finish(pipe, started, limitMs_, count);
         if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return std::nullopt;
-        if (message.size() <= limit) message.append(piece, count);
+        if (message.size() <= limit) message.append(piece, 0, count);
         if (error == ERROR_SUCCESS) return message;
     }
 }
@@ -23,7 +37,9 @@ std::optional<std::string> PipeIo::Read(HANDLE pipe, size_t limit) {
 bool PipeIo::Write(HANDLE pipe, const std::string& message) {
     DWORD count = 0;
     const BOOL started = WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), nullptr, wait_.Begin());
-    return wait_.Finish(pipe, started, limitMs_, count) == ERROR_SUCCESS;
+    const DWORD error = wait_.Finish(pipe, started, WriteLimitMs(limitMs_, message.size()), count);
+    SetLastError(error);
+    return error == ERROR_SUCCESS;
 }
 
 }  // namespace ostrivan::standins

@@ -11,10 +11,21 @@
 namespace ostrivan::standins {
 
 // For pipes opened for overlapped use. Each operation also ends when `stop` is set, and each transfer after `limitMs`
-// (real time, whatever the simulated clock does: the peers are real processes). One thread at a time.
+// (real time, whatever the simulated clock does: the peers are real processes). A read's limit runs for each piece,
+// so a reader gives up only on a peer that sends nothing. A write is one message, and Windows tells its writer nothing
+// of how much of it the reader has taken until all has been: so a long one has a millisecond more for each
+// kBytesPerExtraMs, the pace that the interface asks of the service for the same message
+// (napi_modules/vostrel/message_server.cpp). A slow reader is then never cut off before its own limit would have
+// dropped the message. One thread at a time.
 class PipeIo {
 public:
     static constexpr DWORD kPeerLimitMs = 10'000;
+    static constexpr size_t kBytesPerExtraMs = 4096;
+
+    // How long a write of that many bytes may take with that limit.
+    static DWORD WriteLimitMs(DWORD limitMs, size_t size) {
+        return limitMs + static_cast<DWORD>(size / kBytesPerExtraMs);
+    }
 
     explicit PipeIo(const Event& stop, DWORD limitMs = kPeerLimitMs) : wait_(stop), limitMs_(limitMs) {}
 

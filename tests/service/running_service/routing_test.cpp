@@ -379,7 +379,6 @@ TEST_F(RoutingBetweenUsers, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMes
     constexpr size_t kFits = standins::ClientPipes::kMostWaitingBytes / kSize;
     ui.Pause();
     ui.Push(kDashboard.guid, Format("flood %zu %zu", 3 * kFits, kSize));
-    // Not for long: a client that takes no connection for some seconds counts as gone.
     ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Dropping messages for OstUI"); }));
     // The feature runs one request at a time, and the flood has begun: once the other user's request is answered, the
     // flood is over.

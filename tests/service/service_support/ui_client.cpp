@@ -34,11 +34,14 @@ UiClient::UiClient(std::string name)
       pipe_(CreateNamedPipeA((kPipePrefix + name_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                              PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
                              nullptr)),
-      server_([this] { Serve(); }) {
-    resumed_.Set();
-}
+      server_([this] { Serve(); }) {}
 
 UiClient::~UiClient() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    pauseChanged_.notify_all();
     stop_.Set();
 }
 
@@ -79,12 +82,34 @@ size_t UiClient::EventsWaiting(const std::string& event) const {
                                  [&](const Message& message) { return IsEvent(message.guid, message.text, event); });
 }
 
+// A server that listens already is woken by a connection of its own, which brings nothing; one that has taken the
+// service's reads it first.
 void UiClient::Pause() {
-    resumed_.Reset();
+    std::unique_lock lock(mutex_);
+    pausing_ = true;
+    while (!paused_) {
+        lock.unlock();
+        Handle(CreateFileA((kPipePrefix + name_).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        lock.lock();
+        pauseChanged_.wait_for(lock, std::chrono::milliseconds(10), [&] { return paused_; });
+    }
 }
 
 void UiClient::Resume() {
-    resumed_.Set();
+    {
+        const std::lock_guard lock(mutex_);
+        pausing_ = false;
+    }
+    pauseChanged_.notify_all();
+}
+
+bool UiClient::AwaitResume() {
+    std::unique_lock lock(mutex_);
+    paused_ = pausing_;
+    pauseChanged_.notify_all();
+    pauseChanged_.wait(lock, [&] { return !pausing_ || stopping_; });
+    paused_ = false;
+    return !stopping_;
 }
 
 size_t UiClient::Waiting() const {
@@ -93,14 +118,13 @@ size_t UiClient::Waiting() const {
 }
 
 void UiClient::Serve() {
-    for (standins::PipeIo io(stop_); !stop_.IsSet(); DisconnectNamedPipe(pipe_.get())) {
+    for (standins::PipeIo io(stop_); AwaitResume(); DisconnectNamedPipe(pipe_.get())) {
         // A writer that has closed already leaves its message behind, so the reading decides, not the connecting.
-        const HANDLE running[] = {resumed_.get(), stop_.get()};
-        WaitForMultipleObjects(2, running, /*all*/ FALSE, INFINITE);
         io.AwaitClient(pipe_.get());
         const auto text = io.Read(pipe_.get(), SIZE_MAX);
         if (!text || text->empty()) {
-            ++probes_;
+            const std::lock_guard lock(mutex_);
+            if (!pausing_) ++probes_;
             continue;
         }
         const Json::Value envelope = ParseJson(*text).value();

@@ -39,7 +39,8 @@ public:
     size_t EventsWaiting(const std::string& event) const;
     // Connections that brought no message, as a probe of the pipe's server.
     size_t Probes() const { return probes_; }
-    // While paused, the client takes no connection.
+    // While paused, the client takes no connection: Pause returns once it has stopped listening, having read the
+    // connection that it had taken, if any.
     void Pause();
     void Resume();
 
@@ -50,6 +51,8 @@ private:
     };
 
     void Serve();
+    // Waits while the client is paused; false once it is to stop.
+    bool AwaitResume();
     std::string Take(const std::function<bool(const Message&)>& fits);
 
     const std::string name_;
@@ -57,7 +60,11 @@ private:
     std::condition_variable arrived_;
     std::deque<Message> messages_;
     std::atomic<size_t> probes_ = 0;
-    Event resumed_;
+    // Under mutex_.
+    bool pausing_ = false;
+    bool paused_ = false;  // it listens for no connection
+    bool stopping_ = false;
+    std::condition_variable pauseChanged_;
     Event stop_;
     Handle pipe_;
     std::jthread server_;
