@@ -105,7 +105,7 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
             LOG_REFUSAL(LogAskerOf(process, user), L"Refused another client of process " << process);
             return false;
         }
-        client = clients_.emplace(clients_.end(), name, process, user);
+        client = clients_.emplace(clients_.end(), name, process, user, longRoom_);
     } else {
         client->Recheck();
     }
@@ -162,13 +162,22 @@ void ClientPipes::Broadcast(const std::string& guid, const std::string& text, ui
     std::list<Client> dropped;
     const std::lock_guard lock(mutex_);
     const ULONGLONG now = GetTickCount64();
-    for (auto client = clients_.begin(); client != clients_.end();) {
-        const auto next = std::next(client);
+    const auto offer = [&](std::list<Client>::iterator client) {
         if (client->WasSeenEnded()) {
             dropped.splice(dropped.end(), clients_, client);
         } else if (routing_.Receives({client->name, client->user, client->guids}, guid, origin, now)) {
             SendOrDrop(client, guid, message, dropped);
         }
+    };
+    // The asker's copy first: where its user's room cannot hold a long reply for each of the user's clients, the
+    // one that asked still gets it.
+    const auto asker = std::ranges::find_if(clients_, [&](const Client& client) {
+        return origin != kNoOrigin && routing_.IsOf(origin, client.name, client.user);
+    });
+    if (asker != clients_.end()) offer(asker);
+    for (auto client = clients_.begin(); client != clients_.end();) {
+        const auto next = std::next(client);
+        if (client != asker) offer(client);
         client = next;
     }
 }
@@ -193,11 +202,12 @@ void ClientPipes::SendOrDrop(std::list<Client>::iterator client, const std::stri
     if (!client->Send(guid, message)) dropped.splice(dropped.end(), clients_, client);
 }
 
-ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user)
+ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom)
     : name(std::move(name)),
       owner(owner),
       user(std::move(user)),
-      ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)) {
+      ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)),
+      waiting_(longRoom, this->user) {
     if (ownerProcess_ && !RegisterWaitForSingleObject(&endWait_, ownerProcess_.get(), OnOwnerEnded, this, INFINITE,
                                                       WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
         endWait_ = nullptr;  // then a failed send finds the end
@@ -268,13 +278,14 @@ void ClientPipes::Client::AwaitInstance() {
 }
 
 // A message that may not wait is never lost unsaid: the client hears of the first of each run.
-bool ClientPipes::Client::Send(const std::string& guid, std::string message) {
+bool ClientPipes::Client::Send(const std::string& guid, const std::string& message) {
     if (WasSeenEnded()) return false;
     if (const auto refused = waiting_.Admit(name, message.size())) {
         if (refused->first) sender_.Post([this, notice = DropNotice(guid, refused->limit)] { Deliver(notice); });
         return true;
     }
-    sender_.Post([this, message = std::move(message)] {
+    // Copied only once it may wait: a long reply for many clients costs nothing for those that have no room.
+    sender_.Post([this, message] {
         bool sent = false;
         const ScopeExit left([&] { waiting_.Left(message.size(), sent); });
         sent = Deliver(message);

@@ -59,9 +59,9 @@ public:
     // The origin that stands for that client and user, for a request to the service itself.
     uint32_t OriginOf(const std::string& name, const std::wstring& user);
 
-    // As {"GUID": guid, "msg": text}, to the clients that UserRouting says. Or to one client, by its name or by the
-    // origin that stands for it. A client for which more waits than WaitingLimit lets is sent the event
-    // messagesDropped instead, once until it takes a message again.
+    // As {"GUID": guid, "msg": text}, to the clients that UserRouting says, the one that the origin stands for first.
+    // Or to one client, by its name or by the origin that stands for it. A client for which more waits than
+    // WaitingLimit lets is sent the event messagesDropped instead, once until it takes a message again.
     void Broadcast(const std::string& guid, const std::string& text, uint32_t origin);
     void SendTo(const std::string& name, const std::string& guid, const std::string& text);
     void SendFor(uint32_t origin, const std::string& guid, const std::string& text);
@@ -69,12 +69,12 @@ public:
 private:
     class Client {
     public:
-        Client(std::string name, DWORD owner, std::wstring user);
+        Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom);
         ~Client();
 
         // Has the message, enveloped, for that GUID sent, unless the client is known to have ended: false then, and
         // the client can go. Windows tells of the owner's end, so that a message costs no look at its process.
-        bool Send(const std::string& guid, std::string message);
+        bool Send(const std::string& guid, const std::string& message);
         // Whether the name can go: its owner has ended, or does not serve the pipe, or the pipe has vanished. Looks at
         // the owner's process, which is a round trip to the kernel, unless it is known to have ended.
         bool HasEnded();
@@ -133,6 +133,7 @@ private:
                     std::list<Client>& dropped);
 
     std::mutex mutex_;
+    LongRoom longRoom_;  // outlives the clients, whose senders give back what they held
     std::list<Client> clients_;
     UserRouting routing_;
 };

@@ -3,19 +3,32 @@
 #include "common/log.h"
 
 namespace ostrivan::standins {
-namespace {
 
-// Of the messages longer than a client's bytes, for all clients of the host.
-std::atomic<size_t> longBytes = 0;
+bool LongRoom::Take(const std::wstring& user, size_t size, size_t kept) {
+    const std::lock_guard lock(mutex_);
+    const auto held = held_.find(user);
+    const size_t ofUser = held == held_.end() ? 0 : held->second;
+    if (ofUser + size + kept > kMostForUser || inAll_ + size > kMostInAll) return false;
+    held_[user] = ofUser + size;
+    inAll_ += size;
+    return true;
+}
 
-}  // namespace
+void LongRoom::Give(const std::wstring& user, size_t size) {
+    const std::lock_guard lock(mutex_);
+    const auto held = held_.find(user);
+    if (held == held_.end()) return;
+    held->second -= size;
+    inAll_ -= size;
+    if (held->second == 0) held_.erase(held);
+}
 
 std::optional<WaitingLimit::Refusal> WaitingLimit::Admit(const std::string& client, size_t size) {
     const char* limit = nullptr;
     if (messages_ >= kMostMessages && !IsTaking()) {
         limit = kMessagesLimit;
     } else if (size > kMostBytes) {
-        if (!TakeLongPlace(size)) limit = kLongLimit;
+        limit = TakeLongPlace(size);
     } else if (bytes_ + size > kMostBytes) {
         limit = kBytesLimit;
     } else {
@@ -30,20 +43,19 @@ std::optional<WaitingLimit::Refusal> WaitingLimit::Admit(const std::string& clie
     return Refusal{limit, first};
 }
 
-bool WaitingLimit::TakeLongPlace(size_t size) {
-    if (size > kLongestClientMessage || longWaits_.exchange(true)) return false;
-    size_t held = longBytes;
-    while (held + size <= kMostLongBytes) {
-        if (longBytes.compare_exchange_weak(held, held + size)) return true;
-    }
+const char* WaitingLimit::TakeLongPlace(size_t size) {
+    if (size > kLongestClientMessage || longWaits_.exchange(true)) return kLongLimit;
+    const bool untaken = longUntaken_;
+    if (room_.Take(user_, size, untaken ? kLongestClientMessage : 0)) return nullptr;
     longWaits_ = false;
-    return false;
+    return untaken ? kUntakenLimit : kLongLimit;
 }
 
 void WaitingLimit::Left(size_t size, bool taken) {
     --messages_;
     if (size > kMostBytes) {
-        longBytes -= size;
+        room_.Give(user_, size);
+        longUntaken_ = !taken;
         longWaits_ = false;
     } else {
         bytes_ -= size;

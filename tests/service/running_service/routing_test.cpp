@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <map>
 
@@ -393,12 +394,76 @@ TEST_F(RoutingBetweenUsers, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMes
     EXPECT_EQ(ui.EventsWaiting("messagesDropped"), 1u);
 }
 
-// The longest message that the service may send reaches a client that takes its messages; one that cannot wait is
-// never lost unsaid: the client hears which limit it passed.
+// The texts of the limits for messages of more than 4 MiB.
+constexpr char kLongLimit[] =
+    "a message of more than 4 MiB waits alone, of at most 32 MiB, 64 MiB of them for one user's clients and 256 MiB "
+    "for all";
+constexpr char kUntakenLimit[] =
+    "a client that did not take its last message of more than 4 MiB gets another only while 32 MiB more are left for "
+    "its user's other clients";
+
+size_t Times(const std::string& log, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    return count;
+}
+
+// The probe's request for `count` messages of `size` bytes, each its number, of one digit, and padding.
+std::string FloodOf(int count, size_t size) {
+    return Format("flood %d %zu", count, size - 1);
+}
+
+// Clients that take nothing while it lives.
+class Paused {
+public:
+    explicit Paused(std::vector<test::UiClient*> clients) : clients_(std::move(clients)) {
+        for (test::UiClient* client : clients_) client->Pause();
+    }
+    ~Paused() {
+        for (test::UiClient* client : clients_) client->Resume();
+    }
+
+private:
+    std::vector<test::UiClient*> clients_;
+};
+
+// The asker's flood of `count` messages of `size` bytes, once the host has logged that it refused `refusals` clients:
+// what waits for clients that take nothing then stands as the flood left it. Each flood has a minute of the log of its
+// own, so that what the floods before it logged holds back none of the refusals that it waits for.
+void Flood(sim::TestClock& clock, const test::UiClient& asker, int count, size_t size, size_t refusals,
+           const std::function<std::string()>& logged) {
+    constexpr char kRefused[] = "Dropping messages for ";
+    clock.Advance(std::chrono::minutes(1));
+    const size_t before = Times(logged(), kRefused);
+    asker.Push(kDashboard.guid, FloodOf(count, size));
+    ASSERT_TRUE(test::Eventually([&] { return Times(logged(), kRefused) >= before + refusals; }));
+}
+
+// Their user's clients that leave long replies waiting fill their user's room for them, not ours: meanwhile our long
+// reply reaches both of our clients.
+TEST_F(RoutingBetweenUsers, WhatOneUsersClientsLeaveWaitingCostsNoOtherUserALongReply) {
+    Start();
+    test::UiClient second("Second");
+    Subscribe(second, "Second");
+    {
+        const Paused paused({&theirs, &second});
+        // Of two replies, the first holds 60 MiB of their user's 64, and the second finds no room.
+        Flood(computer.clock, theirs, 2, 30 * kMiB, 2, [&] { return Logged(); });
+        user = kOurs;
+        ui.Push(kDashboard.guid, FloodOf(1, 30 * kMiB));
+        EXPECT_EQ(ui.Next(kDashboard.guid).size(), 30 * kMiB);
+        EXPECT_EQ(mine.Next(kDashboard.guid).size(), 30 * kMiB);
+    }
+    for (test::UiClient* client : {&theirs, &second}) {
+        EXPECT_EQ(client->Next(kDashboard.guid).size(), 30 * kMiB);
+        EXPECT_EQ(client->NextEvent("messagesDropped")["limit"], kLongLimit);
+    }
+}
+
+// The longest message that the service may send reaches a client that takes its messages, however long the computer
+// takes to carry it; one that cannot wait is never lost unsaid: the client hears which limit it passed.
 TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     Start();
-    constexpr char kLongLimit[] =
-        "a message of more than 4 MiB waits alone, of at most 32 MiB, and 64 MiB of them for all clients";
     // {"GUID":"<guid>","msg":"<text>"} and a line feed.
     const size_t envelope = std::string(R"({"GUID":"","msg":""})").size() + std::strlen(kDashboard.guid) + 1;
     const size_t longest = kLongestClientMessage - envelope;  // the probe's "1" and its padding
@@ -412,30 +477,19 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     EXPECT_THAT(Logged(), HasSubstr(Format("Dropping messages for OstUI: %s", kLongLimit)));
     EXPECT_EQ(Ask(kDashboard, "after"), "after");
 
-    // A long message waits beside the 4 MiB of others, but only so many in all: a reply that goes to each of a user's
-    // clients does not multiply what waits in the host.
+    // A long message waits beside the 4 MiB of others, but only so many for one user's clients: a reply that goes to
+    // each of them does not multiply what waits in the host.
     test::UiClient one("One"), two("Two");
     ASSERT_EQ(SubscribeToTheDashboard(one, "One"), "");
     ASSERT_EQ(SubscribeToTheDashboard(two, "Two"), "");
     const std::vector<test::UiClient*> clients = {&ui, &one, &two};
-    // The clients take nothing until the last refusal of the flood is logged: one that took its first message sooner
-    // would have room for the second.
-    const auto times = [&](const std::string& line) {
-        const std::string log = Logged();
-        size_t count = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-        return count;
-    };
-    const auto flood = [&](int count, size_t size, const char* refused) {
-        // In a minute of its own: the user's lines of the floods before do not hold back the one waited for.
-        computer.clock.Advance(std::chrono::minutes(1));
-        const size_t before = times(refused);
-        for (test::UiClient* client : clients) client->Pause();
-        ui.Push(kDashboard.guid, Format("flood %d %zu", count, size - 1));
-        ASSERT_TRUE(test::Eventually([&] { return times(refused) > before; }));
-        for (test::UiClient* client : clients) client->Resume();
-    };
-    flood(1, 30 * kMiB, "Dropping messages for Two");
+    const auto logged = [&] { return Logged(); };
+    // The clients take nothing until the flood's refusals are logged: one that took its first message sooner would
+    // have room for what comes after it.
+    {
+        const Paused paused(clients);
+        Flood(computer.clock, ui, 1, 30 * kMiB, 1, logged);
+    }
     EXPECT_EQ(ui.Next(kDashboard.guid).size(), 30 * kMiB);
     EXPECT_EQ(one.Next(kDashboard.guid).size(), 30 * kMiB);
     EXPECT_EQ(two.NextEvent("messagesDropped")["limit"], kLongLimit);
@@ -444,11 +498,65 @@ TEST_F(Routing, TheLongestMessageReachesItsClientAndOneThatDoesNotFitIsToldOf) {
     EXPECT_EQ(two.Next(kDashboard.guid), "after");
 
     // And one at a time for each client.
-    flood(2, 10 * kMiB, "Dropping messages for Two");
+    {
+        const Paused paused(clients);
+        Flood(computer.clock, ui, 2, 10 * kMiB, 3, logged);
+    }
     for (test::UiClient* client : clients) {
         EXPECT_EQ(client->Next(kDashboard.guid).size(), 10 * kMiB);
         EXPECT_EQ(client->NextEvent("messagesDropped")["limit"], kLongLimit);
     }
+}
+
+// Where a user's room holds a long reply for only some of the user's clients, the one that asked gets it, though it
+// registered after the others.
+TEST_F(Routing, ALongReplyGoesFirstToTheClientThatAskedIt) {
+    Start();
+    test::UiClient one("One"), two("Two"), asker("Asker");
+    for (const auto& [client, name] : {std::pair{&one, "One"}, {&two, "Two"}, {&asker, "Asker"}}) {
+        ASSERT_EQ(SubscribeToTheDashboard(*client, name), "");
+    }
+    {
+        const Paused paused({&one, &two, &asker});
+        Flood(computer.clock, asker, 1, 30 * kMiB, 1, [&] { return Logged(); });
+    }
+    EXPECT_EQ(asker.Next(kDashboard.guid).size(), 30 * kMiB);
+    EXPECT_EQ(one.Next(kDashboard.guid).size(), 30 * kMiB);
+    EXPECT_EQ(two.NextEvent("messagesDropped")["limit"], kLongLimit);
+}
+
+// A client that takes its connection and leaves a long message unread, as one that never reads does, gets another
+// only where one of the longest still fits beside it: it cannot keep its user's other clients from theirs. Asking
+// itself, with the room free, it gets its reply.
+TEST_F(Routing, AClientThatLeftALongMessageUnreadGetsAnotherOnlyBesideRoomForOthers) {
+    Start();
+    test::UiClient careless("Careless"), holder("Holder");
+    ASSERT_EQ(SubscribeToTheDashboard(careless, "Careless"), "");
+    ASSERT_EQ(SubscribeToTheDashboard(holder, "Holder"), "");
+    careless.LeaveNextMessageUnread();
+    ui.Push(kDashboard.guid, FloodOf(1, 20 * kMiB));
+    EXPECT_EQ(ui.Next(kDashboard.guid).size(), 20 * kMiB);
+    EXPECT_EQ(holder.Next(kDashboard.guid).size(), 20 * kMiB);
+    // Each client's messages go in turn: one that comes after a long one, once that one has taken its place or not.
+    const auto askAgain = [&](const std::string& text) {
+        EXPECT_EQ(Ask(kDashboard, text), text);
+        EXPECT_EQ(careless.Next(kDashboard.guid), text);
+        EXPECT_EQ(holder.Next(kDashboard.guid), text);
+    };
+    askAgain("after");
+    EXPECT_EQ(careless.LeftUnread(), 1u);
+
+    {
+        const Paused paused({&ui, &holder});
+        Flood(computer.clock, ui, 1, 20 * kMiB, 1, [&] { return Logged(); });
+    }
+    EXPECT_EQ(careless.NextEvent("messagesDropped")["limit"], kUntakenLimit);
+    EXPECT_EQ(ui.Next(kDashboard.guid).size(), 20 * kMiB);
+    EXPECT_EQ(holder.Next(kDashboard.guid).size(), 20 * kMiB);
+
+    askAgain("again");
+    careless.Push(kDashboard.guid, FloodOf(1, 20 * kMiB));
+    EXPECT_EQ(careless.Next(kDashboard.guid).size(), 20 * kMiB);
 }
 
 // A client that takes a few of the many messages for it, and then takes its pipe away: what waited for it goes with it,

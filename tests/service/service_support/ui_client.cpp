@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/pipe_server.h"
 #include "interfaces/feature/feature.h"
 #include "standins/host/pipe_io.h"
 
@@ -121,6 +122,11 @@ void UiClient::Serve() {
     for (standins::PipeIo io(stop_); AwaitResume(); DisconnectNamedPipe(pipe_.get())) {
         // A writer that has closed already leaves its message behind, so the reading decides, not the connecting.
         io.AwaitClient(pipe_.get());
+        if (leaveUnread_ && BringsAMessage()) {
+            leaveUnread_ = false;
+            ++leftUnread_;
+            continue;
+        }
         const auto text = io.Read(pipe_.get(), SIZE_MAX);
         if (!text || text->empty()) {
             const std::lock_guard lock(mutex_);
@@ -132,6 +138,15 @@ void UiClient::Serve() {
         messages_.push_back({envelope["GUID"].asString(), envelope["msg"].asString()});
         arrived_.notify_all();
     }
+}
+
+bool UiClient::BringsAMessage() {
+    PipeWait wait(stop_);
+    char first = 0;
+    DWORD count = 0;
+    const DWORD error =
+        wait.Finish(pipe_.get(), ReadFile(pipe_.get(), &first, sizeof first, nullptr, wait.Begin()), INFINITE, count);
+    return error == ERROR_MORE_DATA;
 }
 
 std::string UiClient::Take(const std::function<bool(const Message&)>& fits) {

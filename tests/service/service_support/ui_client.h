@@ -39,6 +39,9 @@ public:
     size_t EventsWaiting(const std::string& event) const;
     // Connections that brought no message, as a probe of the pipe's server.
     size_t Probes() const { return probes_; }
+    // The next message is left unread: its connection is closed once it has begun.
+    void LeaveNextMessageUnread() { leaveUnread_ = true; }
+    size_t LeftUnread() const { return leftUnread_; }
     // While paused, the client takes no connection: Pause returns once it has stopped listening, having read the
     // connection that it had taken, if any.
     void Pause();
@@ -53,6 +56,8 @@ private:
     void Serve();
     // Waits while the client is paused; false once it is to stop.
     bool AwaitResume();
+    // Whether the connection brings a message, of which it reads the first byte.
+    bool BringsAMessage();
     std::string Take(const std::function<bool(const Message&)>& fits);
 
     const std::string name_;
@@ -60,6 +65,8 @@ private:
     std::condition_variable arrived_;
     std::deque<Message> messages_;
     std::atomic<size_t> probes_ = 0;
+    std::atomic<bool> leaveUnread_ = false;
+    std::atomic<size_t> leftUnread_ = 0;
     // Under mutex_.
     bool pausing_ = false;
     bool paused_ = false;  // it listens for no connection
