@@ -277,7 +277,8 @@ void ClientPipes::Client::AwaitInstance() {
     }
 }
 
-// A message that may not wait is never lost unsaid: the client hears of the first of each run.
+// A message that may not wait, or that the client took the connection for and did not read, is never lost unsaid: the
+// client hears of the first of each run.
 bool ClientPipes::Client::Send(const std::string& guid, const std::string& message) {
     if (WasSeenEnded()) return false;
     if (const auto refused = waiting_.Admit(name, message.size())) {
@@ -285,25 +286,29 @@ bool ClientPipes::Client::Send(const std::string& guid, const std::string& messa
         return true;
     }
     // Copied only once it may wait: a long reply for many clients costs nothing for those that have no room.
-    sender_.Post([this, message] {
-        bool sent = false;
-        const ScopeExit left([&] { waiting_.Left(message.size(), sent); });
-        sent = Deliver(message);
+    sender_.Post([this, guid, message] {
+        Delivery delivery = Delivery::kNotReached;
+        {
+            const ScopeExit left([&] { waiting_.Left(message.size(), delivery == Delivery::kTaken); });
+            delivery = Deliver(message);
+        }
+        if (delivery == Delivery::kUnread && waiting_.Unread()) Deliver(DropNotice(guid, WaitingLimit::kUnreadLimit));
     });
     return true;
 }
 
-bool ClientPipes::Client::Deliver(const std::string& message) {
-    if (WasSeenEnded()) return false;
+ClientPipes::Client::Delivery ClientPipes::Client::Deliver(const std::string& message) {
+    if (WasSeenEnded()) return Delivery::kNotReached;
     const Handle pipe = Connect();
     const bool sent = pipe && io_.Write(pipe.get(), message);
     const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
     // Its process has ended: what still waits for it is not tried, and the next message or registration drops it.
-    if (!sent && HasEnded()) return false;
+    if (!sent && HasEnded()) return Delivery::kNotReached;
     if (!sent && !gone_) LOG_REFUSAL(LogAskerOf(owner, user), L"Failed to reach " << name << L", err: " << error);
     gone_ = !sent;
     if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
-    return sent;
+    if (sent) return Delivery::kTaken;
+    return pipe ? Delivery::kUnread : Delivery::kNotReached;
 }
 
 // The client takes one connection at a time, and its pipe is briefly absent between two. One that has gone gets a

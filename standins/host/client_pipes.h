@@ -102,8 +102,9 @@ private:
         // Watches for the pipe to have an instance again, for kUnservedMs at most.
         void AwaitInstance();
         Handle Connect();
-        // On the sending thread; whether the client took the message.
-        bool Deliver(const std::string& message);
+        enum class Delivery { kTaken, kUnread, kNotReached };
+        // On the sending thread; kUnread where the client took the connection and not all of the message.
+        Delivery Deliver(const std::string& message);
         static void CALLBACK OnOwnerEnded(void* client, BOOLEAN timedOut);
 
         Handle ownerProcess_;  // keeps the owner's id from being given to another process

@@ -43,6 +43,10 @@ std::optional<WaitingLimit::Refusal> WaitingLimit::Admit(const std::string& clie
     return Refusal{limit, first};
 }
 
+bool WaitingLimit::Unread() {
+    return !overflowing_.exchange(true);
+}
+
 const char* WaitingLimit::TakeLongPlace(size_t size) {
     if (size > kLongestClientMessage || longWaits_.exchange(true)) return kLongLimit;
     const bool untaken = longUntaken_;

@@ -55,6 +55,9 @@ public:
         "a client that did not take its last message of more than 4 MiB gets another only while 32 MiB more are left "
         "for its user's other clients";
     static constexpr char kMessagesLimit[] = "at most 1000 messages wait for a client that takes none";
+    static constexpr char kUnreadLimit[] =
+        "a client that takes a message's connection reads it whole within 10 seconds and a millisecond more for each "
+        "4 KiB";
 
     struct Refusal {
         const char* limit;  // one of the texts above
@@ -67,6 +70,9 @@ public:
     // Nothing when a message of that size may wait for the client: it then counts until Left. Otherwise which limit
     // it would pass; the first refusal of a run is logged.
     std::optional<Refusal> Admit(const std::string& client, size_t size);
+    // A message that waited was lost after the client took its connection, as its sender has logged: whether the
+    // client is to hear of it, as of the first loss of a run.
+    bool Unread();
     // The message no longer waits: the client took it, or it could not be sent.
     void Left(size_t size, bool taken);
 

@@ -398,6 +398,9 @@ TEST_F(RoutingBetweenUsers, WhatWaitsForAClientIsBoundInBytesEvenWhileItTakesMes
 constexpr char kLongLimit[] =
     "a message of more than 4 MiB waits alone, of at most 32 MiB, 64 MiB of them for one user's clients and 256 MiB "
     "for all";
+constexpr char kUnreadLimit[] =
+    "a client that takes a message's connection reads it whole within 10 seconds and a millisecond more for each 4 "
+    "KiB";
 constexpr char kUntakenLimit[] =
     "a client that did not take its last message of more than 4 MiB gets another only while 32 MiB more are left for "
     "its user's other clients";
@@ -537,6 +540,7 @@ TEST_F(Routing, AClientThatLeftALongMessageUnreadGetsAnotherOnlyBesideRoomForOth
     ui.Push(kDashboard.guid, FloodOf(1, 20 * kMiB));
     EXPECT_EQ(ui.Next(kDashboard.guid).size(), 20 * kMiB);
     EXPECT_EQ(holder.Next(kDashboard.guid).size(), 20 * kMiB);
+    EXPECT_EQ(careless.NextEvent("messagesDropped")["limit"], kUnreadLimit);
     // Each client's messages go in turn: one that comes after a long one, once that one has taken its place or not.
     const auto askAgain = [&](const std::string& text) {
         EXPECT_EQ(Ask(kDashboard, text), text);
