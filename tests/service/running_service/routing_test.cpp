@@ -52,10 +52,14 @@ struct Recorder : IUIHost {
     std::vector<std::string> texts;
 };
 
-// The reply to registering that client under that name for the dashboard's messages.
-std::string SubscribeToTheDashboard(const test::UiClient& client, const std::string& name) {
-    return client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
-                                                name.c_str(), kDashboard.guid));
+// The reply to registering that client under that name for the dashboard's messages; once it is registered, the host
+// has seen it serve its pipe, so that the test may pause it.
+std::string SubscribeToTheDashboard(test::UiClient& client, const std::string& name) {
+    std::string reply = client.Call(
+        "registerFeatCB",
+        Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})", name.c_str(), kDashboard.guid));
+    if (reply.empty()) client.AwaitServingSeen();
+    return reply;
 }
 
 // A feature's request from that client, as the interface sends it; the reply to the call.
@@ -132,7 +136,10 @@ TEST_F(Routing, ThePortableFeatureHearsOfDisksThatComeAndGo) {
 TEST_F(Routing, OnlyRegisteredClientsGetMessagesAndOneThatHasGoneBlocksNothing) {
     Start();
     test::UiClient listener("Listener");
-    EXPECT_EQ(SubscribeToTheDashboard(test::UiClient("Gone"), "Gone"), "");
+    {
+        test::UiClient gone("Gone");
+        EXPECT_EQ(SubscribeToTheDashboard(gone, "Gone"), "");
+    }
     EXPECT_EQ(SubscribeToTheDashboard(ui, "Listener"), R"({"error":"bad client name"})"
                                                        "\n");
     EXPECT_EQ(SubscribeToTheDashboard(listener, "Listener"), "");
@@ -179,11 +186,8 @@ protected:
         Subscribe(theirs, "Theirs");
     }
 
-    static void Subscribe(const test::UiClient& client, const std::string& name) {
-        ASSERT_EQ(
-            client.Call("registerFeatCB", Format(R"({"params":{"uiMsgServerName":"%s","featMsgCallbacks":["%s"]}})",
-                                                 name.c_str(), kDashboard.guid)),
-            "");
+    static void Subscribe(test::UiClient& client, const std::string& name) {
+        ASSERT_EQ(SubscribeToTheDashboard(client, name), "");
     }
 
     // Each asks anew, and takes the answer as the next message of the feature: nothing of the other user's came
@@ -594,9 +598,8 @@ TEST_F(Routing, AClientWhosePipeIsBackSoonKeepsItsName) {
     Start();
     {
         test::UiClient away("Away");
-        ASSERT_EQ(SubscribeToTheDashboard(away, "Away"), "");
         // Served until the service has seen that this process serves it.
-        ASSERT_TRUE(test::Eventually([&] { return away.Probes() > 0; }));
+        ASSERT_EQ(SubscribeToTheDashboard(away, "Away"), "");
     }
     EXPECT_EQ(Ask(kDashboard, "lost"), "lost");
     ASSERT_TRUE(test::Eventually([&] { return Contains(Logged(), "Failed to reach Away, err: 2"); }));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/owned.h"
 #include "common/pipe_server.h"
 #include "interfaces/feature/feature.h"
 #include "standins/host/pipe_io.h"
@@ -122,6 +123,8 @@ void UiClient::Serve() {
     for (standins::PipeIo io(stop_); AwaitResume(); DisconnectNamedPipe(pipe_.get())) {
         // A writer that has closed already leaves its message behind, so the reading decides, not the connecting.
         io.AwaitClient(pipe_.get());
+        receiving_ = true;
+        const ScopeExit received([&] { receiving_ = false; });
         if (leaveUnread_ && BringsAMessage()) {
             leaveUnread_ = false;
             ++leftUnread_;
@@ -131,6 +134,7 @@ void UiClient::Serve() {
         if (!text || text->empty()) {
             const std::lock_guard lock(mutex_);
             if (!pausing_) ++probes_;
+            arrived_.notify_all();
             continue;
         }
         const Json::Value envelope = ParseJson(*text).value();
@@ -149,10 +153,19 @@ bool UiClient::BringsAMessage() {
     return error == ERROR_MORE_DATA;
 }
 
+void UiClient::AwaitServingSeen() {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, kPatience, [&] { return probes_ > 0; })) {
+        throw std::runtime_error("the host did not look at the pipe");
+    }
+}
+
+// The patience runs out only while nothing is being read: a long message that a loaded computer carries slowly is
+// still waited for, and its reading ends within the pipe's own limits.
 std::string UiClient::Take(const std::function<bool(const Message&)>& fits) {
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, kPatience, [&] { return std::ranges::any_of(messages_, fits); })) {
-        throw std::runtime_error("the message did not come");
+    while (!arrived_.wait_for(lock, kPatience, [&] { return std::ranges::any_of(messages_, fits); })) {
+        if (!receiving_) throw std::runtime_error("the message did not come");
     }
     const auto message = std::ranges::find_if(messages_, fits);
     std::string text = std::move(message->text);

@@ -39,6 +39,9 @@ public:
     size_t EventsWaiting(const std::string& event) const;
     // Connections that brought no message, as a probe of the pipe's server.
     size_t Probes() const { return probes_; }
+    // Returns once the host has looked whether this client serves its pipe, as it does after the name's first
+    // registration: the client must listen then, and a pause that began sooner would keep the host from seeing it.
+    void AwaitServingSeen();
     // The next message is left unread: its connection is closed once it has begun.
     void LeaveNextMessageUnread() { leaveUnread_ = true; }
     size_t LeftUnread() const { return leftUnread_; }
@@ -67,6 +70,7 @@ private:
     std::atomic<size_t> probes_ = 0;
     std::atomic<bool> leaveUnread_ = false;
     std::atomic<size_t> leftUnread_ = 0;
+    std::atomic<bool> receiving_ = false;  // it has taken a connection and not yet read all of it
     // Under mutex_.
     bool pausing_ = false;
     bool paused_ = false;  // it listens for no connection
