@@ -3,6 +3,8 @@
 PRESETS := win64 win32 win32test linux linux32
 JOBS ?= $(shell nproc)
 export JOBS
+# The command, for a script that has to tell the user to run it otherwise.
+export OSTRIVAN_COMMAND := $(strip make -C $(CURDIR) $(MAKECMDGOALS))
 
 .PHONY: help demo test bench package format clean $(PRESETS)
 .NOTPARALLEL:
@@ -19,6 +21,8 @@ help:
 test: export OSTRIVAN_PRESETS = $(PRESETS)
 bench: export OSTRIVAN_PRESETS = win64 win32test linux
 package: export OSTRIVAN_PRESETS = win32 linux32
+# The demo builds only its own programs of the 64-bit preset.
+demo: export OSTRIVAN_BUILD = demo
 
 # The 32-bit tests need a kernel that runs i386 programs. Where it does not, build/win32test.skipped says why, and
 # the preset is passed over.
@@ -58,4 +62,4 @@ format:
 	@scripts/format.sh
 
 clean:
-	rm -rf build dist compile_commands.json
+	@scripts/clean.sh

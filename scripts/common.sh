@@ -53,7 +53,15 @@ trap 'on_error $? "${PIPESTATUS[*]}" "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$L
 # the cache that it was configured with, in build/cache, and uses it until OSTRIVAN_CACHE names another, for which
 # scripts/configure.sh then configures the build folders anew; it hands the cache to cmake/dependencies.cmake.
 configured_cache=$(cat "$root/build/cache" 2>/dev/null || true)
-cache=$(realpath -ms -- "${OSTRIVAN_CACHE:-${configured_cache:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan}}")
+default_cache=$(realpath -ms -- "${XDG_CACHE_HOME:-$HOME/.cache}/ostrivan")
+cache=$(realpath -ms -- "${OSTRIVAN_CACHE:-${configured_cache:-$default_cache}}")
+
+# owner_of PATH: the user who owns PATH, or the folder that will hold it once it is made.
+owner_of() {
+    local path=$1
+    until [[ -e $path ]]; do path=$(dirname "$path"); done
+    stat -c %U "$path"
+}
 
 # A Wine loader runs through `wine_start`. Debian's Wine has no preloader, which would take the addresses that Windows
 # fixes before anything else is mapped. The loader lies at 0x7d000000, and the kernel puts a 64-bit program's first heap
@@ -132,10 +140,23 @@ die() {
 
 # run_script SCRIPT [ARGUMENT...]: runs another of these scripts, which names its own failure: this one then stops with
 # its status, without naming the failure a second time. Only an end by a signal, which the other could not name, is
-# named here.
+# named here. This script ends only once the other has: a signal that reaches this one alone (make passes its kill to
+# its own child only) is passed on, and the other, which has the terminal's signals too, ends its steps and says so.
 run_script() {
-    local status=0
-    "$root/scripts/$1" "${@:2}" || status=$?
+    local status=0 id signal child input
+    exec {input}<&0
+    # A job of a script ignores Ctrl-C's signals, unless it is given them back.
+    env --default-signal=INT,QUIT "$root/scripts/$1" "${@:2}" <&"$input" {input}<&- &
+    child=$!
+    exec {input}<&-
+    for signal in INT TERM HUP; do trap "kill -$signal $child 2>/dev/null || true" "$signal"; done
+    # wait returns early for each signal that this script takes, with no id.
+    until
+        id=''
+        wait -n -p id "$child" && status=0 || status=$?
+        [[ -n ${id:-} ]]
+    do :; done
+    trap - INT TERM HUP
     ((status == 0)) && return 0
     ((status <= 128 || status == 130)) || say "scripts/$* was ended by signal $((status - 128))"
     exit "$status"
@@ -144,6 +165,9 @@ run_script() {
 # How many jobs a build runs at once: JOBS, or one for each processor.
 parallel_jobs=${JOBS:-$(nproc)}
 [[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] || die "JOBS is the number of jobs to run at once, not '$parallel_jobs'"
+
+# The command that the user ran: a make target's, which the Makefile names, or this script's own.
+user_command=${OSTRIVAN_COMMAND:-${0#"$root/"}${*:+ $*}}
 
 # Run through sudo in a user's checkout, a script would leave files of root's in it, built against a cache of root's,
 # which the user's next run can neither use nor change. The set-up asks sudo itself for what needs root; a script that
@@ -155,7 +179,33 @@ refuse_sudo() {
     die "run this as $owner, without sudo (\`make demo\`, not \`sudo make demo\`): the set-up asks for the password" \
         "itself when it installs packages, and what root would make in $root could not be changed by $owner"
 }
-[[ -n ${packages_only:-} ]] || refuse_sudo
+
+# Root itself (not through sudo) in a checkout that another user configured would take that user's cache from
+# build/cache, and leave files of root's there that the user could neither change nor remove; and Wine refuses to run
+# root's programs in prefixes that are the user's. Installing the packages alone uses root's own cache, and says so;
+# anything else is refused, with the command to run instead. A cache that OSTRIVAN_CACHE names is taken as it is named.
+keep_to_own_cache() {
+    ((EUID == 0)) && [[ -z ${SUDO_UID:-} && -z ${OSTRIVAN_CACHE:-} && $cache == "$configured_cache" ]] || return 0
+    local owner
+    owner=$(owner_of "$cache")
+    [[ $owner != root ]] || return 0
+    if [[ -n ${packages_only:-} ]]; then
+        cache=$default_cache
+        find_wine
+        [[ $(owner_of "$cache") == root ]] || die "root's cache $cache lies in a folder of another user's: set" \
+            "OSTRIVAN_CACHE to a folder of root's, then run the same command again"
+        say "this checkout is configured with $owner's cache $configured_cache: root uses its own, $cache"
+        return 0
+    fi
+    die "this checkout is configured with $owner's cache $configured_cache, in which root would leave files that" \
+        "$owner could not remove: run the command as $owner instead (\`runuser -u $owner -- $user_command\`)"
+}
+
+# Removing the build folders (cleaning) uses no cache.
+if [[ -z ${cleaning:-} ]]; then
+    [[ -n ${packages_only:-} ]] || refuse_sudo
+    keep_to_own_cache
+fi
 
 # Run through sudo with the user's HOME (`sudo -E scripts/setup.sh`), a script would leave folders and files of root's
 # in the user's cache, which the user's next run could neither change nor remove. What the scripts make there goes to
@@ -206,29 +256,85 @@ disk_of() {
     stat -c %d "$folder"
 }
 
-# About how much room a whole build of each preset takes in build/, in MB, with some to spare.
-declare -A build_space=([win64]=600 [win32test]=550 [linux]=200 [win32]=100 [linux32]=50)
+# What each step of the set-up and of the builds takes on its disk, in MB, as measured on a new machine, with some to
+# spare: NEEDS while it works, KEEPS once it is done. A step's name is matched against the patterns in order; DISK is
+# the folder whose disk it takes: the system's (Debian's packages, with the archives that apt keeps), the cache's or the
+# checkout's build folder. A library's step builds it from its source package, which is a step of its own; the first
+# of these also takes the lists of source packages (apt).
+step_table='
+# step             disk    needs  keeps
+packages           system   4000   4000
+apt                cache      60     55
+node/*             cache     180    160
+sources/sqlite3    cache     175    160
+sources/openssl    cache      90     81
+sources/*          cache       6      5
+wine/template-*    cache    1350   1270
+wine/win32-*       cache     650    590
+vm                 cache     700     50
+build/win64        build     600    600
+build/win64-demo   build     170    170
+build/win32test    build     550    550
+build/linux        build     200    200
+build/win32        build      60     60
+build/linux32      build      50     50
+win32/crypto-asm   cache     115     10
+*/crypto           cache      25     12
+*/sqlite           cache      30      3
+*/*                cache       3      2
+'
+
+# step_room STEP: NEEDS KEEPS FOLDER of STEP, as the table has them.
+step_room() {
+    local pattern disk needs keeps
+    while read -r pattern disk needs keeps _; do
+        # shellcheck disable=SC2053 # the table's patterns
+        [[ -n $pattern && $pattern != '#' && $1 == $pattern ]] || continue
+        case $disk in
+        system) disk=/usr ;;
+        cache) disk=$cache ;;
+        build) disk=$root/build ;;
+        esac
+        echo "$needs $keeps $disk"
+        return
+    done <<<"$step_table"
+    die "no row of the step table names $1"
+}
+
+# build_step PRESET: the row of the step table of the build of PRESET: the whole build, or a part of it that
+# OSTRIVAN_BUILD names (the Makefile's demo builds only its own programs).
+build_step() { echo "build/$1${OSTRIVAN_BUILD:+-$OSTRIVAN_BUILD}"; }
+
 # build_room PRESET: the room that the build of PRESET has still to take, what its folder holds counting towards it.
 build_room() {
-    local held=0 left
+    local held=0 needs left
     [[ ! -d $root/build/$1 ]] || held=$(du -sm "$root/build/$1" | cut -f1)
-    left=$((${build_space[$1]:-100} - held))
+    read -r needs _ <<<"$(step_room "$(build_step "$1")")"
+    left=$((needs - held))
     echo $((left > 0 ? left : 0))
 }
 
-# The steps that this run has still to take, this one among them, in order: lines WORK<tab>KEPT<tab>FOLDER<tab>WHAT,
-# where WORK is the room in MB that the step takes on FOLDER's disk while it works and KEPT what it leaves there.
-# scripts/setup.sh knows them.
-steps_to_come() { "$root/scripts/setup.sh" --steps; }
+# The steps that this run has still to take, this one among them, in order: lines NEEDS<tab>KEEPS<tab>FOLDER<tab>STEP
+# <tab>TOGETHER, where NEEDS is the room in MB that the step takes on FOLDER's disk while it works, KEEPS what it leaves
+# there, and TOGETHER is "with" for a step that runs at once with the one before it. scripts/setup.sh knows them, for
+# the presets of OSTRIVAN_PRESETS, or else those that it was given.
+steps_to_come() { "$root/scripts/setup.sh" --steps ${run_presets[@]+"${run_presets[@]}"}; }
 
 # room_to_come FOLDER: the room that the steps to come need on FOLDER's disk together, in MB (each step needs what the
-# ones before it keep, and its own working room), and how many of them use that disk.
+# ones before it keep and its own working room, steps that run at once their working rooms together), and how many of
+# them use that disk.
 room_to_come() {
-    local disk work kept folder
+    local disk needs keeps folder together
     disk=$(disk_of "$1")
-    steps_to_come 2>/dev/null | while IFS=$'\t' read -r work kept folder _; do
-        [[ $(disk_of "$folder") != "$disk" ]] || echo "$work $kept"
-    done | awk '{ if (kept + $1 > most) most = kept + $1; kept += $2; count++ } END { print most + 0, count + 0 }'
+    steps_to_come 2>/dev/null | while IFS=$'\t' read -r needs keeps folder _ together; do
+        [[ $(disk_of "$folder") != "$disk" ]] || echo "$needs $keeps ${together:--}"
+    done | awk '{
+        if ($3 != "with") { base = kept; working = 0 }
+        working += $1
+        if (base + working > most) most = base + working
+        kept += $2
+        count++
+    } END { print most + 0, count + 0 }'
 }
 
 # no_room FOLDER FREE NEEDED: what to say of the room on FOLDER's disk, which has FREE MB where the next step needs

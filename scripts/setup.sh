@@ -3,13 +3,16 @@
 # Safe to run again after a failure or an interruption, and from several checkouts at once.
 #
 #   scripts/setup.sh [win32] [win64] [win32test] [linux] [linux32] [wine]
-#   scripts/setup.sh --steps     the steps still to take for the presets of OSTRIVAN_PRESETS, as steps_to_come says
+#   scripts/setup.sh --steps [PRESET...]   the steps still to take, as steps_to_come says
+#
+# Every way out, a failure, a refusal, Ctrl-C, a closed terminal or a kill, ends the steps under way and waits for them,
+# and what is said of it is said once.
 set -euo pipefail
 # Installing the packages alone makes nothing in the checkout, and may be done through sudo.
 (($#)) || packages_only=1
 source "$(dirname "$0")/common.sh"
 run_presets=("$@")
-[[ ${1:-} != --steps ]] || run_presets=()
+[[ ${1:-} != --steps ]] || run_presets=("${@:2}")
 
 packages=(build-essential cmake ninja-build ccache clang-format clang-14 lld-14 dpkg-dev perl tcl libgtest-dev
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix g++-multilib qemu-user wine wine64
@@ -37,14 +40,34 @@ become_root() {
         fi
     fi
     # One password for the whole set-up, however long its downloads take: sudo forgets it after a quarter of an
-    # hour without use.
-    while sleep 60 && kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do :; done </dev/null >/dev/null 2>&1 9>&- &
+    # hour without use. It ends with the set-up (end_steps), its pause too.
+    (
+        trap 'kill "$pause" 2>/dev/null; exit 0' TERM
+        while kill -0 $$ 2>/dev/null && sudo -n true 2>/dev/null; do
+            sleep 60 &
+            pause=$!
+            wait "$pause"
+        done
+    ) </dev/null >/dev/null 2>&1 9>&- &
     keep_alive=$!
+}
+
+# as_root COMMAND...: runs COMMAND as root, through sudo where this script is not root. Where sudo gives the command a
+# terminal of its own (Debian's `use_pty`), Ctrl-C on the user's terminal reaches the command alone, and apt, in its
+# dpkg run, takes it, finishes the run and ends with status 0 as if nothing had happened. So a shell beside the command
+# notes the signals that come, and once the command has returned ends as the signal would have ended it.
+as_root() {
+    "${sudo[@]}" bash -c 'noted=0
+        trap "noted=130" INT
+        trap "noted=129" HUP
+        trap "noted=143" TERM
+        "$@" && status=0 || status=$?
+        exit $((noted ? noted : status))' as_root "$@"
 }
 
 # stop_if_interrupted STATUS: ends the set-up as interrupted when a command that it waited for was ended by Ctrl-C or a
 # closing terminal. Where sudo runs the command on a terminal of its own (Debian's `use_pty`), Ctrl-C reaches the
-# command alone, and this shell learns of it only from the command's status.
+# command alone, and this shell learns of it only from the command's status (as_root).
 stop_if_interrupted() {
     case $1 in
     129) interrupted HUP ;;
@@ -90,16 +113,16 @@ apt_install() {
     # An install that was interrupted (by Ctrl-C, say) leaves packages half installed, which apt then refuses to go on
     # from until dpkg has finished them.
     if [[ -n $(dpkg --audit 2>/dev/null || true) ]]; then
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a >>"$log" 2>&1 || status=$?
+        as_root env DEBIAN_FRONTEND=noninteractive dpkg --configure -a >>"$log" 2>&1 || status=$?
         stop_if_interrupted "$status"
     fi
     status=0
-    "${sudo[@]}" apt-get update -qq >>"$log" 2>&1 || status=$?
+    as_root apt-get update -qq >>"$log" 2>&1 || status=$?
     stop_if_interrupted "$status"
     ((status == 0)) || say "some package lists could not be refreshed (see $log); trying with the others"
     status=0
     # A new machine may still be busy with its automatic updates, hence the wait for the lock.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -qq -y --no-install-recommends \
         -o DPkg::Lock::Timeout=600 "$@" >>"$log" 2>&1 || status=$?
     stop_if_interrupted "$status"
     ((status == 0)) || fail_with "$log" "could not install $*" /var/cache/apt/archives /usr "$cache"
@@ -134,54 +157,51 @@ install_wine32() {
     apt_install wine32:i386
 }
 
-# About how much room each step takes in the cache while it works, in MB, with some to spare: a 64-bit Wine prefix
-# takes 1.3 GB, a 32-bit one 0.6 GB, the kernel with its modules unpacked 0.5 GB, and a source package with its tree
-# up to 0.2 GB.
-space_for() {
-    case $1 in
-    wine/template-*) echo 1600 ;;
-    wine/win32-*) echo 800 ;;
-    vm) echo 700 ;;
-    *) echo 300 ;;
-    esac
-}
-
-# About how much of it the step keeps once it is done: the whole prefix, the kernel and its first archive (20 MB), a
-# source package with its tree, Node.js with its packages (0.2 GB), or a built library (up to 20 MB).
-space_kept() {
-    case $1 in
-    wine/template-*) echo 1300 ;;
-    wine/win32-*) echo 600 ;;
-    sources/* | node/*) echo 200 ;;
-    *) echo 50 ;;
-    esac
-}
-
 # Steps run in the background, each in a process group of its own, so that an interruption can end all that they
 # started (make, the compilers, Wine), and does not leave them writing on into folders that the next run starts afresh.
 # Ctrl-C on the terminal reaches this script alone, which ends them (interrupted, below).
 declare -A step_groups=()
 wine_step=''
 
-# in_own_group COMMAND...: runs COMMAND in the background, from this script's own shell in a process group of its own;
-# from a step, which is such a group already, in that group.
+# in_own_group COMMAND...: runs COMMAND in the background, in a process group of its own.
 in_own_group() {
-    if [[ $BASHPID == "$$" ]]; then
-        set -m
-        "$@" </dev/null 9>&- &
-        set +m
-        step_groups[$!]=1
-    else
-        "$@" </dev/null 9>&- &
-    fi
+    set -m
+    "$@" </dev/null 9>&- &
+    set +m
+    step_groups[$!]=1
 }
 
-# settled PID: waits for a job of in_own_group, and has its status.
+# group_ended GROUP: waits until no process of the process group GROUP is left. A step's program that takes the
+# signal and tidies up first (npm does) is waited for, for ten seconds, and then ended.
+group_ended() {
+    local tries=0
+    while kill -0 -- "-$1" 2>/dev/null && ((tries < 120)); do
+        ((++tries != 100)) || kill -KILL -- "-$1" 2>/dev/null || true
+        sleep 0.1
+    done
+}
+
+# settled PID...: waits for jobs of in_own_group that run at once, each with all that it started, and has the status of
+# the first that failed, whose id is then in failed_job. Once one has failed, the others are ended: they are no longer
+# needed, and the set-up says why the one failed once they are gone.
 settled() {
-    local status=0
-    wait "$1" || status=$?
-    unset 'step_groups[$1]'
-    return "$status"
+    local pending=("$@") id status job
+    failed_job=''
+    while ((${#pending[@]})); do
+        id=''
+        wait -n -p id "${pending[@]}" && status=0 || status=$?
+        # Without an id, wait was cut short by a signal, whose trap ends the steps.
+        [[ -n ${id:-} ]] || continue
+        group_ended "$id"
+        unset 'step_groups[$id]'
+        if ((status != 0)); then
+            failed_job=$id
+            end_steps
+            return "$status"
+        fi
+        for job in "${!pending[@]}"; do [[ ${pending[job]} != "$id" ]] || unset 'pending[job]'; done
+        pending=("${pending[@]}")
+    done
 }
 
 # end_wine PREFIX: ends the Wine that runs in PREFIX (its wineserver, with all its programs), if one does, and waits
@@ -191,16 +211,37 @@ end_wine() {
     WINEPREFIX=$1 wineserver -w 2>/dev/null || true
 }
 
-# interrupted SIGNAL: ends the steps under way and the Wine of the prefix that one was making, and then this script
-# by the same signal, as the scripts and make that started it expect.
-interrupted() {
+# end_steps: ends the steps under way, each with all that it started, the Wine of the prefix that one was making, and
+# the keep-alive of sudo's password, and waits until they are gone: nothing of the set-up outlives it, nor writes on
+# into folders that the next run starts afresh.
+end_steps() {
     local group
-    trap - INT TERM HUP
     for group in "${!step_groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
-    [[ -z ${keep_alive:-} ]] || kill "$keep_alive" 2>/dev/null || true
+    [[ -z ${keep_alive:-} ]] || kill -TERM "$keep_alive" 2>/dev/null || true
     [[ -z $wine_step ]] || end_wine "$wine_step"
-    for group in "${!step_groups[@]}"; do wait "$group" 2>/dev/null || true; done
-    say "interrupted; what was finished is kept, and the same command goes on from there"
+    for group in "${!step_groups[@]}"; do
+        wait "$group" 2>/dev/null || true
+        group_ended "$group"
+    done
+    step_groups=()
+    [[ -z ${keep_alive:-} ]] || wait "$keep_alive" 2>/dev/null || true
+    keep_alive=''
+}
+
+# on_exit: however this script ends, its steps end first.
+on_exit() { end_steps; }
+
+# interrupted SIGNAL: ends the steps under way, and then this script by the same signal, as the scripts and make that
+# started it expect. A closing terminal sends a second SIGHUP, and the scripts that wait for this one pass theirs on:
+# these may not cut the clean-up short, nor end what it runs (wineserver -k), so they are ignored from here on.
+interrupted() {
+    [[ -z ${ending:-} ]] || return 0
+    ending=1
+    trap '' INT TERM HUP
+    on_exit
+    trap - EXIT
+    say "interrupted; what was finished is kept, and the same command goes on from there" 2>&"$said_to" || true
+    trap - "$1"
     kill -"$1" $$
     exit $((128 + $(kill -l "$1"))) # where the signal was ignored when this script started
 }
@@ -212,32 +253,50 @@ step() {
     "${@:3}"
 }
 
-# provide FOLDER RECIPE [ARGUMENT...]: unless the cache has FOLDER, runs the recipe in an empty folder that takes that
-# name only once it is complete. Listing the steps to come, it names FOLDER instead, if it is still to be made.
-provide() {
-    local name=$1 folder=$cache/$1 log=$cache/logs/${1//\//-}.log
-    shift
-    if [[ -n ${listing:-} ]]; then
-        [[ -d $folder ]] || printf '%s\t%s\t%s\t%s\n' "$(space_for "$name")" "$(space_kept "$name")" "$cache" "$name"
-        return 0
-    fi
-    [[ ! -d $folder ]] || return 0
+# log_of STEP: the log of a step.
+log_of() { echo "$cache/logs/${1//\//-}.log"; }
 
-    say "preparing $name"
+# begin STEP: makes the step's folder afresh, under a name that it takes only once it is complete.
+begin() {
+    local folder=$cache/$1
+    say "preparing $1"
     if [[ -e $folder.partial ]]; then
         # The Wine of a prefix that an earlier run left half made may still be writing into it, for some seconds after
         # that run, and the prefix cannot be removed until it is gone.
-        [[ $name != wine/* ]] || end_wine "$folder.partial"
+        [[ $1 != wine/* ]] || end_wine "$folder.partial"
         rm -rf "$folder.partial"
     fi
-    need_space "$cache" "$(space_for "$name")" "preparing $name" "or set OSTRIVAN_CACHE to a folder on another disk"
     mkdir -p "$folder.partial"
-    [[ $name != wine/* || $BASHPID != "$$" ]] || wine_step=$folder.partial
-    # A job of its own, also because the shell ignores `set -e` in anything that stands left of `||`.
-    in_own_group step "$log" "$folder.partial" "$@"
-    settled $! || fail_with "$log" "could not prepare $name" "$cache"
-    wine_step=''
-    mv "$folder.partial" "$folder"
+}
+
+# start STEP RECIPE [ARGUMENT...]: runs the recipe in the step's folder, as a job of its own (the shell ignores `set -e`
+# in anything that stands left of `||`) in a process group of its own, with its output in the step's log.
+start() {
+    local folder=$cache/$1.partial
+    [[ $1 != wine/* ]] || wine_step=$folder
+    in_own_group step "$(log_of "$1")" "$folder" "${@:2}"
+}
+
+# finish STEP: gives the step's folder its name.
+finish() {
+    [[ $cache/$1.partial != "$wine_step" ]] || wine_step=''
+    mv "$cache/$1.partial" "$cache/$1"
+}
+
+# take STEP RECIPE [ARGUMENT...]: unless the cache has the folder STEP, makes it with the recipe.
+take() {
+    local needs lists
+    [[ ! -d $cache/$1 ]] || return 0
+    read -r needs _ <<<"$(step_room "$1")"
+    if [[ $1 == sources/* && ! -d $cache/apt/lists ]]; then
+        read -r lists _ <<<"$(step_room apt)"
+        needs=$((needs + lists))
+    fi
+    need_space "$cache" "$needs" "preparing $1" "or set OSTRIVAN_CACHE to a folder on another disk"
+    begin "$1"
+    start "$@"
+    settled $! || fail_with "$(log_of "$1")" "could not prepare $1" "$cache"
+    finish "$1"
 }
 
 # apt, pointed at a private source-package list so that the machine's own configuration stays as it is.
@@ -384,10 +443,135 @@ fetch_node_packages() {
     npm ci --force --ignore-scripts --no-audit --no-fund # --force: the Node.js in there is for Windows
 }
 
-# make_wine_template LOADER [ARCHITECTURE]: a prefix of win64 (the default) or win32, made by that width's loader.
+# A library whose recipe changed is built into a folder of a new name, since checkouts from before still use the old
+# one. The names are those of cmake/library_folders.txt, where the build looks for the libraries: PRESET/LIBRARY FOLDER.
+declare -A library_folder=()
+while read -r library folder; do library_folder[$library]=$folder; done <"$root/cmake/library_folders.txt"
+declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
+
+# build_library PRESET LIBRARY: builds LIBRARY with PRESET's compilers.
+build_library() {
+    local tools='' cc=gcc cxx=g++ openssl_target=''
+    case $1 in
+    win32 | win32test) tools=i686-w64-mingw32- openssl_target=mingw ;;
+    win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 ;;
+    linux) openssl_target=linux-$(uname -m) ;;
+    linux32) cxx='g++ -m32' ;;
+    esac
+    [[ -z $tools ]] || cc=${tools}gcc-posix cxx=${tools}g++-posix
+    "build_$2"
+}
+
+# steps_of PRESET: the steps that set up PRESET, in the order in which they are taken, one a line: how it runs (alone,
+# or with the one before it), its name, which is its folder in the cache and its row of the step table, and its recipe.
+steps_of() {
+    local preset=$1 libraries=() library package
+    case $preset in
+    wine)
+        echo "alone wine/${wine_template##*/} make_wine_template 64"
+        [[ -n $(why_no_32_bit) ]] || echo "alone wine/${wine_template32##*/} make_wine_template 32"
+        return
+        ;;
+    win32) libraries=(jsoncpp sqlite crypto) ;;
+    # The tested 32-bit build links the very libraries that ship, and adds what only the tests need.
+    win32test)
+        [[ -z $(why_no_32_bit) ]] || return 0 # scripts/configure.sh says why
+        steps_of win32
+        libraries=(minizip gtest)
+        ;;
+    win64) libraries=(jsoncpp sqlite crypto minizip gtest) ;;
+    linux) libraries=(tinyxml crypto gtest) ;;
+    linux32) libraries=(tinyxml) ;;
+    *) die "unknown preset '$preset'" ;;
+    esac
+    [[ $preset != win* ]] || echo "alone node/$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12) fetch_node_packages"
+    for library in "${libraries[@]}"; do
+        package=${source_package[$library]:-}
+        [[ -z $package ]] || echo "alone sources/$package fetch_source $package"
+    done
+    # The libraries build at once.
+    local how=alone
+    for library in "${libraries[@]}"; do
+        echo "$how $preset/${library_folder[$preset/$library]:-$library} build_library $preset $library"
+        how=with
+    done
+    [[ $preset != win64 && $preset != win32test ]] || steps_of wine
+    [[ $preset != linux32 ]] || echo "alone vm make_vm"
+}
+
+# plan PRESET...: the steps of the PRESETS that the cache lacks, each once; of steps that run at once, the first that
+# the cache lacks starts them.
+plan() {
+    local preset started='' how name recipe
+    for preset in "$@"; do steps_of "$preset"; done | awk '!seen[$2]++' | while read -r how name recipe; do
+        [[ $how == with ]] || started=''
+        [[ ! -d $cache/$name ]] || continue
+        how=with
+        [[ -n $started ]] || how=alone started=1
+        echo "$how $name $recipe"
+    done
+}
+
+# set_up PRESET...: takes the steps that the PRESETS lack, those that run at once together.
+set_up() {
+    local how name recipe batch=() steps
+    # Steps that run at once start together, once all of them are known: the plan is read first.
+    steps=$(plan "$@")
+    while read -r how name recipe; do
+        [[ -n $name ]] || continue
+        if [[ $how == with ]]; then
+            batch+=("$name $recipe")
+            continue
+        fi
+        ((${#batch[@]} == 0)) || take_batch "${batch[@]}"
+        batch=("$name $recipe")
+    done <<<"$steps"
+    ((${#batch[@]} == 0)) || take_batch "${batch[@]}"
+}
+
+# take_batch "STEP RECIPE"...: takes one step alone, or several at once.
+take_batch() {
+    local name recipe
+    if (($# > 1)); then
+        take_together "$@"
+        return
+    fi
+    read -r name recipe <<<"$1"
+    # shellcheck disable=SC2086 # the recipe and its arguments, words of this script's own
+    take "$name" $recipe
+}
+
+# take_together "STEP RECIPE"...: takes these steps at once, once their disk has the room for all of them together.
+take_together() {
+    local entry name recipe needs all=0 names=() jobs=() job
+    declare -A step_of=()
+    for entry in "$@"; do
+        read -r needs _ <<<"$(step_room "${entry%% *}")"
+        all=$((all + needs))
+        names+=("${entry%% *}")
+    done
+    need_space "$cache" "$all" "preparing $(printf '%s, ' "${names[@]:0:$# - 1}" | sed 's/, $//') and ${names[-1]} at once" \
+        "or set OSTRIVAN_CACHE to a folder on another disk"
+    for entry in "$@"; do
+        read -r name recipe <<<"$entry"
+        begin "$name"
+        # shellcheck disable=SC2086 # the recipe and its arguments, words of this script's own
+        start "$name" $recipe
+        jobs+=($!)
+        step_of[$!]=$name
+    done
+    if ! settled "${jobs[@]}"; then
+        name=${step_of[$failed_job]}
+        fail_with "$(log_of "$name")" "could not prepare $name" "$cache"
+    fi
+    for name in "${names[@]}"; do finish "$name"; done
+}
+
+# make_wine_template WIDTH: the Wine prefix of a width, win64 or win32, made by that width's loader.
 make_wine_template() {
-    local loader=$1
-    export WINEPREFIX=$PWD WINEARCH=${2:-win64}
+    local loader=$wine_loader64 architecture=win64
+    [[ $1 == 64 ]] || loader=$wine_loader32 architecture=win32
+    export WINEPREFIX=$PWD WINEARCH=$architecture
     "${wine_start[@]}" "$loader" wineboot --init
     "${wine_start[@]}" "$loader" winecfg -v win10
     wineserver -w
@@ -399,87 +583,48 @@ make_wine_template() {
     done
 }
 
-# A library whose recipe changed is built into a folder of a new name, since checkouts from before still use the old
-# one. The names are those of cmake/library_folders.txt, where the build looks for the libraries: PRESET/LIBRARY FOLDER.
-declare -A library_folder=()
-while read -r library folder; do library_folder[$library]=$folder; done <"$root/cmake/library_folders.txt"
-declare -A source_package=([jsoncpp]=libjsoncpp [sqlite]=sqlite3 [crypto]=openssl [tinyxml]=tinyxml [minizip]=zlib)
-
-# set_up_preset PRESET: sets up what PRESET needs; with listing set, lists the steps that it has still to take.
-set_up_preset() {
-    local preset=$1 tools='' cc=gcc cxx=g++ openssl_target libraries library jobs=() job failed=0
-    case $preset in
-    wine)
-        set_up_wine
-        return
-        ;;
-    win32) tools=i686-w64-mingw32- openssl_target=mingw libraries=(jsoncpp sqlite crypto) ;;
-    # The tested 32-bit build links the very libraries that ship, and adds what only the tests need.
-    win32test)
-        [[ -z $(why_no_32_bit) ]] || return 0 # scripts/configure.sh says why
-        set_up_preset win32
-        tools=i686-w64-mingw32- libraries=(minizip gtest)
-        ;;
-    win64) tools=x86_64-w64-mingw32- openssl_target=mingw64 libraries=(jsoncpp sqlite crypto minizip gtest) ;;
-    linux) openssl_target=linux-$(uname -m) libraries=(tinyxml crypto gtest) ;;
-    linux32) cxx='g++ -m32' libraries=(tinyxml) ;;
-    *) die "unknown preset '$preset'" ;;
-    esac
-
-    if [[ $preset == win* ]]; then
-        cc=${tools}gcc-posix cxx=${tools}g++-posix
-        provide "node/$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12)" fetch_node_packages
-    fi
-    for library in "${libraries[@]}"; do
-        local package=${source_package[$library]:-}
-        [[ -z $package ]] || provide "sources/$package" fetch_source "$package"
-        if [[ -n ${listing:-} ]]; then
-            provide "$preset/${library_folder[$preset/$library]:-$library}"
-        else
-            in_own_group provide "$preset/${library_folder[$preset/$library]:-$library}" "build_$library"
-            jobs+=($!)
-        fi
-    done
-    # A library that failed has said why; the others are waited for all the same, so that none builds on after the
-    # set-up has ended.
-    for job in "${jobs[@]}"; do settled "$job" || failed=1; done
-    ((failed == 0)) || exit 1
-    [[ $preset != win64 && $preset != win32test ]] || set_up_wine
-    [[ $preset != linux32 ]] || provide vm make_vm
-}
-
-# The Wine prefix templates of the installed Wine: 32-bit programs run in a 32-bit prefix, and also in a 64-bit one as
-# most users run them. scripts/wine-run.sh asks for them again when the Wine packages have changed since.
-set_up_wine() {
-    provide "wine/${wine_template##*/}" make_wine_template "$wine_loader64"
-    [[ -n $(why_no_32_bit) ]] || provide "wine/${wine_template32##*/}" make_wine_template "$wine_loader32" win32
-}
-
 # The steps that the presets of this run (OSTRIVAN_PRESETS, which scripts/configure.sh and the Makefile set) have still
-# to take: the cache's folders that they lack, in the order in which they are made, and the builds that follow.
-steps_to_come() {
-    local preset room
-    # Debian's packages take about 4 GB.
-    [[ -z $(missing_packages) ]] || printf '4000\t4000\t/usr\tpackages\n'
-    for preset in ${OSTRIVAN_PRESETS:-${run_presets[*]}}; do
-        listing=1 set_up_preset "$preset"
+# to take, as steps_to_come names them: the packages, the cache's folders that they lack, in the order in which they
+# are made, and the build of each preset after its steps.
+list_steps() {
+    local preset how name recipe needs keeps folder presets
+    read -ra presets <<<"${OSTRIVAN_PRESETS:-${run_presets[*]}}"
+    [[ -z $(missing_packages) ]] || list_step alone packages
+    for preset in "${presets[@]}"; do
+        plan "$preset" | while read -r how name recipe; do
+            [[ $name != sources/* || -d $cache/apt/lists ]] || list_step alone apt
+            list_step "$how" "$name"
+        done
         [[ -n ${OSTRIVAN_PRESETS:-} && $preset != wine ]] || continue
         [[ $preset != win32test || -z $(why_no_32_bit) ]] || continue
-        room=$(build_room "$preset")
-        printf '%s\t%s\t%s\t%s\n' "$room" "$room" "$root/build" "build/$preset"
+        list_step alone "$(build_step "$preset")" "$(build_room "$preset")"
     done | awk -F '\t' '!seen[$4]++'
 }
+list_step() { # list_step HOW STEP [NEEDS]: a line of steps_to_come
+    local needs keeps folder
+    read -r needs keeps folder <<<"$(step_room "$2")"
+    # What a build folder holds already counts towards its room.
+    [[ -z ${3:-} ]] || needs=$3 keeps=$3
+    printf '%s\t%s\t%s\t%s\t%s\n' "$needs" "$keeps" "$folder" "$2" "${1/alone/}"
+}
 if [[ ${1:-} == --steps ]]; then
-    steps_to_come
+    list_steps
     exit
 fi
 
+for preset in "$@"; do
+    [[ " win32 win64 win32test linux linux32 wine " == *" $preset "* ]] || die "unknown preset '$preset'"
+done
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
 refuse_others "$cache" "$cache/logs" "$cache/lock"
 make_folder "$cache/logs"
 exec 9>"$cache/lock"
 hand_over "$cache/lock"
 flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
+# A trap runs with the redirections of the command that it cut short (into a log, say): what it says goes where this
+# script's own errors go.
+exec {said_to}>&2
+trap on_exit EXIT
 trap 'interrupted INT' INT
 trap 'interrupted TERM' TERM
 trap 'interrupted HUP' HUP
@@ -491,4 +636,4 @@ if [[ $* != wine ]]; then
     install_wine32
     find_wine
 fi
-for preset in "$@"; do set_up_preset "$preset"; done
+set_up "$@"

@@ -5,7 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0 passes=0 machines=() host_path=$PATH
-unset OSTRIVAN_PRESETS # of the make target that runs this test
+unset OSTRIVAN_PRESETS OSTRIVAN_COMMAND OSTRIVAN_BUILD # of the make target that runs this test
 trap 'rm -rf "${machines[@]}"' EXIT
 
 check() { # check DESCRIPTION COMMAND...
@@ -71,15 +71,22 @@ FAKE
     # apt-get install [OPTION...] PACKAGE...: installs each package as version 1; Wine's brings its loader. With
     # FAKE_APT_FAILS, it fails as on a full disk, saying why on its standard error. apt-get update passes; with
     # FAKE_OFFLINE it can download no list, and says so as apt does, without failing. The set-up's own lists of source
-    # packages come as options before the command. FAKE_APT_INTERRUPTED=COMMAND plays Ctrl-C in that command, under
-    # sudo with Debian's `use_pty`: the command alone gets the signal and dies of it (an install half done), and sudo
-    # with it; the set-up only sees its status.
+    # packages come as options before the command. FAKE_APT_INTERRUPTED=COMMAND plays Ctrl-C in that command, on the
+    # terminal that apt runs on: its foreground process group gets SIGINT, which is the set-up's where apt runs on the
+    # user's terminal, and apt's alone where sudo gives it a terminal of its own. apt dies of it while it updates the
+    # lists; in its dpkg run, as the real one does, it takes the signal, finishes the run and ends with status 0.
     cat >"$machine/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 while [[ ${1:-} == -o ]]; do shift 2; done
 if [[ ${FAKE_APT_INTERRUPTED:-} == "$1" ]]; then
-    [[ $1 != install ]] || echo "wine64: half-installed" >"$FAKE_STATE/audit"
-    exec perl -e '$SIG{INT} = "DEFAULT"; kill INT => $$; sleep 5'
+    if [[ $1 == install ]]; then
+        trap ': >"$FAKE_STATE/apt_took_sigint"' INT
+        kill -INT 0
+    else
+        trap - INT
+        kill -INT 0
+        sleep 5
+    fi
 fi
 if [[ $1 == update ]]; then
     [[ -n ${FAKE_OFFLINE:-} ]] || exit 0
@@ -177,7 +184,9 @@ printf 'Filesystem 1048576-blocks Used Available Capacity Mounted on\nfake 10000
     "$(cat "$FAKE_STATE/free_mb")"
 FAKE
     # sudo, of a user who may run anything. With FAKE_SUDO_ASKS it asks for the password, on the terminal, as sudo does,
-    # and with FAKE_SUDO_WRONG is given three wrong ones.
+    # and with FAKE_SUDO_WRONG is given three wrong ones. As Debian's sudo does (`use_pty`), it runs the command on a
+    # terminal of its own, in a session of its own, which Ctrl-C on the user's terminal reaches instead of the user's
+    # processes; it passes on the TERM and HUP that it gets, and ends as the command ended, by its signal too.
     cat >"$machine/bin/sudo" <<'FAKE'
 #!/usr/bin/env bash
 if [[ -n ${FAKE_SUDO_ASKS:-} ]]; then
@@ -195,7 +204,23 @@ if [[ -n ${FAKE_SUDO_ASKS:-} ]]; then
     fi
 fi
 [[ $1 != -n ]] || shift
-exec "$@"
+exec perl -MPOSIX -MConfig -e '
+    my $command = fork() // die "fork: $!";
+    if ($command == 0) {
+        POSIX::setsid();
+        $SIG{$_} = "DEFAULT" for qw(INT TERM HUP);
+        exec @ARGV or exit 127;
+    }
+    $SIG{$_} = sub { kill $_[0] => $command } for qw(TERM HUP);
+    my $ended;
+    do { $ended = waitpid($command, 0) } until $ended == $command;
+    my $status = $?;
+    exit($status >> 8) unless $status & 127;
+    my $signal = (split " ", $Config{sig_name})[$status & 127];
+    $SIG{$signal} = "DEFAULT";
+    kill $signal => $$;
+    sleep 1;
+    exit(128 + ($status & 127));' "$@"
 FAKE
     # cmake --preset PRESET -DOSTRIVAN_CACHE:PATH=CACHE: a build folder configured with that cache.
     cat >"$machine/bin/cmake" <<'FAKE'
@@ -393,6 +418,13 @@ output=$("${plain[@]}" "$checkout/scripts/configure.sh" win64 2>&1)
 check "which later runs keep to, saying nothing of it (it said: $output)" \
     [ "$(grep -c 'win64 ' "$machine/state/cmake.log")" -eq 2 -a -z "$(grep anew <<<"$output")" ]
 
+# make clean removes the note of the cache with build/: the next run takes the default cache again, as make clean says.
+output=$(cd "$checkout" && "${plain[@]}" make clean 2>&1)
+check "make clean says that the next run uses the default cache (it said: $output)" grep -qx "==> this checkout was \
+configured with the cache $machine/cache: the next run uses the default cache $machine/home/.cache/ostrivan, unless \
+OSTRIVAN_CACHE names the other" <<<"$output"
+check "and removes build/" [ ! -e "$checkout/build" ]
+
 # Ctrl-C on the terminal reaches the set-up (the terminal's foreground process group, here one of its own), which ends
 # the steps under way, each in a group of its own, and the Wine of the prefix that it was making; the same command
 # then starts again cleanly. The set-up is started with Ctrl-C's signal as the terminal would leave it, not ignored.
@@ -455,19 +487,134 @@ status=$?
 check "a set-up that is ended ends the builds under way (it said: $(cat "$machine/output"))" \
     eval '[ $status -eq 143 ] && ! alive "$(cat "$FAKE_STATE/compiler")"'
 
-# Ctrl-C during the package install, where sudo gives apt a terminal of its own and the set-up sees only apt's end,
-# stops make. The install is finished first when the set-up runs again.
+# session_left SESSION: the processes of SESSION that still run.
+session_left() {
+    local stat fields
+    for stat in /proc/[0-9]*/stat; do
+        stat=$(cat "$stat" 2>/dev/null) || continue
+        read -ra fields <<<"${stat##*) }"
+        [[ ${fields[3]} != "$1" || ${fields[0]} == Z ]] || echo "${stat%% (*}"
+    done
+}
+
+# When make is killed, it passes the signal to its child alone (configure.sh), which passes it on to the set-up: make
+# ends only once the set-up has ended its steps, and nothing of it is left.
 new_machine
+made_but win64/jsoncpp
 copy_checkout
-output=$(FAKE_APT_INTERRUPTED=update make -C "$checkout" demo 2>&1)
-check "Ctrl-C while the package lists are refreshed stops make (it said: $output)" \
-    [ $? -ne 0 -a -z "$(grep 'building the service' <<<"$output")" ]
-check "before it installs anything (it said: $output)" eval '! grep -q "^install" "$FAKE_STATE/apt.log"'
-check "saying that it was interrupted (it said: $output)" grep -q '^==> interrupted' <<<"$output"
-output=$(FAKE_APT_INTERRUPTED=install "$checkout/scripts/setup.sh" 2>&1)
-check "so does Ctrl-C during the install (it said: $output)" [ $? -eq 130 ]
-output=$("$checkout/scripts/setup.sh" 2>&1)
-check "the next run finishes the interrupted install, then installs (it said: $output)" \
+mkdir -p "$OSTRIVAN_CACHE/sources/libjsoncpp/tree/"{include/json,src/lib_json}
+printf '#!/bin/sh\necho $$ >"$FAKE_STATE/compiler"\nexec sleep 60\n' >"$machine/bin/x86_64-w64-mingw32-g++-posix"
+chmod +x "$machine/bin/x86_64-w64-mingw32-g++-posix"
+setsid make -C "$checkout" demo >"$machine/output" 2>&1 &
+make_pid=$!
+within 30 [ -s "$FAKE_STATE/compiler" ] || echo "the set-up never reached the compiler" >>"$machine/output"
+kill -TERM "$make_pid"
+wait "$make_pid"
+check "a kill of make ends the set-up's builds before make ends (it said: $(cat "$machine/output"))" \
+    eval '! alive "$(cat "$FAKE_STATE/compiler")" && [ -z "$(session_left "$make_pid")" ]'
+check "and says once that the set-up was interrupted (it said: $(cat "$machine/output"))" \
+    [ "$(grep -c '^==> interrupted' "$machine/output")" -eq 1 ]
+
+# A closed terminal sends SIGHUP to the set-up, and a second one comes from the shell that it ran from: the second,
+# during the clean-up, may not keep the Wine of the prefix under way from being ended.
+new_machine
+made_but
+sed -i 's/^-k) kill/-k) sleep 1 \&\& kill/' "$machine/bin/wineserver" # so that the second comes while it works
+FAKE_WINEBOOT_HANGS=1 setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$root/scripts/setup.sh" win64 \
+    >"$machine/output" 2>&1 &
+setup=$!
+within 30 [ -s "$FAKE_STATE/wineboot" ] || echo "the set-up never reached wineboot" >>"$machine/output"
+kill -HUP -- "-$setup"
+sleep 0.3
+kill -HUP -- "-$setup"
+wait "$setup" 2>/dev/null # of a job that a signal ended, the shell would say so
+status=$?
+partial=$(echo "$OSTRIVAN_CACHE"/wine/template-*.partial)
+check "a closed terminal ends the set-up (it said: $(cat "$machine/output"))" [ $status -eq 129 ]
+check "and, in spite of the second SIGHUP, the Wine of the prefix that it was making" \
+    eval '! alive "$(server_of "$partial")" && [ -z "$(session_left "$setup")" ]'
+
+# npm takes the signal and tidies up before it ends: the set-up waits for it, and the same command, run at once, finds
+# nothing of it still at work.
+new_machine
+made_but "node/$lock_digest"
+cat >"$machine/bin/npm" <<'FAKE'
+#!/usr/bin/env bash
+echo $$ >"$FAKE_STATE/npm"
+[[ -n ${FAKE_NPM_SLOW:-} ]] || { mkdir node_modules && exit 0; }
+trap 'for i in 1 2 3 4 5 6 7 8; do : >"tidied.$i"; sleep 0.1; done; exit 1' TERM
+sleep 60 &
+wait
+FAKE
+FAKE_NPM_SLOW=1 interrupt_setup npm win64
+status=$?
+check "Ctrl-C in the node step stops the set-up (it said: $(cat "$machine/output"))" [ $status -eq 130 ]
+check "once npm has ended" eval '! alive "$(cat "$FAKE_STATE/npm")"'
+output=$("$root/scripts/setup.sh" win64 2>&1)
+check "the same command, run at once, passes (it said: $output)" [ $? -eq 0 -a -d "$OSTRIVAN_CACHE/node/$lock_digest" ]
+
+# Libraries build at once. Where one fails, the others are ended, and the set-up ends only once they are gone; the
+# failure is said once, also where two fail at once.
+for both in '' yes; do
+    new_machine
+    made_but win64/minizip win64/gtest
+    cat >"$machine/bin/x86_64-w64-mingw32-gcc-posix" <<FAKE
+#!/bin/sh
+echo \$\$ >"\$FAKE_STATE/minizip"
+[ -n "$both" ] || exec sleep 60
+while [ ! -e "\$FAKE_STATE/gtest" ]; do sleep 0.01; done
+echo "fatal error: No space left on device"
+exit 1
+FAKE
+    cat >"$machine/bin/x86_64-w64-mingw32-g++-posix" <<'FAKE'
+#!/bin/sh
+: >"$FAKE_STATE/gtest"
+while [ ! -s "$FAKE_STATE/minizip" ]; do sleep 0.01; done
+echo "fatal error: No space left on device"
+exit 1
+FAKE
+    chmod +x "$machine"/bin/x86_64-w64-mingw32-g*-posix
+    output=$("$root/scripts/setup.sh" win64 2>&1)
+    status=$?
+    check "a library that fails${both:+ with another} fails the set-up (it said: $output)" [ $status -eq 1 ]
+    check "which says it once (it said: $output)" [ "$(grep -c '^error: could not prepare' <<<"$output")" -eq 1 -a \
+        "$(grep -c '^==> the last lines of' <<<"$output")" -eq 1 ]
+    check "and ends the other library's build first" eval '! alive "$(cat "$FAKE_STATE/minizip")"'
+done
+
+# Ctrl-C during the package install stops make, where apt runs on the user's terminal and where sudo gives it one of
+# its own. In its dpkg run, apt finishes the run and ends with status 0: the set-up stops once it has returned. Where
+# this test runs as root, it plays the user with sudo as nobody.
+ways=(sudo)
+((EUID != 0)) || ways+=(root)
+for way in "${ways[@]}"; do
+    for command in update install; do
+        new_machine
+        copy_checkout
+        user=()
+        if [[ $way == sudo ]] && ((EUID == 0)); then
+            chown -R nobody: "$machine"
+            user=("${as_nobody[@]}")
+        fi
+        output=$(FAKE_APT_INTERRUPTED=$command setsid "${user[@]}" make -C "$checkout" demo 2>&1)
+        status=$?
+        check "Ctrl-C in apt-get $command, as $way, stops make (it said: $output)" \
+            [ $status -ne 0 -a -z "$(grep -E '^==> (preparing|building)' <<<"$output")" ]
+        check "saying once that it was interrupted (it said: $output)" [ "$(grep -c '^==> interrupted' <<<"$output")" -eq 1 ]
+        if [[ $command == update ]]; then
+            check "before it installs anything" eval '! grep -q "^install" "$FAKE_STATE/apt.log"'
+        else
+            check "once apt has finished its dpkg run" \
+                [ -e "$FAKE_STATE/apt_took_sigint" -a -n "$(grep '^install .*build-essential' "$FAKE_STATE/apt.log")" ]
+        fi
+    done
+done
+
+# An install that was cut short (by a kill, say) leaves packages half installed: the next run finishes them first.
+new_machine
+echo "wine64: half-installed" >"$FAKE_STATE/audit"
+output=$("$root/scripts/setup.sh" 2>&1)
+check "the next run finishes an interrupted install, then installs (it said: $output)" \
     [ "$(grep -o '^[a-z]*' "$FAKE_STATE/apt.log" | head -n 2 | tr '\n' ' ')" = "configure install " ]
 
 # A failed build shows the last lines of its log whole, and the first error, which comes long before them.
@@ -609,6 +756,29 @@ if ((EUID == 0)); then
         SUDO_USER=nobody "$checkout/scripts/setup.sh" 2>&1)
     check "through sudo, root's own cache stays root's: $(find "$machine/root" ! -user root)" \
         [ -d "$machine/root/.cache/ostrivan/probe" -a -z "$(find "$machine/root" ! -user root)" ]
+
+    # Root itself in a checkout that its owner configured takes the owner's cache for none of its own: it refuses, and
+    # names the command to run as the owner, or, to install the packages alone, uses root's own cache and says so.
+    new_machine
+    copy_checkout nobody
+    owners=$machine/owners-cache
+    mkdir -p "$owners" "$checkout/build" "$machine/root"
+    echo "$owners" >"$checkout/build/cache"
+    chown -R nobody: "$owners" "$checkout/build"
+    as_root_itself=(env -u OSTRIVAN_CACHE -u XDG_CACHE_HOME -u SUDO_UID -u SUDO_USER HOME="$machine/root")
+    output=$(cd "$checkout" && "${as_root_itself[@]}" OSTRIVAN_COMMAND="make -C $checkout demo" \
+        scripts/configure.sh win64 2>&1)
+    check "root refuses to use the cache of the user who configured the checkout (it said: $output)" grep -qx \
+        "error: this checkout is configured with nobody's cache $owners, in which root would leave files that nobody \
+could not remove: run the command as nobody instead (\`runuser -u nobody -- make -C $checkout demo\`)" <<<"$output"
+    output=$("${as_root_itself[@]}" "$checkout/scripts/wine-run.sh" "$machine/programs" "$machine/programs/x64.exe" 2>&1)
+    check "and so do the programs that it would run there (it said: $output)" \
+        grep -q "^error: this checkout is configured with nobody's cache" <<<"$output"
+    output=$("${as_root_itself[@]}" "$checkout/scripts/setup.sh" 2>&1)
+    check "installing the packages, it uses its own cache and says so (it said: $output)" grep -qx "==> this checkout \
+is configured with nobody's cache $owners: root uses its own, $machine/root/.cache/ostrivan" <<<"$output"
+    check "and leaves nothing of root's in the user's cache: $(find "$owners" ! -user nobody)" \
+        [ -z "$(find "$owners" ! -user nobody)" -a ! -s "$machine/state/cmake.log" -a -d "$machine/root/.cache/ostrivan/logs" ]
 
     for folder in build cache; do
         new_machine
