@@ -271,16 +271,16 @@ sources/openssl    cache      90     81
 sources/*          cache       6      5
 wine/template-*    cache    1350   1270
 wine/win32-*       cache     650    590
-vm                 cache     700     50
+vm                 cache     550     15
 build/win64        build     600    600
 build/win64-demo   build     170    170
 build/win32test    build     550    550
-build/linux        build     200    200
+build/linux        build     180    180
 build/win32        build      60     60
-build/linux32      build      50     50
-win32/crypto-asm   cache     115     10
-*/crypto           cache      25     12
-*/sqlite           cache      30      3
+build/linux32      build      11     11
+win32/crypto-asm   cache     110     10
+*/crypto           cache      30     13
+*/sqlite           cache      28      3
 */*                cache       3      2
 '
 

@@ -33,7 +33,7 @@ fi
 # What the folder holds already counts towards the room that its build takes, but every build keeps a little room for
 # the files that it replaces.
 needed=$(build_room "$1")
-need_space "$root/build" $((needed > 50 ? needed : 50)) "building $1"
+need_space "$root/build" $((needed > 10 ? needed : 10)) "building $1"
 configured_with=$(sed -n 's/^OSTRIVAN_CACHE:[A-Z]*=//p' "build/$1/CMakeCache.txt" 2>/dev/null || true)
 if [[ ! -f build/$1/build.ninja || $configured_with != "$cache" ]]; then
     [[ ! -f build/$1/build.ninja || -n ${announced:-} ]] || say "configuring build/$1 anew for the cache $cache"

@@ -330,7 +330,7 @@ echo 200 >"$machine/state/free_mb"
 output=$("$root/scripts/setup.sh" win64 2>&1)
 check "a step that needs more room than the disk has fails before it starts" [ $? -ne 0 -a "$(templates_made)" -eq 0 ]
 check "it says how much room it needs, and where (it said: $output)" grep -Eq "^error: preparing \
-wine/template-[0-9a-f]+ needs about 1.6 GB free on the disk of $OSTRIVAN_CACHE, which has 200 MB(;| ).*: free about \
+wine/template-[0-9a-f]+ needs about 1.4 GB free on the disk of $OSTRIVAN_CACHE, which has 200 MB(;| ).*: free about \
 [0-9.]+ GB there" <<<"$output"
 rm "$machine/state/free_mb"
 output=$(FAKE_DISK_FILLS=1 "$root/scripts/setup.sh" win64 2>&1)
@@ -347,40 +347,46 @@ check "a build that needs more room than its folder's disk has is not started (i
 building win64 needs about [0-9]+ MB free on the disk of $checkout/build, which has 200 MB" <<<"$output"
 
 # One refusal names the room that all the steps that the run has still to take on that disk need, as well as the next
-# one's, so that freeing it once is enough. Here they are the templates (1.6 GB to make, of which 1.3 GB stay; the
-# 32-bit one 0.8 and 0.6 GB, where it is made), the 64-bit build (0.6 GB), and for linux32 a source package (0.3 and
-# 0.2 GB), a library (0.3 GB and 50 MB), the virtual machine (0.7 GB and 50 MB) and a build (50 MB). They need the most
-# while the virtual machine is made: 2.9 GB, or 3.5 GB with the 32-bit template. A failure through make is said once.
+# one's, so that freeing it once is enough. Here they are, as MB to make and MB kept: the templates (1350 and 1270; the
+# 32-bit one 650 and 590, where it is made), the 64-bit build (600), and for linux32 the lists of source packages (60
+# and 55), a source package (6 and 5), a library (3 and 2), the virtual machine (550 and 15) and a build (50). They
+# need the most while the virtual machine is made: 2.5 GB, or 3.1 GB with the 32-bit template. A failure through make
+# is said once.
 new_machine
 made_but
 copy_checkout
 echo 150 >"$machine/state/free_mb"
-steps=6 total="2.9 GB" lacking="2.7 GB"
-[[ $runs_i386 != yes ]] || steps=7 total="3.5 GB" lacking="3.3 GB"
+steps=7 total="2.5 GB" lacking="2.3 GB"
+[[ $runs_i386 != yes ]] || steps=8 total="3.1 GB" lacking="2.9 GB"
 output=$(cd "$checkout" && OSTRIVAN_PRESETS="win64 linux32" scripts/setup.sh win64 2>&1)
 check "a refusal names the room that the steps to come need together (it said: $output)" grep -q "^error: preparing \
-wine/template-[0-9a-f]* needs about 1.6 GB free on the disk of $OSTRIVAN_CACHE, which has 150 MB; the $steps steps \
+wine/template-[0-9a-f]* needs about 1.4 GB free on the disk of $OSTRIVAN_CACHE, which has 150 MB; the $steps steps \
 that this run has still to take there, this one among them, need about $total together: free about $lacking there, \
 or set OSTRIVAN_CACHE to a folder on another disk, then run the same command again$" <<<"$output"
 output=$(make -C "$checkout" demo 2>&1)
 check "a failed set-up through make is said once (it said: $output)" \
     [ "$(grep -c '^error:' <<<"$output")" -eq 1 -a -z "$(grep -F '"$1"' <<<"$output")" ]
 check "by the step that failed (it said: $output)" grep -q '^error: preparing wine/template-' <<<"$output"
-# The shipped files take the 32-bit Windows preset's three libraries (0.3 GB to make, 50 MB kept) and its build
-# (0.1 GB), then linux32's steps: 1.2 GB in all, the most while the virtual machine is made.
+# The shipped files take the 32-bit Windows preset's three libraries, built at once (3, 28 and 110 MB to make; 2, 3 and
+# 10 kept) and its build (60), then linux32's steps: 687 MB in all, the most while the virtual machine is made.
+echo 100 >"$machine/state/free_mb"
 output=$(make -C "$checkout" package 2>&1)
 check "make names the presets of its target, and the refusal the room of all their steps (it said: $output)" \
-    grep -q "^error: preparing win32/[a-z-]* needs about 300 MB free on the disk of $OSTRIVAN_CACHE, which has 150 MB; \
-the 8 steps that this run has still to take there, this one among them, need about 1.2 GB together: free about 1.1 GB \
-there" <<<"$output"
+    grep -q "^error: preparing win32/jsoncpp-relative, win32/sqlite and win32/crypto-asm at once needs about 141 MB \
+free on the disk of $OSTRIVAN_CACHE, which has 100 MB; the 9 steps that this run has still to take there, this one \
+among them, need about 687 MB together: free about 587 MB there" <<<"$output"
 rm "$machine/state/free_mb"
 "$root/scripts/setup.sh" win64 >/dev/null 2>&1
 echo 150 >"$machine/state/free_mb"
 output=$(cd "$checkout" && OSTRIVAN_PRESETS="win64 linux32" scripts/configure.sh win64 2>&1)
 check "so does a build's refusal, with the steps after the build (it said: $output)" grep -q "^error: building win64 \
-needs about 600 MB free on the disk of $checkout/build, which has 150 MB; the 5 steps that this run has still to take \
-there, this one among them, need about 1.6 GB together: free about 1.4 GB there, then run the same command again$" \
+needs about 600 MB free on the disk of $checkout/build, which has 150 MB; the 6 steps that this run has still to take \
+there, this one among them, need about 1.2 GB together: free about 1.1 GB there, then run the same command again$" \
     <<<"$output"
+# The demo builds its own programs alone, which take less room than the whole 64-bit build.
+output=$(make -C "$checkout" demo 2>&1)
+check "the demo's build asks for the room of its own programs (it said: $output)" \
+    grep -q "^error: building win64 needs about 170 MB free on the disk of $checkout/build, which has 150 MB" <<<"$output"
 
 # A checkout keeps the cache that it was configured with: a later run without OSTRIVAN_CACHE uses it, and makes nothing
 # in the default cache. When OSTRIVAN_CACHE names another, the run says that the build folders are configured anew, and
