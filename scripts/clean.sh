@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Removes what the builds made in the checkout: build/, dist/ and the link to the compile commands. The note of the cache
-# that the checkout was configured with goes with build/, so the next run takes the default cache again: said here.
+# Removes what the builds made in the checkout: build/, dist/ and the link to the compile commands. The note of the
+# cache that the checkout was configured with goes with build/, so the next run takes the default cache again: said
+# here.
 set -euo pipefail
 cleaning=1
 source "$(dirname "$0")/common.sh"

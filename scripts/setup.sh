@@ -484,7 +484,8 @@ steps_of() {
     linux32) libraries=(tinyxml) ;;
     *) die "unknown preset '$preset'" ;;
     esac
-    [[ $preset != win* ]] || echo "alone node/$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12) fetch_node_packages"
+    [[ $preset != win* ]] ||
+        echo "alone node/$(sha256sum <"$root/napi_modules/package-lock.json" | cut -c1-12) fetch_node_packages"
     for library in "${libraries[@]}"; do
         package=${source_package[$library]:-}
         [[ -z $package ]] || echo "alone sources/$package fetch_source $package"
@@ -543,14 +544,15 @@ take_batch() {
 
 # take_together "STEP RECIPE"...: takes these steps at once, once their disk has the room for all of them together.
 take_together() {
-    local entry name recipe needs all=0 names=() jobs=() job
+    local entry name recipe needs all=0 names=() jobs=() listed
     declare -A step_of=()
     for entry in "$@"; do
         read -r needs _ <<<"$(step_room "${entry%% *}")"
         all=$((all + needs))
         names+=("${entry%% *}")
     done
-    need_space "$cache" "$all" "preparing $(printf '%s, ' "${names[@]:0:$# - 1}" | sed 's/, $//') and ${names[-1]} at once" \
+    listed=$(printf '%s, ' "${names[@]:0:$# - 1}")
+    need_space "$cache" "$all" "preparing ${listed%, } and ${names[-1]} at once" \
         "or set OSTRIVAN_CACHE to a folder on another disk"
     for entry in "$@"; do
         read -r name recipe <<<"$entry"

@@ -386,7 +386,8 @@ there, this one among them, need about 1.2 GB together: free about 1.1 GB there,
 # The demo builds its own programs alone, which take less room than the whole 64-bit build.
 output=$(make -C "$checkout" demo 2>&1)
 check "the demo's build asks for the room of its own programs (it said: $output)" \
-    grep -q "^error: building win64 needs about 170 MB free on the disk of $checkout/build, which has 150 MB" <<<"$output"
+    grep -q "^error: building win64 needs about 170 MB free on the disk of $checkout/build, which has 150 MB" \
+    <<<"$output"
 
 # A checkout keeps the cache that it was configured with: a later run without OSTRIVAN_CACHE uses it, and makes nothing
 # in the default cache. When OSTRIVAN_CACHE names another, the run says that the build folders are configured anew, and
@@ -606,7 +607,8 @@ for way in "${ways[@]}"; do
         status=$?
         check "Ctrl-C in apt-get $command, as $way, stops make (it said: $output)" \
             [ $status -ne 0 -a -z "$(grep -E '^==> (preparing|building)' <<<"$output")" ]
-        check "saying once that it was interrupted (it said: $output)" [ "$(grep -c '^==> interrupted' <<<"$output")" -eq 1 ]
+        check "saying once that it was interrupted (it said: $output)" \
+            [ "$(grep -c '^==> interrupted' <<<"$output")" -eq 1 ]
         if [[ $command == update ]]; then
             check "before it installs anything" eval '! grep -q "^install" "$FAKE_STATE/apt.log"'
         else
@@ -777,14 +779,16 @@ if ((EUID == 0)); then
     check "root refuses to use the cache of the user who configured the checkout (it said: $output)" grep -qx \
         "error: this checkout is configured with nobody's cache $owners, in which root would leave files that nobody \
 could not remove: run the command as nobody instead (\`runuser -u nobody -- make -C $checkout demo\`)" <<<"$output"
-    output=$("${as_root_itself[@]}" "$checkout/scripts/wine-run.sh" "$machine/programs" "$machine/programs/x64.exe" 2>&1)
+    output=$("${as_root_itself[@]}" "$checkout/scripts/wine-run.sh" "$machine/programs" "$machine/programs/x64.exe" \
+        2>&1)
     check "and so do the programs that it would run there (it said: $output)" \
         grep -q "^error: this checkout is configured with nobody's cache" <<<"$output"
     output=$("${as_root_itself[@]}" "$checkout/scripts/setup.sh" 2>&1)
     check "installing the packages, it uses its own cache and says so (it said: $output)" grep -qx "==> this checkout \
 is configured with nobody's cache $owners: root uses its own, $machine/root/.cache/ostrivan" <<<"$output"
     check "and leaves nothing of root's in the user's cache: $(find "$owners" ! -user nobody)" \
-        [ -z "$(find "$owners" ! -user nobody)" -a ! -s "$machine/state/cmake.log" -a -d "$machine/root/.cache/ostrivan/logs" ]
+        [ -z "$(find "$owners" ! -user nobody)" -a ! -s "$machine/state/cmake.log" -a \
+            -d "$machine/root/.cache/ostrivan/logs" ]
 
     for folder in build cache; do
         new_machine
