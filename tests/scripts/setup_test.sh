@@ -349,7 +349,7 @@ building win64 needs about [0-9]+ MB free on the disk of $checkout/build, which 
 # One refusal names the room that all the steps that the run has still to take on that disk need, as well as the next
 # one's, so that freeing it once is enough. Here they are, as MB to make and MB kept: the templates (1350 and 1270; the
 # 32-bit one 650 and 590, where it is made), the 64-bit build (600), and for linux32 the lists of source packages (60
-# and 55), a source package (6 and 5), a library (3 and 2), the virtual machine (550 and 15) and a build (50). They
+# and 55), a source package (6 and 5), a library (3 and 2), the virtual machine (550 and 15) and a build (11). They
 # need the most while the virtual machine is made: 2.5 GB, or 3.1 GB with the 32-bit template. A failure through make
 # is said once.
 new_machine
