@@ -53,17 +53,15 @@ become_root() {
 }
 
 # as_root COMMAND...: runs COMMAND as root, through sudo where this script is not root. Where sudo gives the command a
-# terminal of its own (Debian's `use_pty`), Ctrl-C on the user's terminal reaches the command alone. apt, in its dpkg
-# run, puts a terminal that it reads from into raw mode, so that Ctrl-C is no signal at all but a key for dpkg, and
-# then finishes the run and ends with status 0 as if nothing had happened. So the command reads nothing from a
-# terminal, and a shell beside it notes the signals that come and, once it has returned, ends as the signal would have
-# ended it.
+# terminal of its own (Debian's `use_pty`), Ctrl-C on the user's terminal reaches the command alone, and apt, in its
+# dpkg run, takes it, finishes the run and ends with status 0 as if nothing had happened. So a shell beside the command
+# notes the signals that come, and once the command has returned ends as the signal would have ended it.
 as_root() {
     "${sudo[@]}" bash -c 'noted=0
         trap "noted=130" INT
         trap "noted=129" HUP
         trap "noted=143" TERM
-        "$@" </dev/null && status=0 || status=$?
+        "$@" && status=0 || status=$?
         exit $((noted ? noted : status))' as_root "$@"
 }
 
