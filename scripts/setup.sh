@@ -54,15 +54,24 @@ become_root() {
 
 # as_root COMMAND...: runs COMMAND as root, through sudo where this script is not root. Where sudo gives the command a
 # terminal of its own (Debian's `use_pty`), Ctrl-C on the user's terminal reaches the command alone, and apt, in its
-# dpkg run, takes it, finishes the run and ends with status 0 as if nothing had happened. So a shell beside the command
-# notes the signals that come, and once the command has returned ends as the signal would have ended it.
+# dpkg run, takes it, finishes the run and ends with status 0 as if nothing had happened. So a program beside the
+# command notes the signals that come and, once the command has returned, ends as the signal would have ended it. It
+# sets its own handlers (a shell could not, for a signal that it was started ignoring) and gives the command the
+# signals' own.
 as_root() {
-    "${sudo[@]}" bash -c 'noted=0
-        trap "noted=130" INT
-        trap "noted=129" HUP
-        trap "noted=143" TERM
-        "$@" && status=0 || status=$?
-        exit $((noted ? noted : status))' as_root "$@"
+    "${sudo[@]}" perl -e '
+        my $noted = 0;
+        my %status = (INT => 130, HUP => 129, TERM => 143);
+        for my $signal (keys %status) { $SIG{$signal} = sub { $noted ||= $status{$signal} } }
+        my $command = fork() // die "fork: $!";
+        if ($command == 0) {
+            $SIG{$_} = "DEFAULT" for keys %status;
+            exec @ARGV or die "$ARGV[0]: $!";
+        }
+        my $ended;
+        do { $ended = waitpid($command, 0) } until $ended == $command;
+        exit $noted if $noted;
+        exit($? & 127 ? 128 + ($? & 127) : $? >> 8);' "$@"
 }
 
 # stop_if_interrupted STATUS: ends the set-up as interrupted when a command that it waited for was ended by Ctrl-C or a
