@@ -7,7 +7,10 @@
 #include "common/access_list.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/json.h"
 #include "common/text.h"
+#include "features/drive_details/module/glorvin.h"
+#include "interfaces/feature/feature_ids.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/portable/tcg_portable_drive.h"
@@ -152,6 +155,45 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
     // benchmark's program again and again ends those runs, so that the test fails rather than hangs.
     EXPECT_TRUE(ComesBackSoon([&] { host.reset(); }, [] { ProgramRuns(L"diskspd.exe", /*end=*/true); },
                               std::chrono::seconds(60)));
+}
+
+// One user asks for classification after classification, under two client names, while the first scan cannot end: only
+// as many starts wait as one user may have, whatever the names, and another user's start still finds its place. A
+// cancel ends them all and tells each asker whose scan or start it ends, of either user.
+TEST_F(HostileClient, AUsersFloodOfClassificationsTakesOnlyItsShareAndACancelTellsEveryAsker) {
+    std::atomic<const wchar_t*> user = L"S-1-5-21-7000-1001";
+    ASSERT_TRUE(host.emplace([&](DWORD) { return std::wstring(user.load()); }).AwaitStartUp());
+    UiClient ours("Ours");
+    ours.Register();
+    user = L"S-1-5-21-7000-1002";
+    UiClient theirs("Theirs");
+    UiClient alsoTheirs("AlsoTheirs");
+    theirs.Register();
+    alsoTheirs.Register();
+    const std::string guid = features::kDriveDetails.guid;
+    const std::string start = R"({"DD_CMD_TYPE":5,"DD_DRIVE_LETTER":"C:\\"})";
+    // Each client of a user hears the replies to all of that user's clients.
+    const auto reply = [&](UiClient& client) { return ParseJson(client.Next(guid)).value()["RESP_TYPE"].asInt(); };
+
+    computer.clock.Stop();  // no scan ends
+    theirs.Push(guid, start);
+    ASSERT_EQ(reply(theirs), 5);
+    for (size_t i = 0; i < drive_details::kMostHeldStartsOfAUser; ++i) {
+        (i % 2 ? theirs : alsoTheirs).Push(guid, start);
+        ASSERT_EQ(reply(theirs), 5) << i;
+    }
+    alsoTheirs.Push(guid, start);
+    EXPECT_EQ(reply(theirs), 9) << "the bound is their user's, not a name's";
+    user = L"S-1-5-21-7000-1001";
+    ours.Push(guid, start);
+    EXPECT_EQ(reply(ours), 5);
+
+    user = L"S-1-5-21-7000-1002";
+    theirs.Push(guid, R"({"DD_CMD_TYPE":6})");
+    EXPECT_EQ(reply(ours), 7) << "our start was ended";
+    EXPECT_EQ(reply(theirs), 7);
+    EXPECT_EQ(reply(theirs), 7) << "the other name's starts were ended, and the canceller is answered too";
+    computer.clock.Run(1000);
 }
 
 }  // namespace
