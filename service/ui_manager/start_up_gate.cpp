@@ -1,6 +1,7 @@
 #include "service/ui_manager/start_up_gate.h"
 
 #include "common/log.h"
+#include "common/log_asker.h"
 #include "common/request_asker.h"
 
 namespace ostrivan {
@@ -17,7 +18,11 @@ StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, 
             return Passage::kFull;
         }
     }
-    held_.push_back(std::move(held));
+    // What waits is run by whoever opens the gate: its lines still count for whom it waited.
+    held_.push_back([asker = BoundLogAsker(), held = std::move(held)](bool startedUp) {
+        const BindLogAsker bound(asker);
+        held(startedUp);
+    });
     return Passage::kHeld;
 }
 

@@ -1,10 +1,15 @@
 #include <map>
 
+#include "common/access_list.h"
 #include "common/json.h"
+#include "common/log.h"
+#include "common/log_asker.h"
+#include "common/request_asker.h"
 #include "common/scan_lock.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "interfaces/service/feature_manager.h"
+#include "log/logger/line_budget.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/nvme/nvme_drive.h"
 #include "sim/power.h"
@@ -127,6 +132,35 @@ TEST_F(Scan, DuringTheStartUpJobsTakeOnlySoManyPlacesAndTheOthersAreAnswered) {
     auto& power = computer.Component<sim::Power>();
     EXPECT_TRUE(test::Eventually([&] { return power.restarts == static_cast<int>(kMostWaitingRequestsOfAUser); }));
     EXPECT_THAT(Logged(), HasSubstr("Refused a request, since 64 of its user or 256 in all wait for the start-up"));
+}
+
+// A job that a client asked for during the start-up runs only once it has ended, on the thread that ends it: its lines
+// still count against that client's user, not as the service's own.
+TEST_F(Scan, AJobThatWaitedForTheStartUpCountsForItsClientsUser) {
+    using logger::LineBudget;
+    computer.Add<sim::SataDrive>();
+    const auto filled = computer.clock.Ticks();
+    {
+        const ScanLock lock;
+        host.emplace();
+        ui.Register();
+        ASSERT_EQ(ui.Call("refresh"), "");
+        // The user's budget for the minute is used up meanwhile.
+        const BindLogAsker user(LogAskerOfSid(ProcessUserSid(GetCurrentProcessId()).c_str(), kNoOrigin));
+        for (uint64_t i = 0; i <= LineBudget::kLinesAMinute; ++i) LOG_INFO(L"A line of the client's user, " << i);
+    }
+    ui.NextEvent("initDone");
+    EXPECT_EQ(ui.NextEvent("refreshDone")["success"], true);
+    ASSERT_LT(computer.clock.Ticks() - filled, LineBudget::kInterval) << "the budget's minute is still the one used up";
+    EXPECT_EQ(TimesLogged("[TOTAL DISK COUNT : 1]"), 1u) << "the start-up's own scan, and not the refresh";
+
+    // What the budget held back is counted when its minute has passed, before the next line of anyone's.
+    computer.clock.Advance(LineBudget::kInterval);
+    LOG_INFO(L"The service's own line a minute later");
+    const std::string log = Logged();
+    const size_t count = log.find("more over the budget since the last)");
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_LT(count, log.find("The service's own line a minute later"));
 }
 
 }  // namespace
