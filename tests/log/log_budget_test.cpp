@@ -1,5 +1,6 @@
 // Every line that a client causes counts against its user's budget, wherever it is written, and past the budget is
 // counted, never dropped unsaid; the service's own lines and other users' are not held back by it.
+#include <optional>
 #include <string_view>
 
 #include "common/log.h"
@@ -8,6 +9,7 @@
 #include "common/request_context.h"
 #include "common/text.h"
 #include "log/logger/line_budget.h"
+#include "sim/computer.h"
 #include "tests/log/counted_log.h"
 
 namespace ostrivan {
@@ -81,6 +83,41 @@ TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest)
                                   std::to_string(kFlood - c.written - 1) + " more over the budget since the last)";
         EXPECT_EQ(Lines(count, true), 1u) << c.textSize;
         EXPECT_EQ(Lines("A's next line"), next + 1);
+    }
+}
+
+// A room's minute ends once the clock has gone a minute on, or has started again, as a later test's computer's does:
+// the first line of anyone's after it brings what the room held back, with its count, and the user's budget is whole
+// again.
+TEST_F(LogBudget, AMinuteEndsWhenTheClockHasGoneOnOrStartedAgain) {
+    const RequestContext flooder = ClientOf(L"S-1-5-21-10-20-30-5001", 1);
+    const std::string flood = "a flooding user's line";
+    for (const bool clockStartsAgain : {false, true}) {
+        SCOPED_TRACE(clockStartsAgain ? "the clock starts again" : "the clock goes on");
+        computer.clock.Advance(minutes(2));
+        const size_t before = Lines(flood);
+        {
+            const BindRequest request(flooder);
+            for (uint64_t i = 0; i < LineBudget::kLinesAMinute + 3; ++i) Write(L"a flooding user's line");
+        }
+        EXPECT_EQ(Lines(flood), before + LineBudget::kLinesAMinute);
+
+        std::optional<sim::Computer> later;
+        if (clockStartsAgain) {
+            later.emplace();
+        } else {
+            computer.clock.Advance(LineBudget::kInterval);
+        }
+        Write(L"the service's next line");
+        const std::string log = Logged();
+        const size_t count = log.rfind(flood + " (and 2 more over the budget since the last)");
+        ASSERT_NE(count, std::string::npos);
+        EXPECT_LT(count, log.rfind("the service's next line"));
+        {
+            const BindRequest request(flooder);
+            Write(L"the flooding user's first line of a new minute");
+        }
+        EXPECT_EQ(Lines("the flooding user's first line of a new minute"), clockStartsAgain ? 2u : 1u);
     }
 }
 
