@@ -124,6 +124,14 @@ TEST_F(Scan, DuringTheStartUpJobsTakeOnlySoManyPlacesAndTheOthersAreAnswered) {
         const ScanLock lock;
         host.emplace();
         ui.Register();
+        // The clients whose user is not known have used up their budget: the refusal is the budget of this client's
+        // user.
+        {
+            const BindLogAsker unknown(LogAsker::OfUnknown());
+            for (uint64_t i = 0; i <= logger::LineBudget::kLinesAMinute; ++i) {
+                LOG_INFO(L"An unknown client's line " << i);
+            }
+        }
         for (size_t i = 0; i <= kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(ui.Call("doReboot"), "");
         EXPECT_EQ(WriteJson(ui.NextEvent("doReboot")["reply"]), "{\"error\":\"failed\"}\n");
         EXPECT_EQ(ui.Query("queryState")["state"], "starting");
