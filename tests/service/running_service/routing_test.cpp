@@ -15,6 +15,7 @@
 #include "interfaces/feature/feature.h"
 #include "interfaces/outside/service_pipe.h"
 #include "interfaces/service/feature_manager.h"
+#include "log/logger/line_budget.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/services.h"
 #include "sim/sessions.h"
@@ -440,7 +441,7 @@ private:
 void Flood(sim::TestClock& clock, const test::UiClient& asker, int count, size_t size, size_t refusals,
            const std::function<std::string()>& logged) {
     constexpr char kRefused[] = "Dropping messages for ";
-    clock.Advance(std::chrono::minutes(1));
+    clock.Advance(logger::LineBudget::kInterval);
     const size_t before = Times(logged(), kRefused);
     asker.Push(kDashboard.guid, FloodOf(count, size));
     ASSERT_TRUE(test::Eventually([&] { return Times(logged(), kRefused) >= before + refusals; }));
