@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 namespace ostrivan {
 
@@ -23,22 +24,28 @@ void ClientProcesses::Note(const UserKey& user, DWORD process) {
 void ClientProcesses::Note(const UserKey& user, DWORD process, Handle opened) {
     if (!user.IsKnown()) return;
     const std::lock_guard lock(mutex_);
+    Keep(user, process, std::move(opened));
+}
+
+ClientProcesses::Process* ClientProcesses::Keep(const UserKey& user, DWORD process, Handle opened) {
     const auto known = users_.find(user);
     if (known != users_.end()) {
         const auto kept = known->second.processes.find(process);
         if (kept != known->second.processes.end()) {
             kept->second->lastNoted = known->second.lastNoted = ++notes_;
-            return;
+            return kept->second.get();
         }
     }
-    if (!opened || WaitForSingleObject(opened.get(), 0) != WAIT_TIMEOUT) return;
+    if (!opened || WaitForSingleObject(opened.get(), 0) != WAIT_TIMEOUT) return nullptr;
+    if (known == users_.end() && !MakeRoomForAUser()) return nullptr;
 
-    if (known == users_.end()) MakeRoomForAUser();
     Present& present = users_[user];
     if (!IsThere(user, present)) present.presence = ++lastPresence_;
     if (present.processes.size() >= kMostProcessesOfAUser) {
+        if (present.pinned >= present.processes.size()) return nullptr;
+        // One that has ended first, and never a pinned one.
         const auto oldest = std::ranges::min_element(present.processes, {}, [](const auto& kept) {
-            return std::pair(!kept.second->ended, kept.second->lastNoted);
+            return std::tuple(kept.second->pins > 0, !kept.second->ended, kept.second->lastNoted);
         });
         Drop(user, present, oldest);
     }
@@ -50,10 +57,11 @@ void ClientProcesses::Note(const UserKey& user, DWORD process, Handle opened) {
         kept->wait = nullptr;
         kept->ended = WaitForSingleObject(kept->handle.get(), 0) != WAIT_TIMEOUT;  // then looked at as it is noted
     }
-    present.processes.emplace(process, std::move(kept));
+    Process* const added = present.processes.emplace(process, std::move(kept)).first->second.get();
     // A host may name another user for a process than before (as its token may say once it has changed); the last
     // one counts.
-    owners_.insert_or_assign(process, user);
+    if (user.IsKnown()) owners_.insert_or_assign(process, user);
+    return added;
 }
 
 std::optional<UserKey> ClientProcesses::UserOf(DWORD process) {
@@ -63,46 +71,98 @@ std::optional<UserKey> ClientProcesses::UserOf(DWORD process) {
 }
 
 uint64_t ClientProcesses::PresenceOf(const UserKey& user) {
+    if (!user.IsKnown()) return 0;
     const std::lock_guard lock(mutex_);
     const auto known = users_.find(user);
     if (known == users_.end()) return 0;
     if (IsThere(user, known->second)) return known->second.presence;
-    users_.erase(known);
+    if (known->second.processes.empty()) users_.erase(known);
     return 0;
 }
 
-bool ClientProcesses::IsThere(const UserKey& user, Present& present) {
-    for (auto process = present.processes.begin(); process != present.processes.end();) {
-        const auto next = std::next(process);
-        // Without Windows' wait, a look, as the wait could not be had.
-        if (!process->second->wait && WaitForSingleObject(process->second->handle.get(), 0) != WAIT_TIMEOUT)
-            process->second->ended = true;
-        if (process->second->ended) Drop(user, present, process);
-        process = next;
-    }
-    return !present.processes.empty();
+bool ClientProcesses::Pin(const UserKey& user, DWORD process) {
+    Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
+    const std::lock_guard lock(mutex_);
+    Process* const kept = Keep(user, process, std::move(opened));
+    // One that Windows has not yet told of is looked at: a process that has ended owns nothing from now on.
+    if (!kept) return false;
+    if (!kept->ended && WaitForSingleObject(kept->handle.get(), 0) != WAIT_TIMEOUT) kept->ended = true;
+    if (kept->ended) return false;
+    if (kept->pins++ == 0) ++users_[user].pinned;
+    return true;
 }
 
-void ClientProcesses::Drop(const UserKey& user, Present& present,
-                           std::map<DWORD, std::unique_ptr<Process>>::iterator process) {
+void ClientProcesses::Unpin(const UserKey& user, DWORD process) {
+    const std::lock_guard lock(mutex_);
+    const auto known = users_.find(user);
+    if (known == users_.end()) return;
+    Present& present = known->second;
+    const auto kept = present.processes.find(process);
+    if (kept == present.processes.end() || kept->second->pins == 0 || --kept->second->pins > 0) return;
+    --present.pinned;
+    if (!user.IsKnown() || kept->second->ended) Drop(user, present, kept);
+    if (present.processes.empty()) users_.erase(known);
+}
+
+bool ClientProcesses::HasEnded(const UserKey& user, DWORD process, bool look) {
+    const std::lock_guard lock(mutex_);
+    Process* const kept = Find(user, process);
+    if (!kept) return true;
+    if (!kept->ended && look && WaitForSingleObject(kept->handle.get(), 0) != WAIT_TIMEOUT) kept->ended = true;
+    return kept->ended;
+}
+
+ClientProcesses::Process* ClientProcesses::Find(const UserKey& user, DWORD process) {
+    const auto known = users_.find(user);
+    if (known == users_.end()) return nullptr;
+    const auto kept = known->second.processes.find(process);
+    return kept == known->second.processes.end() ? nullptr : kept->second.get();
+}
+
+bool ClientProcesses::IsThere(const UserKey& user, Present& present) {
+    bool there = false;
+    for (auto process = present.processes.begin(); process != present.processes.end();) {
+        const auto next = std::next(process);
+        Process& kept = *process->second;
+        // Without Windows' wait, a look, as the wait could not be had.
+        if (!kept.wait && WaitForSingleObject(kept.handle.get(), 0) != WAIT_TIMEOUT) kept.ended = true;
+        if (!kept.ended) {
+            there = true;
+        } else if (kept.pins == 0) {
+            Drop(user, present, process);
+        }
+        process = next;
+    }
+    return there;
+}
+
+void ClientProcesses::Drop(const UserKey& user, Present& present, Processes::iterator process) {
     const auto owner = owners_.find(process->first);
     if (owner != owners_.end() && owner->second == user) owners_.erase(owner);
+    if (process->second->pins > 0) --present.pinned;
     present.processes.erase(process);
 }
 
-void ClientProcesses::MakeRoomForAUser() {
-    if (users_.size() < kMostUsers) return;
+bool ClientProcesses::MakeRoomForAUser() {
+    if (users_.size() < kMostUsers) return true;
     for (auto user = users_.begin(); user != users_.end();) {
-        if (IsThere(user->first, user->second)) {
+        if (IsThere(user->first, user->second) || !user->second.processes.empty()) {
             ++user;
         } else {
             user = users_.erase(user);
         }
     }
-    if (users_.size() < kMostUsers) return;
-    const auto last = std::ranges::min_element(users_, {}, [](const auto& user) { return user.second.lastNoted; });
+    if (users_.size() < kMostUsers) return true;
+    // Whoever pins bounds its pins far below the users that may be kept: one that has none is there.
+    auto last = users_.end();
+    for (auto user = users_.begin(); user != users_.end(); ++user) {
+        if (user->second.pinned == 0 && (last == users_.end() || user->second.lastNoted < last->second.lastNoted))
+            last = user;
+    }
+    if (last == users_.end()) return false;
     while (!last->second.processes.empty()) Drop(last->first, last->second, last->second.processes.begin());
     users_.erase(last);
+    return true;
 }
 
 }  // namespace ostrivan

@@ -5,6 +5,9 @@
 // Bounded for each user and in all, so that no user's processes push out another's: a user keeps at most
 // kMostProcessesOfAUser, beyond which that user's process noted least lately goes (one that has ended first); at most
 // kMostUsers users are kept, beyond which one of which no process is there goes, or else the user noted least lately.
+// A pinned process never goes, ended or not, until it is unpinned: its id names it alone meanwhile, for whoever holds
+// something of that process's (as a host holds the name that a client process owns). Whoever pins keeps its own bound
+// of what it pins, below kMostProcessesOfAUser.
 // Any thread.
 #pragma once
 
@@ -43,26 +46,44 @@ public:
     // is (RequestContexts::presenceOf).
     uint64_t PresenceOf(const UserKey& user);
 
+    // Keeps that process of that user, as Note does, until as many Unpin calls: its user's others do not push it out,
+    // and its id stays its own after its end. Also for no user: what it pins is then the process alone, of which
+    // UserOf knows nothing and no presence is kept. False where it cannot be kept: it has ended, or cannot be opened,
+    // or every process that its user may keep is pinned already.
+    bool Pin(const UserKey& user, DWORD process);
+    void Unpin(const UserKey& user, DWORD process);
+    // Whether a process that is kept for that user has ended: as Windows has told a moment after its end, or, with
+    // `look`, as a look at the process finds, a round trip to the kernel. One that is not kept counts as ended.
+    bool HasEnded(const UserKey& user, DWORD process, bool look = false);
+
 private:
     struct Process {
         Handle handle;
         HANDLE wait = nullptr;  // Windows' wait for its end, which sets `ended`
         std::atomic<bool> ended = false;
         uint64_t lastNoted = 0;
+        size_t pins = 0;
 
         ~Process();
     };
+    using Processes = std::map<DWORD, std::unique_ptr<Process>>;
     struct Present {
         uint64_t presence = 0;
-        std::map<DWORD, std::unique_ptr<Process>> processes;
+        Processes processes;
         uint64_t lastNoted = 0;
+        size_t pinned = 0;  // of its processes
     };
 
     static void CALLBACK OnEnded(void* process, BOOLEAN timedOut);
-    // Drops the user's processes that have ended: whether any is left.
+    // Keeps it, opened here, unless it is kept: the kept one, or none where it cannot be kept.
+    Process* Keep(const UserKey& user, DWORD process, Handle opened);
+    // Drops the user's processes that have ended, but those pinned: whether any that has not ended is left.
     bool IsThere(const UserKey& user, Present& present);
-    void Drop(const UserKey& user, Present& present, std::map<DWORD, std::unique_ptr<Process>>::iterator process);
-    void MakeRoomForAUser();
+    void Drop(const UserKey& user, Present& present, Processes::iterator process);
+    // False where every user that may go has pinned processes.
+    bool MakeRoomForAUser();
+    // The kept process, or none.
+    Process* Find(const UserKey& user, DWORD process);
 
     std::mutex mutex_;
     std::map<UserKey, Present> users_;

@@ -105,7 +105,7 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
             LOG_REFUSAL(LogAskerOf(process, user), L"Refused another client of process " << process);
             return false;
         }
-        client = clients_.emplace(clients_.end(), name, process, user, longRoom_);
+        client = clients_.emplace(clients_.end(), name, process, user, longRoom_, processes_);
     } else {
         client->Recheck();
     }
@@ -202,31 +202,36 @@ void ClientPipes::SendOrDrop(std::list<Client>::iterator client, const std::stri
     if (!client->Send(guid, message)) dropped.splice(dropped.end(), clients_, client);
 }
 
-ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom)
+ClientPipes::Client::Pinned::Pinned(ClientProcesses& processes, const std::wstring& user, DWORD owner)
+    : processes(processes), user(UserOfSid(user.c_str())), owner(owner), held(processes.Pin(this->user, owner)) {}
+
+ClientPipes::Client::Pinned::~Pinned() {
+    if (held) processes.Unpin(user, owner);
+}
+
+ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom,
+                            ClientProcesses& processes)
     : name(std::move(name)),
       owner(owner),
       user(std::move(user)),
-      ownerProcess_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, owner)),
+      pinned_(processes, this->user, owner),
       waiting_(longRoom, this->user) {
-    if (ownerProcess_ && !RegisterWaitForSingleObject(&endWait_, ownerProcess_.get(), OnOwnerEnded, this, INFINITE,
-                                                      WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
-        endWait_ = nullptr;  // then a failed send finds the end
-    }
     sender_.Post([this] { AwaitServer(); });
 }
 
 ClientPipes::Client::~Client() {
-    if (endWait_) UnregisterWaitEx(endWait_, INVALID_HANDLE_VALUE);  // and OnOwnerEnded has returned
-    ended_ = true;                                                   // what still waits for it is not tried
+    ended_ = true;  // what still waits for it is not tried
     stop_.Set();
 }
 
-void CALLBACK ClientPipes::Client::OnOwnerEnded(void* client, BOOLEAN /*timedOut*/) {
-    static_cast<Client*>(client)->ended_ = true;
+// Windows tells the table of the owner's end: a look at the table is no look at the process.
+bool ClientPipes::Client::WasSeenEnded() {
+    if (!ended_ && (!pinned_.held || pinned_.processes.HasEnded(pinned_.user, owner))) ended_ = true;
+    return ended_ || serving_ == kUnserved || serving_ == kVanished;
 }
 
 bool ClientPipes::Client::HasEnded() {
-    if (!WasSeenEnded() && ownerProcess_ && WaitForSingleObject(ownerProcess_.get(), 0) == WAIT_OBJECT_0) ended_ = true;
+    if (!WasSeenEnded() && pinned_.processes.HasEnded(pinned_.user, owner, /*look*/ true)) ended_ = true;
     return WasSeenEnded();
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "common/client_processes.h"
 #include "common/handle.h"
 #include "common/work_queue.h"
 #include "interfaces/feature/feature.h"
@@ -25,6 +26,9 @@ namespace ostrivan::standins {
 // within kUnservedMs is dropped, or at once when another process is found serving it; until then, the process that does
 // serve the pipe may take the name. A name whose pipe has no instance at all for kUnservedMs is dropped too; that is
 // looked at when sending to it finds no pipe, and when a client needs a place that the others hold.
+//
+// A client's process is held in the host's table of client processes, pinned there while the client is known: so its
+// id names no other process meanwhile, however many processes its user starts.
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
@@ -40,6 +44,9 @@ public:
 
     // Letters, digits, "_", "-" and inner dots: nothing that could lead out of the pipe namespace.
     static bool IsPlainName(const std::string& name);
+
+    // `processes` outlives this.
+    explicit ClientPipes(ClientProcesses& processes) : processes_(processes) {}
 
     // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended, or
     // its pipe has vanished, or its owner does not serve the pipe while the process does. `user` is the process's.
@@ -69,7 +76,7 @@ public:
 private:
     class Client {
     public:
-        Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom);
+        Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom, ClientProcesses& processes);
         ~Client();
 
         // Has the message, enveloped, for that GUID sent, unless the client is known to have ended: false then, and
@@ -80,7 +87,7 @@ private:
         bool HasEnded();
         // The same, as far as it is known without a look at the process: Windows has told of the owner's end a moment
         // after it, or a look has found it.
-        bool WasSeenEnded() const { return ended_ || serving_ == kUnserved || serving_ == kVanished; }
+        bool WasSeenEnded();
         bool Serves() const { return serving_ == kServes; }
         // Whether its pipe has had no instance for kUnservedMs: a new registration starts afresh.
         bool HasVanished() const { return serving_ == kVanished; }
@@ -97,6 +104,21 @@ private:
     private:
         enum Serving { kUnknown, kServes, kUnserved, kVanished };
 
+        // The owner, pinned in the table of client processes while the client is there; one that could not be pinned
+        // has ended.
+        class Pinned {
+        public:
+            Pinned(ClientProcesses& processes, const std::wstring& user, DWORD owner);
+            Pinned(const Pinned&) = delete;
+            Pinned& operator=(const Pinned&) = delete;
+            ~Pinned();
+
+            ClientProcesses& processes;
+            const UserKey user;
+            const DWORD owner;
+            const bool held;
+        };
+
         // Watches for the owner to serve the pipe, for kUnservedMs at most.
         void AwaitServer();
         // Watches for the pipe to have an instance again, for kUnservedMs at most.
@@ -105,14 +127,11 @@ private:
         enum class Delivery { kTaken, kUnread, kNotReached };
         // On the sending thread; kUnread where the client took the connection and not all of the message.
         Delivery Deliver(const std::string& message);
-        static void CALLBACK OnOwnerEnded(void* client, BOOLEAN timedOut);
-
-        Handle ownerProcess_;  // keeps the owner's id from being given to another process
+        const Pinned pinned_;  // first, so that it goes last, after the sender's thread
         std::atomic<int> serving_ = kUnknown;
         std::atomic<ULONGLONG> checked_ = 0;  // when the pipe's server was last asked
         std::atomic<bool> gone_ = false;
         std::atomic<bool> ended_ = false;  // its owner was seen to have ended, or it is dropped
-        HANDLE endWait_ = nullptr;         // Windows' wait for the owner's end, which calls OnOwnerEnded
         std::atomic<bool> watching_ = false;
         WaitingLimit waiting_;
         Event stop_;
@@ -133,6 +152,7 @@ private:
     void SendOrDrop(std::list<Client>::iterator client, const std::string& guid, const std::string& message,
                     std::list<Client>& dropped);
 
+    ClientProcesses& processes_;
     std::mutex mutex_;
     LongRoom longRoom_;  // outlives the clients, whose senders give back what they held
     std::list<Client> clients_;

@@ -4,10 +4,7 @@
 
 #include <sddl.h>
 
-#include <memory>
-
 #include "common/access_list.h"
-#include "common/client_processes.h"
 #include "common/handle.h"
 
 namespace ostrivan::standins {
@@ -34,8 +31,8 @@ std::wstring LookUp(ClientProcesses& processes, DWORD process) {
 
 }  // namespace
 
-UserOf KnownProcessUsers() {
-    return [processes = std::make_shared<ClientProcesses>()](DWORD process) { return LookUp(*processes, process); };
+UserOf KnownProcessUsers(ClientProcesses& processes) {
+    return [&processes](DWORD process) { return LookUp(processes, process); };
 }
 
 }  // namespace ostrivan::standins

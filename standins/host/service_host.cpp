@@ -43,7 +43,7 @@ bool IsText(const Json::Value& value) {
 
 }  // namespace
 
-ServiceHost::ServiceHost(UserOf userOf) : userOf_(std::move(userOf)) {
+ServiceHost::ServiceHost(UserOf userOf) : userOf_(userOf ? std::move(userOf) : KnownProcessUsers(processes_)) {
     manager_ = CreateFrom<decltype(CreateNew_UI_Manager)>(library_, "CreateNew_UI_Manager");
     if (!manager_) throw std::runtime_error("cannot load the UI manager, error " + std::to_string(GetLastError()));
     manager_->SetCallbacks(this);

@@ -19,8 +19,8 @@ namespace ostrivan::standins {
 class ServiceHost final : private IUIHost {
 public:
     // The pipe is served on return, while the start-up goes on. Throws when the UI manager or the pipe is not to be
-    // had.
-    explicit ServiceHost(UserOf userOf = KnownProcessUsers());
+    // had. Without `userOf`, a client's user is its process's (KnownProcessUsers).
+    explicit ServiceHost(UserOf userOf = {});
     ~ServiceHost() { Stop(); }
 
     // Waits for the start-up; true when it succeeded.
@@ -53,8 +53,10 @@ private:
 
     Event startedUp_;
     std::atomic<int> startUpResult_ = 0;
+    // The one table of client processes: of whom each process is, and the owners of the clients' names.
+    ClientProcesses processes_;
     UserOf userOf_;
-    ClientPipes clients_;
+    ClientPipes clients_{processes_};
     Library library_{kUiManagerLibrary};
     Owned<IUIManager> manager_;
     std::map<std::string, IUIManager::RequestHandlerAs> handlers_;

@@ -2,7 +2,9 @@
 // the look at who may use the name and the registration.
 #include <vector>
 
-#include "common/owned.h"
+#include "common/access_list.h"
+#include "common/client_processes.h"
+#include "common/handle.h"
 #include "common/process.h"
 #include "common/text.h"
 #include "standins/host/client_pipes.h"
@@ -19,9 +21,29 @@ constexpr wchar_t kUser[] = L"S-1-5-21-1-2-3-1001";
 
 using Names = SimulatedTest;
 
+// The processes that a test starts, suspended, ended with it.
+class Started {
+public:
+    ~Started() {
+        for (const Handle& process : processes_) TerminateProcess(process.get(), 0);
+    }
+    DWORD Start() {
+        wchar_t program[MAX_PATH] = {};
+        EXPECT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+        processes_.push_back(StartProcess(program, L"", CREATE_SUSPENDED | CREATE_NO_WINDOW));
+        EXPECT_TRUE(processes_.back()) << GetLastError();
+        return GetProcessId(processes_.back().get());
+    }
+    const std::vector<Handle>& Processes() const { return processes_; }
+
+private:
+    std::vector<Handle> processes_;
+};
+
 TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     UiClient twin("Twin");
-    ClientPipes pipes;
+    ClientProcesses processes;
+    ClientPipes pipes(processes);
     ASSERT_TRUE(pipes.Subscribe("Twin", GetCurrentProcessId(), kUser, {}));
     const DWORD other = GetCurrentProcessId() + 4;
     // A client's messages leave in order on one thread, behind the host's look at who serves the pipe: once one has
@@ -49,33 +71,56 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
 // Processes that hold every place for a client and end: their places and names are free at once, for another process's
 // registration, without a message between that could have found them gone.
 TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce) {
-    wchar_t program[MAX_PATH] = {};
-    ASSERT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
     const size_t places = ClientPipes::kMostClients - 1;  // beside the interface's own
-    std::vector<Handle> owners;
-    const ScopeExit ended([&] {
-        for (const Handle& owner : owners) TerminateProcess(owner.get(), 0);
-    });
-    while (owners.size() * ClientPipes::kMostNamesPerProcess < places) {
-        owners.push_back(StartProcess(program, L"", CREATE_SUSPENDED | CREATE_NO_WINDOW));
-        ASSERT_TRUE(owners.back()) << GetLastError();
-    }
-    ClientPipes pipes;
+    Started started;
+    std::vector<DWORD> owners;
+    while (owners.size() * ClientPipes::kMostNamesPerProcess < places) owners.push_back(started.Start());
+    ClientProcesses processes;
+    ClientPipes pipes(processes);
     for (size_t i = 0; i < places; ++i) {
-        const DWORD owner = GetProcessId(owners[i / ClientPipes::kMostNamesPerProcess].get());
-        ASSERT_TRUE(pipes.Subscribe(Format("Held%zu", i), owner, kUser, {})) << i;
+        ASSERT_TRUE(pipes.Subscribe(Format("Held%zu", i), owners[i / ClientPipes::kMostNamesPerProcess], kUser, {}))
+            << i;
     }
     // Within the seconds that a name's owner has to serve its pipe.
     ASSERT_FALSE(pipes.Subscribe("Late", GetCurrentProcessId(), kUser, {}));
     EXPECT_FALSE(pipes.MayUse("Held0", GetCurrentProcessId(), kUser));
 
-    for (const Handle& owner : owners) {
+    for (const Handle& owner : started.Processes()) {
         ASSERT_TRUE(TerminateProcess(owner.get(), 0));
         ASSERT_EQ(WaitForSingleObject(owner.get(), INFINITE), WAIT_OBJECT_0);
     }
     // Whether or not Windows has told the host of their ends yet.
     EXPECT_TRUE(pipes.MayUse("Held0", GetCurrentProcessId(), kUser));
     EXPECT_TRUE(pipes.Subscribe("Late", GetCurrentProcessId(), kUser, {}));
+}
+
+// The owner of a name is held in the host's one table of client processes, where a user keeps only so many: however
+// many processes the owner's user starts after it, the owner stays known, and its name its own. Were it pushed out, its
+// id could name another process, and its name would be free for any.
+TEST_F(Names, AUsersFloodOfProcessesLeavesTheOwnerOfANameKnown) {
+    UiClient twin("Twin");
+    ClientProcesses processes;
+    ClientPipes pipes(processes);
+    ASSERT_TRUE(pipes.Subscribe("Twin", GetCurrentProcessId(), kUser, {}));
+    const auto delivered = [&] {
+        pipes.Broadcast(kServiceSenderId, "{}", kNoOrigin);
+        return twin.Next(kServiceSenderId) == "{}";
+    };
+    ASSERT_TRUE(delivered());  // and so the owner is seen to serve the pipe
+
+    Started flood;
+    const UserKey user = UserOfSid(kUser);
+    for (size_t i = 0; i < ClientProcesses::kMostProcessesOfAUser; ++i) processes.Note(user, flood.Start());
+    EXPECT_EQ(processes.UserOf(GetCurrentProcessId()), user);
+    EXPECT_EQ(processes.UserOf(GetProcessId(flood.Processes().front().get())), std::nullopt)
+        << "the oldest of the rest";
+    EXPECT_FALSE(pipes.MayUse("Twin", GetCurrentProcessId() + 4, kUser));
+    EXPECT_TRUE(delivered());
+
+    // Once the name is forgotten, the owner is one of its user's processes like any other.
+    pipes.Forget("Twin");
+    processes.Note(user, flood.Start());
+    EXPECT_EQ(processes.UserOf(GetCurrentProcessId()), std::nullopt);
 }
 
 }  // namespace
