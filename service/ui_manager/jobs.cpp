@@ -223,8 +223,8 @@ void Jobs::Post(Task job) {
 }
 
 void Jobs::Drop(const Task& answerFailure) {
-    // A job does not carry who asked for it.
-    LOG_REFUSAL(RequestContext::Unnamed(), L"Dropped a job, since the start-up failed");
+    // A job does not carry who asked for it, but the thread that runs what waited works for the one who did.
+    LOG_REFUSAL(LogAsker::OfThread(), L"Dropped a job, since the start-up failed");
     if (answerFailure) answerFailure();
 }
 

@@ -13,8 +13,10 @@ StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, 
     if (queue) {
         ShareLimit<ShareKey>& count = counts_.try_emplace(*queue, kHeld).first->second;
         if (!count.TryTake(asker.Share())) {
-            LOG_REFUSAL(asker, L"Refused a request, since " << kHeld.ofOne << L" of its user or " << kHeld.inAll
-                                                            << L" in all wait for the start-up");
+            // A job names no client, but the thread that queues it works for one.
+            const LogAsker refused = asker.NamesClient() ? LogAskerOf(asker) : LogAsker::OfThread();
+            LOG_REFUSAL(refused, L"Refused a request, since " << kHeld.ofOne << L" of its user or " << kHeld.inAll
+                                                              << L" in all wait for the start-up");
             return Passage::kFull;
         }
     }
