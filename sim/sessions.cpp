@@ -144,7 +144,13 @@ bool Sessions::RenameFileAs(HANDLE token, HANDLE file, HANDLE folder, const wcha
     if (beforeRename) beforeRename();
     Rename rename{
         .user = UserOf(token), .folder = FullLowerPathOf(folder), .folderIndex = FileIndexOf(folder), .name = name};
-    rename.refused = rename.folder.empty() || LiesIn(rename.folder + L"\\" + rename.name, foldersUsersMayNotWrite);
+    // By the folder's identity as well as by its path: right after a folder is made, Wine may name it by another path
+    // than the one that made it, for a moment.
+    const bool listedFolder = rename.folderIndex && std::ranges::any_of(foldersUsersMayNotWrite, [&](const auto& path) {
+                                  return FileIndexOf(path) == rename.folderIndex;
+                              });
+    rename.refused =
+        rename.folder.empty() || listedFolder || LiesIn(rename.folder + L"\\" + rename.name, foldersUsersMayNotWrite);
     {
         const std::lock_guard lock(mutex_);
         renames_.push_back(rename);
