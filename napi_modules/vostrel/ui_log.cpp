@@ -27,6 +27,7 @@ UiLog& UiLog::Instance() {
 
 void UiLog::Write(const char* level, const std::string& function, int line, const char* message) {
     try {
+        const std::lock_guard lock(mutex_);
         WriteHeldBack(repeated_.Due(platform::Clock().Ticks()));
         WriteLine(level, function, line, message);
     } catch (const std::exception&) {
@@ -37,6 +38,7 @@ void UiLog::Write(const char* level, const std::string& function, int line, cons
 void UiLog::WriteRefusal(const LogAsker& asker, const char* member, int line, const std::string& message) {
     try {
         const logger::LineSite site{.line = line, .function = Utf8ToWide(member), .module = L"OSTUI"};
+        const std::lock_guard lock(mutex_);
         WriteHeldBack(repeated_.Admit(asker, site, 0, Utf8ToWide(message), platform::Clock().Ticks()));
     } catch (const std::exception&) {
         // As in Write.
@@ -50,7 +52,6 @@ void UiLog::WriteHeldBack(const std::vector<logger::RepeatedLines::Line>& lines)
 }
 
 void UiLog::WriteLine(const char* level, const std::string& function, int line, const char* message) {
-    const std::lock_guard lock(mutex_);
     if (failed_) return;
     std::string& text = columns_.StartLine(level, "OSTUI", function, std::to_string(line));
     text.append(message).append("\n");

@@ -59,7 +59,7 @@ public:
 private:
     UiLog();
 
-    // Refusals, at "ERR".
+    // Refusals, at "ERR". These two are called with mutex_ held, which guards repeated_ as well as the file.
     void WriteHeldBack(const std::vector<logger::RepeatedLines::Line>& lines);
     void WriteLine(const char* level, const std::string& function, int line, const char* message);
 
@@ -67,7 +67,7 @@ private:
     LogFile file_;
     LogColumns<char> columns_;
     bool failed_ = false;
-    // The UI log's own, which lives as long as the log.
+    // The UI log's own, which lives as long as the log; not for two threads at once, so under mutex_.
     logger::RepeatedLines repeated_;
 };
 
