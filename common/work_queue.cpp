@@ -20,11 +20,12 @@ WorkQueue::WorkQueue()
       }) {}
 
 bool WorkQueue::Post(Task task) {
+    // A task's lines count against whom the thread that posted it worked for; asking Logger.dll for that needs no lock.
+    Task bound = ForThisAsker(std::move(task));
     {
         const auto held = Hold(lock_);
         if (finishing_) return false;
-        // A task's lines count against whom the thread that posted it worked for.
-        tasks_.push_back(ForThisAsker(std::move(task)));
+        tasks_.push_back(std::move(bound));
     }
     WakeConditionVariable(&changed_);
     return true;
