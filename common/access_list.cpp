@@ -26,13 +26,16 @@ std::wstring TokenUserSid(HANDLE token) {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> user(size);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
+    return SidText(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+}
+
+std::wstring SidText(const void* sid) {
     wchar_t* text = nullptr;
-    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
-        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
-        return {};
-    std::wstring sid = text;
+    if (!ConvertSidToStringSidW(const_cast<void*>(sid), &text)) return {};
+    std::wstring written = text;
     LocalFree(text);
-    return sid;
+    return written;
 }
 
 namespace {

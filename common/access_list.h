@@ -33,6 +33,8 @@ std::wstring CurrentUserSid();
 std::wstring ProcessUserSid(DWORD process);
 // The same for a token opened with TOKEN_QUERY.
 std::wstring TokenUserSid(HANDLE token);
+// A SID as text (S-1-5-...), or empty when it cannot be written.
+std::wstring SidText(const void* sid);
 
 // The user of a SID in that text, such as ProcessUserSid gives; no user for null or for a text that is no SID, such as
 // an empty one or one longer than a SID's can be.

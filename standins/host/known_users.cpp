@@ -2,26 +2,16 @@
 
 #include <windows.h>
 
-#include <sddl.h>
-
 #include "common/access_list.h"
 #include "common/handle.h"
 
 namespace ostrivan::standins {
 namespace {
 
-std::wstring SidText(const UserKey& user) {
-    wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(const_cast<void*>(user.Sid()), &text)) return {};
-    std::wstring sid(text);
-    LocalFree(text);
-    return sid;
-}
-
 std::wstring LookUp(ClientProcesses& processes, DWORD process) {
     // A process that is kept keeps its id: the id still names the process whose user was looked up, whether it has
     // ended since or not. So there is no need to look at the process, a round trip to the kernel.
-    if (const std::optional<UserKey> known = processes.UserOf(process)) return SidText(*known);
+    if (const std::optional<UserKey> known = processes.UserOf(process)) return SidText(known->Sid());
     // Held before its user is looked up, so that the user is the one of the process that is held.
     Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
     std::wstring user = ProcessUserSid(process);
