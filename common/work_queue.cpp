@@ -20,12 +20,11 @@ WorkQueue::WorkQueue()
       }) {}
 
 bool WorkQueue::Post(Task task) {
-    // A task's lines count against whom the thread that posted it worked for; asking Logger.dll for that needs no lock.
-    Task bound = ForThisAsker(std::move(task));
     {
         const auto held = Hold(lock_);
         if (finishing_) return false;
-        tasks_.push_back(std::move(bound));
+        // A task's lines count against whom the thread that posted it worked for.
+        tasks_.push_back(ForThisAsker(std::move(task)));
     }
     WakeConditionVariable(&changed_);
     return true;
