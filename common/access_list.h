@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "interfaces/feature/request_context.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan {
 

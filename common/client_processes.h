@@ -21,14 +21,14 @@
 #include <optional>
 
 #include "common/handle.h"
-#include "interfaces/feature/request_context.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan {
 
 class ClientProcesses {
 public:
     static constexpr size_t kMostProcessesOfAUser = 64;
-    static constexpr size_t kMostUsers = 256;
+    static constexpr size_t kMostUsers = kMostUsersKept;
 
     ClientProcesses() = default;
     ClientProcesses(const ClientProcesses&) = delete;

@@ -1,11 +1,16 @@
 // The rooms of the log: the service's own, one for each user that clients act for, and one that all clients whose user
 // is not known share, with the users beyond those that have a room of their own. No client's lines ever take the
-// service's room, and the users' rooms are as many as a table of a fixed size holds.
+// service's room, and the users' rooms are as many as the service keeps users apart (kMostUsersKept).
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <compare>
+#include <cstdint>
 #include <string>
 
 #include "interfaces/log/logger.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan::logger {
 
@@ -25,17 +30,57 @@ struct PendingLine {
 };
 
 // Users with a room of their own at once; further users' lines go to the room of the unknown.
-inline constexpr size_t kMostUsers = 16;
+inline constexpr size_t kMostUsers = kMostUsersKept;
 
-// The room of `asker` (never LogAsker::Kind::kThread), by names that cannot meet.
-std::wstring RoomOf(const LogAsker& asker);
+// A room, by value: the asker's kind and user, whichever of its clients wrote. Rooms of different kinds never meet.
+class LogRoom {
+public:
+    static constexpr LogRoom Service() { return LogRoom(Kind::kService); }
+    static constexpr LogRoom Unknown() { return LogRoom(Kind::kUnknown); }
+    // The room of `asker`, whose kind is never LogAsker::Kind::kThread (that one is the unknown's).
+    static constexpr LogRoom Of(const LogAsker& asker) {
+        switch (asker.kind) {
+            case LogAsker::Kind::kService: return Service();
+            case LogAsker::Kind::kUser: return LogRoom(Kind::kUser, asker.user);
+            case LogAsker::Kind::kSession: return LogRoom(Kind::kSession, asker.user);
+            case LogAsker::Kind::kUnknown:
+            case LogAsker::Kind::kThread: break;
+        }
+        return Unknown();
+    }
 
-inline const std::wstring kServiceRoom = L"service";
-inline const std::wstring kUnknownRoom = L"unknown";
+    // Whether the room is a user's, and so one of those that kMostUsers bounds.
+    constexpr bool IsUsers() const { return kind_ == Kind::kUser || kind_ == Kind::kSession; }
+    constexpr bool IsService() const { return kind_ == Kind::kService; }
 
-// Whether the room is a user's, and so one of those that kMostUsers bounds.
-inline bool IsUserRoom(const std::wstring& room) {
-    return room != kServiceRoom && room != kUnknownRoom;
+    friend constexpr bool operator==(const LogRoom&, const LogRoom&) = default;
+    friend constexpr auto operator<=>(const LogRoom&, const LogRoom&) = default;
+
+private:
+    using Kind = LogAsker::Kind;
+    constexpr explicit LogRoom(Kind kind) : kind_(kind) {}
+    constexpr LogRoom(Kind kind, const uint8_t (&user)[LogAsker::kIdSize]) : kind_(kind) {
+        std::copy_n(user, LogAsker::kIdSize, user_.begin());
+    }
+
+    Kind kind_;
+    std::array<uint8_t, LogAsker::kIdSize> user_{};
+};
+
+// The room that a line of `asker` takes in `rooms`, a map keyed by LogRoom of those in use: its own, or, for a user
+// beyond the kMostUsers that have one, the room of the unknown. Where the map has no room for a new user, `makeRoom`
+// is called first to drop the rooms that are done with.
+template <class Rooms, class MakeRoom>
+LogRoom RoomIn(const Rooms& rooms, const LogAsker& asker, MakeRoom&& makeRoom) {
+    const LogRoom room = LogRoom::Of(asker);
+    if (!room.IsUsers() || rooms.size() < kMostUsers || rooms.contains(room)) return room;
+    const auto isFull = [&] {
+        return rooms.size() >= kMostUsers && static_cast<size_t>(std::ranges::count_if(
+                                                 rooms, [](const auto& r) { return r.first.IsUsers(); })) >= kMostUsers;
+    };
+    if (!isFull()) return room;
+    makeRoom();
+    return isFull() ? LogRoom::Unknown() : room;
 }
 
 }  // namespace ostrivan::logger

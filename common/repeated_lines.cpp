@@ -91,15 +91,7 @@ void RepeatedLines::Forget(milliseconds now, std::vector<Line>& lines, bool drop
 }
 
 RepeatedLines::Asker& RepeatedLines::AskerFor(const LogAsker& key, milliseconds now, std::vector<Line>& lines) {
-    std::wstring room = RoomOf(key);
-    const auto users = [&] {
-        return std::ranges::count_if(askers_, [](const auto& a) { return IsUserRoom(a.first); });
-    };
-    if (IsUserRoom(room) && !askers_.contains(room) && static_cast<size_t>(users()) >= kMostUsers) {
-        Forget(now, lines, true);
-        if (static_cast<size_t>(users()) >= kMostUsers) room = kUnknownRoom;
-    }
-    return askers_[room];
+    return askers_[RoomIn(askers_, key, [&] { Forget(now, lines, true); })];
 }
 
 std::vector<RepeatedLines::Line> RepeatedLines::Due(milliseconds now, bool all) {

@@ -66,7 +66,7 @@ private:
     void Forget(std::chrono::milliseconds now, std::vector<Line>& lines, bool dropAskers, bool all = false);
     Asker& AskerFor(const LogAsker& key, std::chrono::milliseconds now, std::vector<Line>& lines);
 
-    std::map<std::wstring, Asker> askers_;
+    std::map<LogRoom, Asker> askers_;
     std::chrono::milliseconds lastForgotten_{};
 };
 

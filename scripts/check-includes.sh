@@ -39,27 +39,38 @@ done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,n
 
 # The log lies below the features: every library includes common/log.h, so what it includes rebuilds them all. Neither
 # the log statement nor the logger may reach a header under interfaces/feature/, directly or through another header.
+# Nor may what knows a user but no request reach a request's context: the platform layer, the simulator, the addons,
+# and the user's key, the SIDs and the client processes of common/, which take a user's key of its own header.
 declare -A seen=()
-reaches_feature() { # file, the chain that led to it
-    local file=$1 header
+reaches() { # the pattern of what it may not reach, file, the chain that led to it
+    local file=$2 header
     [[ -n ${seen[$file]:-} ]] && return 1
     seen[$file]=1
     while read -r header; do
-        if [[ $header == interfaces/feature/* ]]; then
-            echo "$2 -> $header" >&2
+        if [[ $header =~ ^($1) ]]; then
+            echo "$3 -> $header" >&2
             return 0
         fi
-        [[ -f $header ]] && reaches_feature "$header" "$2 -> $header" && return 0
+        [[ -f $header ]] && reaches "$1" "$header" "$3 -> $header" && return 0
     done < <(sed -nE 's/^\s*#\s*include\s*"([^"]+)".*/\1/p' "$file")
     return 1
 }
-for file in common/log*.h common/log*.cpp common/repeated_lines.* log/logger/*.h log/logger/*.cpp; do
-    seen=()
-    if reaches_feature "$file" "$file"; then
-        echo "$file: the log may not include the features' interfaces" >&2
-        broken=1
-    fi
-done
+below_features() { # the pattern, what it names, files
+    local pattern=$1 what=$2 file
+    shift 2
+    for file in "$@"; do
+        seen=()
+        if reaches "$pattern" "$file" "$file"; then
+            echo "$file: may not include $what" >&2
+            broken=1
+        fi
+    done
+}
+below_features 'interfaces/feature/' "the features' interfaces" \
+    common/log*.h common/log*.cpp common/repeated_lines.* log/logger/*.h log/logger/*.cpp
+mapfile -t knows_users < <(find platform sim napi_modules -name '*.h' -o -name '*.cpp')
+below_features 'interfaces/feature/(request_context|feature)\.h' "a request's context" interfaces/user_key.h \
+    common/user_asker.* common/access_list.* common/client_processes.* "${knows_users[@]}"
 
 # The waits of these, built on std::atomic<T>::wait, can miss a wake-up in the Windows C++ runtime, which has no futex:
 # a thread then sleeps for ever. A mutex and a condition variable do the same safely.

@@ -1,7 +1,5 @@
 #include "log/logger/line_budget.h"
 
-#include <algorithm>
-
 namespace ostrivan::logger {
 namespace {
 
@@ -48,15 +46,10 @@ void LineBudget::Renew(milliseconds now, std::vector<PendingLine>& counts, bool 
 }
 
 LineBudget::Room* LineBudget::RoomFor(const LogAsker& asker, milliseconds now, std::vector<PendingLine>& counts) {
-    std::wstring name = RoomOf(asker);
-    if (name == kServiceRoom) return nullptr;
-    const auto users = [&] { return std::ranges::count_if(rooms_, [](const auto& r) { return IsUserRoom(r.first); }); };
-    if (IsUserRoom(name) && !rooms_.contains(name) && static_cast<size_t>(users()) >= kMostUsers) {
-        Renew(now, counts, false);
-        if (static_cast<size_t>(users()) >= kMostUsers) name = kUnknownRoom;
-    }
+    const LogRoom name = RoomIn(rooms_, asker, [&] { Renew(now, counts, false); });
+    if (name.IsService()) return nullptr;
     const auto [room, isNew] = rooms_.try_emplace(name);
-    if (isNew) room->second = Room{.asker = name == kUnknownRoom ? LogAsker::OfUnknown() : asker, .started = now};
+    if (isNew) room->second = Room{.asker = name == LogRoom::Unknown() ? LogAsker::OfUnknown() : asker, .started = now};
     return &room->second;
 }
 

@@ -58,7 +58,7 @@ private:
     // Ends the minutes that have passed (all where `all`), with their counts; drops the rooms that are then empty.
     void Renew(std::chrono::milliseconds now, std::vector<PendingLine>& counts, bool all);
 
-    std::map<std::wstring, Room> rooms_;
+    std::map<LogRoom, Room> rooms_;
     std::chrono::milliseconds lastRenewed_{};
 };
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "common/request_asker.h"
+#include "common/user_asker.h"
 
 namespace ostrivan::standins {
 

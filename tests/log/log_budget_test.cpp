@@ -123,8 +123,8 @@ TEST_F(LogBudget, AMinuteEndsWhenTheClockHasGoneOnOrStartedAgain) {
 
 TEST_F(LogBudget, UsersBeyondTheTableShareOneBudgetAndSilenceNeitherTheOthersNorTheService) {
     // Each user a line of its own first, so that the first ones have their rooms.
-    const auto sidOf = [](int user) { return L"S-1-5-21-10-20-30-" + std::to_wstring(2000 + user); };
-    constexpr int kUsers = 40;
+    const auto sidOf = [](int user) { return L"S-1-5-21-10-20-30-" + std::to_wstring(20000 + user); };
+    constexpr int kUsers = logger::kMostUsers + 24;
     for (int user = 0; user < kUsers; ++user) {
         const BindRequest request(ClientOf(sidOf(user).c_str(), 1));
         Write(L"first line of a user");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/log.h"
+#include "common/log_rooms.h"
 #include "common/request_asker.h"
 #include "common/text.h"
 #include "tests/log/counted_log.h"
@@ -64,6 +65,35 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
     for (int i = 0; i < 100; ++i) Refuse(Client(L"S-1-5-21-300", 7), L"Refused: bad parameter");
     Refuse(Client(L"S-1-5-21-300", 8), L"Refused: bad parameter");
     EXPECT_EQ(Lines("Refused: bad parameter"), 2u);
+}
+
+// Every user that the service keeps apart has its own share of kinds: however many users fill theirs, a further
+// user's first line of each kind is written. Those beyond share the room of the clients whose user is not known, and
+// fill none of the others'.
+TEST_F(RepeatedLineCount, EachUserKeepsItsFirstLineOfEachKindWhateverTheOthersDo) {
+    const auto user = [](int i, uint32_t origin) {
+        return Client((L"S-1-5-21-40-" + std::to_wstring(i)).c_str(), origin);
+    };
+    // 20 users each fill their share under 40 names.
+    constexpr int kFilling = 20;
+    for (int i = 0; i < kFilling; ++i) {
+        for (uint32_t origin = 1; origin <= 40; ++origin) Refuse(user(i, origin), L"Refused: a filling user's");
+    }
+    EXPECT_EQ(Lines("Refused: a filling user's"), kFilling * (RepeatedLines::kMostKindsOfOne + 1));
+    for (int i = kFilling; i < kFilling + 4; ++i) Refuse(user(i, 1), L"Refused: startWMI failed");
+    EXPECT_EQ(Lines("Refused: startWMI failed"), 4u);
+
+    // Up to the bound, every user has a room; past it, the users beyond fill the room of the unknown between them.
+    for (int i = kFilling + 4; i < static_cast<int>(logger::kMostUsers); ++i) Refuse(user(i, 1), L"Refused: one each");
+    EXPECT_EQ(Lines("Refused: one each"), logger::kMostUsers - kFilling - 4);
+    for (int i = logger::kMostUsers; i < static_cast<int>(logger::kMostUsers) + 40; ++i) {
+        Refuse(user(i, static_cast<uint32_t>(i)), L"Refused: beyond the bound");
+    }
+    EXPECT_EQ(Lines("Refused: beyond the bound"), RepeatedLines::kMostKindsOfOne + 1);
+    Refuse(user(0, 41), L"Refused: a user with a room, again");
+    EXPECT_EQ(Lines("Refused: a user with a room, again", true), 0u) << "its own share is full, and stays its own";
+    Refuse(user(kFilling, 2), L"Refused: a user with a room, again");
+    EXPECT_EQ(Lines("Refused: a user with a room, again", true), 1u);
 }
 
 // A step that the service takes in the course of a client's request is still that client's: its lines hold back the
