@@ -30,11 +30,15 @@ public:
     explicit PipeIo(const Event& stop, DWORD limitMs = kPeerLimitMs) : wait_(stop), limitMs_(limitMs) {}
 
     bool AwaitClient(HANDLE pipe);
-    // One message. Of one that is longer than `limit`, only somewhat more than that is kept.
+    // One message, in a buffer of the size that it has. Of one that is longer than `limit`, only `limit` and one byte
+    // more are kept.
     std::optional<std::string> Read(HANDLE pipe, size_t limit);
     bool Write(HANDLE pipe, const std::string& message);
 
 private:
+    // The Windows error of one read of at most `size` bytes; ERROR_MORE_DATA where the message goes on.
+    DWORD ReadPiece(HANDLE pipe, char* into, size_t size, DWORD& count);
+
     PipeWait wait_;
     const DWORD limitMs_;
 };
