@@ -82,17 +82,8 @@ protected:
     uint64_t PresenceOf(const UserKey& user) const;
     // SendToUi for that request, from whatever thread.
     int SendToUiFor(const RequestContext& context, const std::string& text) {
-        const ActingFor acting(TakenRequestContexts(), context);
+        const BindRequest bound(context);
         return SendToUi(text);
-    }
-    // The body of every thread or task that a feature starts for the request that the calling thread runs: it works
-    // for that request, so that what it sends goes to whoever asked, whatever others ask meanwhile.
-    template <class Function>
-    auto ForThisRequest(Function function) const {
-        return [contexts = TakenRequestContexts(), context = ThisRequest(), function = std::move(function)]() mutable {
-            const ActingFor acting(contexts, context);
-            return function();
-        };
     }
 
 private:

@@ -158,17 +158,13 @@ LogAsker BoundLogAsker() {
     return asker;
 }
 
-void BindLogAskerNow(const LogAsker& asker) {
-    LogAsker before;
-    if (const LogAskers* askers = GetLogAskersInstance()) askers->bind(&asker, &before);
-}
-
 BindLogAsker::BindLogAsker(const LogAsker& asker) {
     if (const LogAskers* askers = GetLogAskersInstance()) askers->bind(&asker, &before_);
 }
 
 BindLogAsker::~BindLogAsker() {
-    BindLogAskerNow(before_);
+    LogAsker bound;
+    if (const LogAskers* askers = GetLogAskersInstance()) askers->bind(&before_, &bound);
 }
 
 }  // namespace ostrivan

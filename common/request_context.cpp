@@ -18,7 +18,6 @@ void Current(RequestContext* context) {
 
 void ActFor(const RequestContext* context) {
     bound = *context;
-    BindLogAskerNow(LogAskerOf(*context));
 }
 
 uint64_t NoOneThere(const UserKey*) {
@@ -30,15 +29,34 @@ constexpr RequestContexts kBound{.current = Current, .actFor = ActFor, .presence
 }  // namespace
 
 RequestContext BoundRequest() {
-    return bound;
+    RequestContext context = bound;
+    if (const RequestContexts* contexts = taken.load()) contexts->current(&context);
+    return context;
 }
 
-BindRequest::BindRequest(const RequestContext& context) : before_(bound), asker_(LogAskerOf(context)) {
-    bound = context;
+ThreadBinding ThreadBinding::OfThisThread() {
+    const RequestContext request = BoundRequest();
+    // A request from outside is bound with its own asker; only the service's own leaves the log's binding to others.
+    const LogAsker& asker = request.LogAs();
+    return {request, asker.kind != LogAsker::Kind::kThread ? asker : BoundLogAsker()};
+}
+
+BindRequest::BindRequest(const ThreadBinding& binding) : contexts_(taken.load()) {
+    if (contexts_) {
+        contexts_->current(&before_);
+        contexts_->actFor(&binding.request);
+    } else {
+        before_ = std::exchange(bound, binding.request);
+    }
+    if (binding.asker.kind != LogAsker::Kind::kThread) asker_.emplace(binding.asker);
 }
 
 BindRequest::~BindRequest() {
-    bound = before_;
+    if (contexts_) {
+        contexts_->actFor(&before_);
+    } else {
+        bound = before_;
+    }
 }
 
 const RequestContexts* BoundRequestContexts() {
@@ -49,23 +67,12 @@ const RequestContexts* TakenRequestContexts() {
     return taken.load();
 }
 
-extern "C" void TakeRequestContexts(const RequestContexts* contexts) {
+extern "C" void TakeRequestContexts2(const RequestContexts* contexts) {
     taken = contexts;
 }
 
 void HandRequestContexts(const Library& module, const RequestContexts* contexts) {
     if (auto* take = module.Find<TakeRequestContextsFunction>(kTakeRequestContextsExport)) take(contexts);
-}
-
-ActingFor::ActingFor(const RequestContexts* contexts, const RequestContext& context)
-    : contexts_(contexts), asker_(LogAskerOf(context)) {
-    if (!contexts_) return;
-    contexts_->current(&before_);
-    contexts_->actFor(&context);
-}
-
-ActingFor::~ActingFor() {
-    if (contexts_) contexts_->actFor(&before_);
 }
 
 }  // namespace ostrivan

@@ -1,8 +1,8 @@
 #include "common/work_queue.h"
 
 #include "common/guard.h"
-#include "common/log_asker.h"
 #include "common/owned.h"
+#include "common/request_context.h"
 
 namespace ostrivan {
 namespace {
@@ -20,11 +20,13 @@ WorkQueue::WorkQueue()
       }) {}
 
 bool WorkQueue::Post(Task task) {
+    // A task works for whom the thread that posted it worked for; that is asked before the lock, which the worker
+    // waits on.
+    Task bound = CarryBinding(std::move(task));
     {
         const auto held = Hold(lock_);
         if (finishing_) return false;
-        // A task's lines count against whom the thread that posted it worked for.
-        tasks_.push_back(ForThisAsker(std::move(task)));
+        tasks_.push_back(std::move(bound));
     }
     WakeConditionVariable(&changed_);
     return true;

@@ -1,5 +1,5 @@
-// Threads that run posted tasks. What a task throws is logged and ends only that task. A task logs for whom the
-// thread that posted it worked (common/log_asker.h).
+// Threads that run posted tasks. What a task throws is logged and ends only that task. A task works for whom the
+// thread that posted it worked (CarryBinding, common/request_context.h).
 #pragma once
 
 #include <windows.h>

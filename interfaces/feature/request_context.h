@@ -11,6 +11,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "interfaces/log/logger.h"
 #include "interfaces/user_key.h"
 
 namespace ostrivan {
@@ -76,11 +77,15 @@ public:
     // The service's own request, or what a feature does of its own accord: no one outside asked.
     constexpr RequestContext() = default;
     // From outside, by a host that did not say who asked.
-    static constexpr RequestContext Unnamed() { return RequestContext(kUnnamed, kNoOrigin, {}, {}); }
+    static constexpr RequestContext Unnamed() {
+        return RequestContext(kUnnamed, kNoOrigin, {}, {}, LogAsker::OfUnknown(kNoOrigin));
+    }
     // From a client process: the host's origin for it, or kNoOrigin where the host gave none; its Windows session as
-    // the service found it; its user as the host knows it, or no user where the host did not say.
-    static constexpr RequestContext FromClient(uint32_t origin, ClientSession session, const UserKey& user = {}) {
-        return RequestContext(kClient, origin, session, user);
+    // the service found it; its user as the host knows it, or no user where the host did not say; and whom the lines
+    // that it causes count against, worked out once from those (ClientRequest, common/request_asker.h).
+    static constexpr RequestContext FromClient(uint32_t origin, ClientSession session, const UserKey& user,
+                                               const LogAsker& logAs) {
+        return RequestContext(kClient, origin, session, user, logAs);
     }
     // A step that the service itself sends in the course of a client's request, such as the one that it takes once it
     // has fetched what that request needs. It is that client's in every other way: what is sent for it goes where the
@@ -104,6 +109,10 @@ public:
     constexpr ClientSession Session() const { return session_; }
     // The user who asked, as the host knows it; no user where the host did not say.
     constexpr const UserKey& User() const { return user_; }
+    // Whom the log lines that the request causes count against: its client, whose user the host names, else its
+    // session, else the clients whose user is not known; for the service's own, whom the thread works for
+    // (LogAsker::OfThread). A step that the service takes for a client is that client's.
+    constexpr const LogAsker& LogAs() const { return logAs_; }
 
     // The client that asked: the host's origin where it gave one, else the session as it was found. Two requests
     // come from the same client exactly when their keys are equal; clients that neither the host nor their sessions
@@ -122,25 +131,36 @@ public:
 private:
     enum Asker : uint32_t { kService, kUnnamed, kClient };
 
-    constexpr RequestContext(Asker asker, uint32_t origin, ClientSession session, const UserKey& user)
-        : asker_(asker), origin_(origin), session_(session), user_(user) {}
+    constexpr RequestContext(Asker asker, uint32_t origin, ClientSession session, const UserKey& user,
+                             const LogAsker& logAs)
+        : asker_(asker), origin_(origin), session_(session), user_(user), logAs_(logAs) {}
 
     uint32_t asker_ = kService;
     uint32_t sentByService_ = false;  // a bool, in a width that leaves no padding
     uint32_t origin_ = kNoOrigin;
     ClientSession session_;
     UserKey user_;
+    // Last, so that what lies before it is laid out as it was before a context carried it.
+    LogAsker logAs_ = LogAsker::OfThread();
 };
-static_assert(std::is_trivially_copyable_v<RequestContext> && sizeof(RequestContext) == 20 + UserKey::kSize);
+// Feature modules built apart take it through RequestContexts: the same 112 bytes at both widths, aligned to 4.
+static_assert(std::is_trivially_copyable_v<RequestContext> && std::is_standard_layout_v<RequestContext>);
+static_assert(sizeof(RequestContext) == 20 + UserKey::kSize + sizeof(LogAsker) && sizeof(RequestContext) == 112 &&
+              alignof(RequestContext) == 4);
 
 // What the service's feature-module manager offers its features beyond the shared objects' getters, which are all that
 // an outside manager has. It hands them to a feature module that exports kTakeRequestContextsExport as it loads the
 // module, before the feature is given its objects; a module without that export (one built for an outside manager)
 // is loaded all the same, and its feature knows of no request's context. Any thread.
+//
+// The export's name says the layout of the RequestContext that the table passes: a module built when a context was
+// 88 bytes, without whom its lines count against, exports "TakeRequestContexts" and is handed nothing, rather than a
+// context larger than the one that it made room for.
 struct RequestContexts {
     // The context of the request that the calling thread runs or acts for; the default one where it runs none.
     void (*current)(RequestContext* context);
-    // From now on what the calling thread sends is for `context`; the default one ends that.
+    // From now on what the calling thread sends is for `context`; the default one ends that. Whom its log lines count
+    // against the module binds itself (common/request_context.h).
     void (*actFor)(const RequestContext* context);
     // While a client of that user that has asked the service is there, the same number, which no earlier time when
     // one was has had; 0 once none is. What a feature keeps for a user is that user's while this stays the same.
@@ -148,6 +168,6 @@ struct RequestContexts {
 };
 // The feature module keeps the pointer, which stays valid while the module is loaded.
 using TakeRequestContextsFunction = void(const RequestContexts* contexts);
-inline constexpr char kTakeRequestContextsExport[] = "TakeRequestContexts";
+inline constexpr char kTakeRequestContextsExport[] = "TakeRequestContexts2";
 
 }  // namespace ostrivan

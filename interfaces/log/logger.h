@@ -66,6 +66,8 @@ struct LogAsker {
                 {static_cast<uint8_t>(session), static_cast<uint8_t>(session >> 8), static_cast<uint8_t>(session >> 16),
                  static_cast<uint8_t>(session >> 24)}};
     }
+
+    friend constexpr bool operator==(const LogAsker&, const LogAsker&) = default;
 };
 static_assert(std::is_trivially_copyable_v<LogAsker> && sizeof(LogAsker) == 24);
 

@@ -7,7 +7,6 @@
 #include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
-#include "common/log_asker.h"
 #include "common/request_asker.h"
 #include "common/request_context.h"
 #include "common/settings.h"
@@ -107,16 +106,15 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
                   const wchar_t* user) {
     // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
     // looked up.
-    const RequestContext asker = origin != kNoOrigin || user
-                                     ? RequestContext::FromClient(origin, ClientSession(), UserOfSid(user))
-                                     : RequestContext::Unnamed();
+    const RequestContext asker = origin != kNoOrigin || user ? ClientRequest(origin, ClientSession(), UserOfSid(user))
+                                                             : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
         LOG_REFUSAL(asker, L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
     // What the request's work logs counts against the budget of whoever asked, on this thread and on those that work
     // for it.
-    const BindLogAsker bound(LogAskerOf(asker));
+    const BindRequest bound(asker);
     try {
         const auto request = ParseStrictJson(text);
         if (!request || !request->isObject()) throw kNotARequest;

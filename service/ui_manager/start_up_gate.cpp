@@ -1,13 +1,15 @@
 #include "service/ui_manager/start_up_gate.h"
 
 #include "common/log.h"
-#include "common/log_asker.h"
 #include "common/request_asker.h"
+#include "common/request_context.h"
 
 namespace ostrivan {
 
 StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, const RequestContext& asker,
                                        Held held) {
+    // What waits is run by whoever opens the gate: it still works for whom it waited. That is asked before the lock.
+    Held bound = CarryBinding(std::move(held));
     const std::lock_guard lock(mutex_);
     if (open_) return Passage::kOpen;
     if (queue) {
@@ -20,11 +22,7 @@ StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, 
             return Passage::kFull;
         }
     }
-    // What waits is run by whoever opens the gate: its lines still count for whom it waited.
-    held_.push_back([asker = BoundLogAsker(), held = std::move(held)](bool startedUp) {
-        const BindLogAsker bound(asker);
-        held(startedUp);
-    });
+    held_.push_back(std::move(bound));
     return Passage::kHeld;
 }
 

@@ -8,9 +8,9 @@
 #include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
-#include "common/log_asker.h"
 #include "common/owned.h"
 #include "common/request_asker.h"
+#include "common/request_context.h"
 #include "common/secret.h"
 #include "interfaces/feature/feature_ids.h"
 #include "platform/sessions.h"
@@ -90,8 +90,8 @@ public:
             const auto session = ClientSession::Found(platform::Sessions().SessionOfProcess(clientProcess));
             const UserKey asker = UserOfSid(user);
             featureManager_->NoteClient(asker, clientProcess);
-            const RequestContext context = RequestContext::FromClient(origin, session, asker);
-            const BindLogAsker bound(LogAskerOf(context));  // what is logged on the way counts for the client
+            const RequestContext context = ClientRequest(origin, session, asker);
+            const BindRequest bound(context);  // what is logged on the way counts for the client
             return _Post(featureGuid, json, context);
         });
     }

@@ -2,6 +2,7 @@
 // counted, never dropped unsaid; the service's own lines and other users' are not held back by it.
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "common/log.h"
 #include "common/log_rooms.h"
@@ -23,7 +24,7 @@ using std::chrono::minutes;
 constexpr size_t kColumns = 20 + 9 + 18 + 45 + 6;
 
 RequestContext ClientOf(const wchar_t* sid, uint32_t origin) {
-    return RequestContext::FromClient(origin, ClientSession(), test::UserOfSid(sid));
+    return ClientRequest(origin, ClientSession(), test::UserOfSid(sid));
 }
 
 class LogBudget : public test::CountedLog {
@@ -119,6 +120,32 @@ TEST_F(LogBudget, AMinuteEndsWhenTheClockHasGoneOnOrStartedAgain) {
         }
         EXPECT_EQ(Lines("the flooding user's first line of a new minute"), clockStartsAgain ? 2u : 1u);
     }
+}
+
+// A thread has one binding: another thread or a later task carries it whole, and a binding within it gives it back
+// whole when it ends.
+TEST_F(LogBudget, ACarriedBindingCountsForItsUserAndANestedOneEndsWithItsScope) {
+    const RequestContext a = ClientOf(L"S-1-5-21-10-20-30-6001", 1), b = ClientOf(L"S-1-5-21-10-20-30-6002", 1);
+    {
+        const BindRequest asked(a);
+        for (uint64_t i = 0; i < LineBudget::kLinesAMinute; ++i) Write(L"A's line");
+        std::thread(CarryBinding([] { Write(L"A's line on another thread"); })).join();
+        {
+            const BindRequest other(b);
+            Write(L"B's line within A's");
+        }
+        Write(L"A's line after B's");
+        EXPECT_EQ(BoundRequest(), a);
+    }
+    Write(L"a line after both");
+    EXPECT_EQ(Lines("A's line on another thread"), 0u) << "held back: A's budget is used up";
+    EXPECT_EQ(Lines("A's line after B's"), 0u) << "held back: A's again";
+    EXPECT_EQ(Lines("B's line within A's"), 1u);
+    EXPECT_EQ(Lines("a line after both"), 1u);
+    EXPECT_EQ(BoundRequest(), RequestContext());
+    computer.clock.Advance(LineBudget::kInterval);
+    Write(L"a minute later");
+    EXPECT_EQ(Lines("A's line after B's (and 1 more over the budget since the last)", true), 1u);
 }
 
 TEST_F(LogBudget, UsersBeyondTheTableShareOneBudgetAndSilenceNeitherTheOthersNorTheService) {

@@ -54,7 +54,7 @@ TEST_F(RepeatedLineCount, OneUsersManyClientsLeaveTheOthersTheirLines) {
 
     // So are those of clients whose user is not known, while the known user's share is full; and the other way round.
     for (uint32_t origin = 1; origin <= 300; ++origin) {
-        Refuse(LogAskerOf(RequestContext::FromClient(origin, ClientSession())), L"Refused: unknown");
+        Refuse(LogAskerOf(ClientRequest(origin, ClientSession())), L"Refused: unknown");
     }
     Refuse(Client(L"S-1-5-21-200", 1), L"Refused: second kind");
     EXPECT_EQ(Lines("Refused: second kind"), 1u);
@@ -99,7 +99,7 @@ TEST_F(RepeatedLineCount, EachUserKeepsItsFirstLineOfEachKindWhateverTheOthersDo
 // A step that the service takes in the course of a client's request is still that client's: its lines hold back the
 // client's own, and none of the service's.
 TEST_F(RepeatedLineCount, WhatTheServiceSendsForAClientCountsAgainstThatClient) {
-    const RequestContext client = RequestContext::FromClient(7, ClientSession::Known(3));
+    const RequestContext client = ClientRequest(7, ClientSession::Known(3));
     Refuse(LogAskerOf(client), L"Refused: a client's");
     Refuse(LogAskerOf(RequestContext::ServiceFor(client)), L"Refused: a client's");
     EXPECT_EQ(Lines("Refused: a client's"), 1u);

@@ -13,6 +13,7 @@
 
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/request_asker.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature.h"
 #include "interfaces/outside/system_info.h"
@@ -49,8 +50,8 @@ public:
     RequestContext Asker(uint32_t origin) const {
         const int64_t given = requestSession;
         const auto own = usersOfOrigins.find(origin);
-        return given >= 0 ? RequestContext::FromClient(origin, ClientSession::Known(static_cast<uint32_t>(given)),
-                                                       own != usersOfOrigins.end() ? own->second : requestUser)
+        return given >= 0 ? ClientRequest(origin, ClientSession::Known(static_cast<uint32_t>(given)),
+                                          own != usersOfOrigins.end() ? own->second : requestUser)
                           : RequestContext::Unnamed();
     }
     std::atomic<int64_t> requestSession = -1;

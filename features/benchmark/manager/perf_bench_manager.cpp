@@ -2,7 +2,7 @@
 #include "features/benchmark/manager/perf_bench_manager.h"
 
 #include "common/guard.h"
-#include "common/log_asker.h"
+#include "common/request_context.h"
 #include "platform/clock.h"
 
 namespace ostrivan {
@@ -25,7 +25,7 @@ void PerfBenchManager::StartBenchmark() {
     if (!SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) {
         LOG_ERROR(L"Failed to Set priority class with error [" << GetLastError() << L"]");
     }
-    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back(ForThisAsker([this] { RunToTheEnd(); })); });
+    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back(CarryBinding([this] { RunToTheEnd(); })); });
     if (!started) Guard(LOG_SITE, [&] { _Finish({}, PBM_ERROR); });
 }
 

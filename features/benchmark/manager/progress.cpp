@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/guard.h"
-#include "common/log_asker.h"
+#include "common/request_context.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 #include "platform/clock.h"
 
@@ -27,7 +27,7 @@ void PerfBenchManager::_StartProgressThread() {
     progressPercent_ = 0;
     wakeProgressThread_.Reset();
     progressCallback(0);
-    progressThread_ = std::thread(ForThisAsker([this] { Guard(LOG_SITE, [&] { _ProgressThread(); }); }));
+    progressThread_ = std::thread(CarryBinding([this] { Guard(LOG_SITE, [&] { _ProgressThread(); }); }));
 }
 
 void PerfBenchManager::StopProgressThread() {

@@ -66,7 +66,7 @@ int Glorvin::ProcessCmd(const char* json) {
         }
         if (business_ && IsCleanUpCommand(json, ThisRequest())) {
             cleanUp_.Post(
-                ForThisRequest([this, request = std::string(json), claim = std::make_shared<JobClaim>(std::move(job))] {
+                CarryBinding([this, request = std::string(json), claim = std::make_shared<JobClaim>(std::move(job))] {
                     RunCleanUpCommand(request, *claim);
                 }));
             return kSuccess;

@@ -35,7 +35,7 @@ Error Refuse(const RequestContext& asker, Error error, const wchar_t* reason, ui
 
 void Rudmere::StartRun(uint8_t disk) {
     if (runThread_.joinable()) runThread_.join();
-    runThread_ = std::jthread(ForThisRequest([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); }));
+    runThread_ = std::jthread(CarryBinding([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); }));
 }
 
 void Rudmere::_ExecutePO(uint8_t disk) {

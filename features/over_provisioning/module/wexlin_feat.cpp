@@ -126,7 +126,7 @@ bool WexlinFeat::StartWorker(const Job& job) {
     ScopeExit notStarted([&] { Free(job); });
     std::jthread& worker = workers_[job.diskIndex];
     if (worker.joinable()) worker.join();  // the disk's request before this one
-    worker = std::jthread(ForThisRequest([this, job] { _ExecuteOVGThread(job); }));
+    worker = std::jthread(CarryBinding([this, job] { _ExecuteOVGThread(job); }));
     notStarted.Dismiss();
     return true;
 }

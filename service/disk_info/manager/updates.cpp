@@ -6,7 +6,7 @@
 
 #include "common/command_objects.h"
 #include "common/guard.h"
-#include "common/log_asker.h"
+#include "common/request_context.h"
 #include "common/text.h"
 #include "service/disk_info/manager/disk_info_manager.h"
 
@@ -89,7 +89,7 @@ void DiskInfoManager::ScanAllDevices(const Sources& sources) {
     const uint32_t count = std::min(sources.devices->Count(), kMostDisks);
     for (uint32_t disk = 0; disk < count; ++disk) {
         // Its lines count for whom the scan is.
-        workers.emplace_back(ForThisAsker([this, disk, sources] {
+        workers.emplace_back(CarryBinding([this, disk, sources] {
             SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
             ScanOneDeviceGuarded(static_cast<uint8_t>(disk), sources);
         }));

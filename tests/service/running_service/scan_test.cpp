@@ -3,8 +3,8 @@
 #include "common/access_list.h"
 #include "common/json.h"
 #include "common/log.h"
-#include "common/log_asker.h"
 #include "common/request_asker.h"
+#include "common/request_context.h"
 #include "common/scan_lock.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -127,7 +127,7 @@ TEST_F(Scan, DuringTheStartUpJobsTakeOnlySoManyPlacesAndTheOthersAreAnswered) {
         // The clients whose user is not known have used up their budget: the refusal is the budget of this client's
         // user.
         {
-            const BindLogAsker unknown(LogAsker::OfUnknown());
+            const BindRequest unknown(ThreadBinding{.asker = LogAsker::OfUnknown()});
             for (uint64_t i = 0; i <= logger::LineBudget::kLinesAMinute; ++i) {
                 LOG_INFO(L"An unknown client's line " << i);
             }
@@ -154,7 +154,8 @@ TEST_F(Scan, AJobThatWaitedForTheStartUpCountsForItsClientsUser) {
         ui.Register();
         ASSERT_EQ(ui.Call("refresh"), "");
         // The user's budget for the minute is used up meanwhile.
-        const BindLogAsker user(LogAskerOfSid(ProcessUserSid(GetCurrentProcessId()).c_str(), kNoOrigin));
+        const BindRequest user(
+            ThreadBinding{.asker = LogAskerOfSid(ProcessUserSid(GetCurrentProcessId()).c_str(), kNoOrigin)});
         for (uint64_t i = 0; i <= LineBudget::kLinesAMinute; ++i) LOG_INFO(L"A line of the client's user, " << i);
     }
     ui.NextEvent("initDone");

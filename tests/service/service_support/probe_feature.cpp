@@ -68,7 +68,7 @@ public:
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
         if (request.starts_with("later ")) {
-            later_.emplace_back(ForThisRequest([this, text = request.substr(6)] {
+            later_.emplace_back(CarryBinding([this, text = request.substr(6)] {
                 WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
                 SendToUi(text);
             }));

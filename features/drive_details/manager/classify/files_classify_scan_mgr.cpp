@@ -1,8 +1,8 @@
 #include "features/drive_details/manager/classify/files_classify_scan_mgr.h"
 
 #include "common/guard.h"
-#include "common/log_asker.h"
 #include "common/owned.h"
+#include "common/request_context.h"
 #include "platform/clock.h"
 #include "platform/volumes.h"
 
@@ -24,8 +24,8 @@ void FilesClassifyScanMgr::StartClassifyScan(const std::wstring& volume, uint64_
         ScopeExit unlessAllStart([this] { _StopWorkers(); });
         pool_ = std::make_unique<ScanTaskPool>();
         // Their lines count for whom the scan is.
-        dispatcher_ = std::thread(ForThisAsker([this] { _ReceiveAndExecute(); }));
-        scanThread_ = std::thread(ForThisAsker([this] { _StartClassifyScan(); }));
+        dispatcher_ = std::thread(CarryBinding([this] { _ReceiveAndExecute(); }));
+        scanThread_ = std::thread(CarryBinding([this] { _StartClassifyScan(); }));
         unlessAllStart.Dismiss();
     });
     if (!started) Report({.status = kClassifyFailed});

@@ -1,8 +1,8 @@
 #include "features/drive_details/manager/classify/scan_task_pool.h"
 
 #include "common/guard.h"
-#include "common/log_asker.h"
 #include "common/owned.h"
+#include "common/request_context.h"
 
 namespace ostrivan::drive_details {
 
@@ -10,7 +10,7 @@ ScanTaskPool::ScanTaskPool() {
     ScopeExit unlessAllStart([this] { Stop(); });
     for (std::jthread& worker : workers_) {
         // Made for one scan: their lines count for whom it is.
-        worker = std::jthread(ForThisAsker([this] {
+        worker = std::jthread(CarryBinding([this] {
             while (const Task task = Take()) Guard(LOG_SITE, task);
         }));
     }
