@@ -46,8 +46,9 @@ std::vector<Drive*> Computer::Drives() const {
 
 Device* Computer::FindDevice(const std::wstring& path) const {
     const std::wstring lowerPath = ToLower(path);
-    for (Device* device : Devices()) {
-        if (device->AnswersTo(lowerPath) && device->IsPresent()) return device;
+    const std::shared_lock lock(mutex_);
+    for (const auto& device : devices_) {
+        if (device->AnswersTo(lowerPath) && device->IsPresent()) return device.get();
     }
     return nullptr;
 }
@@ -74,7 +75,7 @@ Device& Computer::Adopt(std::unique_ptr<Device> device) {
 }
 
 std::vector<Device*> Computer::Devices() const {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     std::vector<Device*> devices;
     for (const auto& device : devices_) devices.push_back(device.get());
     return devices;

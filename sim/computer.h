@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
 #include "sim/clock.h"
@@ -59,7 +60,8 @@ private:
     std::vector<Device*> Devices() const;
 
     Computer* previous_;
-    mutable std::mutex mutex_;
+    // Every open of a device reads the list, on as many threads as the product runs; only adding writes to it.
+    mutable std::shared_mutex mutex_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::set<uint32_t> driveNumbers_;
     std::atomic<uint32_t> lastInstance_ = 0;
