@@ -22,6 +22,17 @@ public:
         allArrived_.wait(lock, [&] { return left_ == 0; });
     }
 
+    // False when the others have not all arrived within `limit`, as when they wait for what this thread holds.
+    template <class Duration>
+    bool ArriveAndWaitFor(Duration limit) {
+        std::unique_lock lock(mutex_);
+        if (--left_ == 0) {
+            allArrived_.notify_all();
+            return true;
+        }
+        return allArrived_.wait_for(lock, limit, [&] { return left_ == 0; });
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable allArrived_;

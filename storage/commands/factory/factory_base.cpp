@@ -5,8 +5,10 @@ namespace ostrivan {
 bool KivObjFactBase::Create(void** out, IKivCDevIndex* device, const char* id) {
     if (!_CanHandle(device, id)) return next_ && next_->Create(out, device, id);
 
+    // Drives' objects are made side by side; only handing one out waits for the others.
+    const std::unique_ptr<Prepared> prepared = _Prepare(device, id);
     const std::lock_guard lock(mutex_);
-    return _CreateImp(out, device, id);
+    return prepared ? prepared->HandOut(out) : _CreateImp(out, device, id);
 }
 
 void KivObjFactBase::CreateScanner(IKivCScanner** out) {

@@ -15,6 +15,7 @@ struct LibraryControls {
     Owned<IAtaLibCtrl> ata;
     Owned<IScsiLibCtrl> scsi;
     Owned<INVMeLibCtrl> nvme;
+    // Init's proof that the control makes parsers; each request parses the drive's detail with one of its own.
     Owned<INVMeDevIndexDetail> nvmeDetail;
 };
 

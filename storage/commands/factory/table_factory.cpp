@@ -34,7 +34,39 @@ void TableFactory::CreateDetailParser() {
     if (result == kSuccess && parser) controls_.nvmeDetail = std::move(parser);
 }
 
+namespace {
+
+class PreparedRequest final : public KivObjFactBase::Prepared {
+public:
+    explicit PreparedRequest(bool clearsOut) : clearsOut_(clearsOut) {}
+
+    bool HandOut(void** out) override {
+        if (clearsOut_) *out = nullptr;
+        made.HandOut(out);
+        return answer;
+    }
+
+    MadeObject made;
+    bool answer = false;
+
+private:
+    bool clearsOut_;
+};
+
+}  // namespace
+
 bool TableFactory::_CreateImp(void** out, IKivCDevIndex* device, const char* id) {
+    return _Prepare(device, id)->HandOut(out);
+}
+
+std::unique_ptr<KivObjFactBase::Prepared> TableFactory::_Prepare(IKivCDevIndex* device, const char* id) {
+    auto request = std::make_unique<PreparedRequest>(description_.clearsOut);
+    request->answer = MakeObject(request->made, *device, id);
+    return request;
+}
+
+// Nothing here writes to the factory: the parsed detail is the request's own, so that requests need not wait in turn.
+bool TableFactory::MakeObject(MadeObject& made, IKivCDevIndex& device, const char* id) const {
     const LogSite site = LOG_SITE_AS(createName_.c_str());
     if (description_.requiresInit && !IsInitialized()) {
         LOG_AT(site, kLogError, L"Required objs are not initialized");
@@ -42,10 +74,14 @@ bool TableFactory::_CreateImp(void** out, IKivCDevIndex* device, const char* id)
     }
 
     const auto create = [&] {
-        const FactoryRow* row = FindRow(*device, id);
+        const FactoryRow* row = FindRow(device, id);
         if (!row) return false;
-        if (description_.parsesNVMeDetail && !controls_.nvmeDetail->Parse(device->GetDetail())) return false;
-        return row->create(ObjectRequest(out, *device, controls_, description_.noTransfer, site));
+        Owned<INVMeDevIndexDetail> detail;
+        if (description_.parsesNVMeDetail) {
+            const int result = controls_.nvme->CreateDetailParser(Out(detail));
+            if (result != kSuccess || !detail || !detail->Parse(device.GetDetail())) return false;
+        }
+        return row->create(ObjectRequest(made, device, controls_, detail.get(), description_.noTransfer, site));
     };
     return Guard(site, false, create, kBracketedTight);
 }

@@ -45,6 +45,8 @@ struct FactoryDescription {
     // A request before a successful Init is logged and fails. Otherwise its row runs, and finds no transports.
     bool requiresInit = true;
     NoTransfer noTransfer = NoTransfer::Fail;
+    // A request sets the caller's pointer to null before anything else, so that every failure hands out null.
+    bool clearsOut = false;
 };
 
 class TableFactory : public KivObjFactBase {
@@ -54,8 +56,11 @@ public:
 protected:
     explicit TableFactory(const FactoryDescription& description) : description_(description) {}
 
+    // The whole of a request, for a caller that holds the mutex already.
     bool _CreateImp(void** out, IKivCDevIndex* device, const char* id) override;
     bool _CanHandle(IKivCDevIndex* device, const char* id) override;
+    // Everything but handing out the object: the checks, the parse of the detail, the transports, the object.
+    std::unique_ptr<Prepared> _Prepare(IKivCDevIndex* device, const char* id) override;
 
     const LibraryControls& Controls() const { return controls_; }
 
@@ -64,6 +69,7 @@ private:
     bool CreateControl(const ControlSource<Control>& source, const wchar_t* usualFailureText, Owned<Control>& held);
     void CreateDetailParser();
     bool IsInitialized() const;
+    bool MakeObject(MadeObject& made, IKivCDevIndex& device, const char* id) const;
     const FactoryRow* FindRow(const IKivCDevIndex& device, const char* id) const;
 
     const FactoryDescription description_;

@@ -26,13 +26,8 @@ public:
         : TableFactory({.name = "A07Fact",
                         .rows = kRows,
                         .ata = {KivAL_CreateCtrl, L"Failed to create ATA Lib Control"},
-                        .scsi = {KivAL_CreateScsiCtrl}}) {}
-
-private:
-    bool _CreateImp(void** out, IKivCDevIndex* device, const char* id) override {
-        *out = nullptr;
-        return TableFactory::_CreateImp(out, device, id);
-    }
+                        .scsi = {KivAL_CreateScsiCtrl},
+                        .clearsOut = true}) {}
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ public:
         : TableFactory({.name = "N07Fact",
                         .rows = kRows,
                         .scsi = {KivAL_CreateScsiCtrl, L"Failed to create ATA lib control"},
-                        .nvme = {KivNL_CreateCtrl}}) {}
+                        .nvme = {KivNL_CreateCtrl},
+                        .clearsOut = true}) {}
 
 private:
     bool _CanHandle(IKivCDevIndex* device, const char* id) override {
@@ -55,11 +56,6 @@ private:
             return false;
         }
         return Guard(LOG_SITE, false, [&] { return TableFactory::_CanHandle(device, id); });
-    }
-
-    bool _CreateImp(void** out, IKivCDevIndex* device, const char* id) override {
-        *out = nullptr;
-        return TableFactory::_CreateImp(out, device, id);
     }
 };
 

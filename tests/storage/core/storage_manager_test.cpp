@@ -1,5 +1,7 @@
 // A copy of KivM.dll in a folder of its own, with factory libraries whose behaviour each test scripts.
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "common/folders.h"
@@ -7,6 +9,7 @@
 #include "storage/commands/factory/table_factory.h"
 #include "storage/core/shared/scanner_base.h"
 #include "tests/storage/core/listed_drive.h"
+#include "tests/support/latch.h"
 #include "tests/support/simulated_test.h"
 #include "tests/support/storage_stack.h"
 
@@ -358,6 +361,35 @@ TEST_F(StorageManager, EachFactoryAnswersAMissingTransportInItsOwnWay) {
     EXPECT_THAT(Logged(), Not(HasSubstr("Failed to create object")));
     EXPECT_EQ(resultWith(NoTransfer::LogAndFail), 2);
     EXPECT_THAT(Logged(), HasSubstr("Failed to create object"));
+}
+
+// Two drives' requests meet inside the row that makes their objects, which they could not if the factory's mutex
+// were held while it is made.
+Latch* makingBoth = nullptr;
+
+bool MakeWhenBothAreMaking(const ObjectRequest& request) {
+    return makingBoth->ArriveAndWaitFor(std::chrono::seconds(10)) && request.DeliverOver<IProbe, Probe, IAtaXfer>();
+}
+
+constexpr FactoryRow kMeetingRows[] = {{IProbe::kId, OfType<KivDevType::Ata>, MakeWhenBothAreMaking}};
+
+TEST_F(StorageManager, AFactoryMakesTheObjectsOfTwoDrivesSideBySide) {
+    const FactoryDescription description{"ProbeFact", kMeetingRows, {KivAL_CreateCtrl}};
+    AddLibrary(L"KivA00.dll").otherFactory = [&] { return new Leaf<ProbeFact>(description); };
+    AddLibrary(L"KivA01.dll", {{1, "a", R"({"DEV_TYPE":"SATA","PT_TYPE":2,"VER":1})", 0},
+                               {1, "b", R"({"DEV_TYPE":"SATA","PT_TYPE":2,"VER":1})", 1}});
+    StorageStack stack = Load();
+    const auto indexes = stack.Scan();
+    Latch both(2);
+    makingBoth = &both;
+
+    std::array<Owned<IProbe>, 2> made;
+    {
+        const std::jthread other([&] { made[1] = stack.Create<IProbe>(*indexes.at(1)); });
+        made[0] = stack.Create<IProbe>(*indexes.at(0));
+    }
+    EXPECT_NE(made[0], nullptr);
+    EXPECT_NE(made[1], nullptr);
 }
 
 }  // namespace
