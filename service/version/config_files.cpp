@@ -67,9 +67,11 @@ bool VersionManager::CheckAuthenticationFromConfigFile(const char* serialNumber,
     return Guard(LOG_SITE, false, [&] {
         const std::wstring path = InModuleFolder(kAuthenticatedDrives);
         if (!PathExists(path)) {
-            LOG_ERROR(L"The path is not exist, path: " << path);
+            // Each drive of a scan asks, and before the first drive is stored the record is missing for all of them.
+            if (!missingRecordReported_.exchange(true)) LOG_ERROR(L"The path is not exist, path: " << path);
             return false;
         }
+        missingRecordReported_ = false;
         // A file that is only busy is not taken for a damaged one.
         if (!OpenFileForMode(path, kReadExisting)) {
             LOG_ERROR(L"Fail to check ssd info_1");

@@ -1,6 +1,8 @@
 // The object behind IVM. Each group of operations has a source file of its own.
 #pragma once
 
+#include <atomic>
+
 #include "common/log.h"
 #include "interfaces/version/version_manager.h"
 #include "service/version/messages/replies.h"
@@ -154,6 +156,8 @@ private:
     R2 r2_;
     bool serverErrorFlag1_ = false;
     bool serverErrorFlag2_ = false;
+    // The record of authenticated drives was found missing, and that was logged; until it is there again.
+    std::atomic<bool> missingRecordReported_ = false;
 };
 
 }  // namespace ostrivan

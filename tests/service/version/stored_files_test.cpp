@@ -44,6 +44,28 @@ TEST_F(StoredFiles, KnowsAnAuthenticatedDriveOnlyByItsWholeSerialAndFirmware) {
     EXPECT_FALSE(manager->CheckAuthenticationFromConfigFile("S2", "F"));
 }
 
+TEST_F(StoredFiles, SaysOnceThatTheRecordOfDrivesIsMissingUntilItIsThereAgain) {
+    const std::wstring file = modules / L"Config\\OSACG";
+    const auto timesSaid = [&] {
+        const std::string log = Logged();
+        const std::string line = "The path is not exist, path: " + WideToUtf8(file);
+        size_t times = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++times;
+        return times;
+    };
+    for (const char* serial : {"S1", "S2", "S3"})
+        EXPECT_FALSE(manager->CheckAuthenticationFromConfigFile(serial, "F1"));
+    EXPECT_EQ(timesSaid(), 1);
+
+    CreateFolder(modules / L"Config");
+    manager->SetAuthenticationInfo("S1", "F1");
+    EXPECT_TRUE(manager->CheckAuthenticationFromConfigFile("S1", "F1"));
+    RemoveFile(file);
+    EXPECT_FALSE(manager->CheckAuthenticationFromConfigFile("S1", "F1"));
+    EXPECT_FALSE(manager->CheckAuthenticationFromConfigFile("S2", "F1"));
+    EXPECT_EQ(timesSaid(), 2) << "lost again, the record is missed again";
+}
+
 TEST_F(StoredFiles, DropsARecordOfDrivesThatItCannotDecryptButNotABusyOne) {
     const std::wstring file = modules / L"Config\\OSACG";
     const Bytes foreign = Encrypted(BytesOf("S1 F1"), RandomBytes(32));
