@@ -1,4 +1,8 @@
 // The platform's device handles on the simulated computer, with the access checks that Windows makes.
+#include <map>
+#include <memory>
+#include <shared_mutex>
+
 #include "common/text.h"
 #include "platform/devices.h"
 #include "sim/computer.h"
@@ -25,10 +29,11 @@ public:
         Device* device = computer_.FindDevice(path);
         if (!Succeeded(device ? device->Open() : ERROR_FILE_NOT_FOUND)) return INVALID_HANDLE_VALUE;
 
+        auto open = std::make_shared<const OpenDevice>(OpenDevice{
+            device, device->PlugCount(), ToLower(path), access & GENERIC_ALL ? platform::kReadWrite : access});
         const std::lock_guard lock(mutex_);
         const auto handle = reinterpret_cast<HANDLE>(nextHandle_ += 4);
-        open_[handle] = {device, device->PlugCount(), ToLower(path),
-                         access & GENERIC_ALL ? platform::kReadWrite : access};
+        open_.emplace(handle, std::move(open));
         computer_.HandleOpened();
         return handle;
     }
@@ -58,8 +63,10 @@ public:
     }
 
     void Close(HANDLE handle) override {
+        decltype(open_)::node_type closed;  // freed after the lock
         const std::lock_guard lock(mutex_);
-        if (open_.erase(handle) != 0) computer_.HandleClosed();
+        closed = open_.extract(handle);
+        if (closed) computer_.HandleClosed();
     }
 
 private:
@@ -76,16 +83,17 @@ private:
         return ERROR_SUCCESS;
     }
 
-    std::optional<OpenDevice> Find(HANDLE handle, DWORD neededAccess) {
-        const std::lock_guard lock(mutex_);
+    std::shared_ptr<const OpenDevice> Find(HANDLE handle, DWORD neededAccess) {
+        const std::shared_lock lock(mutex_);
         const auto open = open_.find(handle);
-        if (!Succeeded(open == open_.end() ? ERROR_INVALID_HANDLE : Check(open->second, neededAccess))) return {};
+        if (!Succeeded(open == open_.end() ? ERROR_INVALID_HANDLE : Check(*open->second, neededAccess))) return {};
         return open->second;
     }
 
     Computer& computer_;
-    std::mutex mutex_;
-    std::map<HANDLE, OpenDevice> open_;
+    // Every command looks its handle up, on as many threads as the product runs.
+    std::shared_mutex mutex_;
+    std::map<HANDLE, std::shared_ptr<const OpenDevice>> open_;
     uintptr_t nextHandle_ = 0x40000000;  // far from real handles, so that passing one to Windows fails
 };
 
