@@ -240,10 +240,18 @@ TEST_F(ThreeClients, AUserMayHaveAStartWaitingForEachDriveLetterAndTheOtherUserI
     std::vector<std::string> expected = {"7 D:\\", "8 E:\\", "7 C:\\"};
     for (int i = 1; i < kDriveLetters; ++i) expected.push_back(std::string(i % 2 == 0 ? "8" : "9") + " E:\\");
     EXPECT_EQ(results, expected);
-    othersReplies.TakeAll();
-    EXPECT_EQ(SendAsOther(Start("E:\\")), kSuccess) << "none of their starts waits any more";
-    EXPECT_EQ(othersReplies.Next(), Started("E:\\"));
-    EXPECT_EQ(othersReplies.Next()["RESP_TYPE"], 6);
+
+    // Each of their starts gave its place back as it began: while our scan runs, they may hold as many again.
+    for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) inbox->TakeAll();
+    EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
+    for (int i = 0; i < kDriveLetters; ++i) {
+        ASSERT_EQ(SendAsOther(Start("E:\\")), kSuccess) << "start " << i << " of their second round";
+        ASSERT_EQ(othersReplies.Next(), Started("E:\\"));
+    }
+    EXPECT_EQ(SendAsThird(Start("E:\\")), kFailure);
+    everyReply.TakeAll();
+    computer.clock.Run(1000);
+    for (int i = 0; i < 1 + kDriveLetters; ++i) everyReply.NextText();
 }
 
 TEST_F(Classification, CanBeCancelledOrReleasedAtAnyMoment) {
