@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "platform/power.h"
 
@@ -14,6 +16,13 @@ public:
 
     bool Restart() override;
     bool ShutDown() override;
+
+    // For each shutdown so far, in order, the restarts that came before it.
+    std::vector<int> RestartsBeforeShutDowns() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int> restartsBeforeShutDowns_;
 };
 
 }  // namespace ostrivan::sim

@@ -6,6 +6,8 @@
 #include "common/guard.h"
 #include "common/history_files.h"
 #include "common/json.h"
+#include "common/log_asker.h"
+#include "common/owned.h"
 #include "common/request_asker.h"
 #include "common/secret.h"
 #include "common/text.h"
@@ -54,42 +56,58 @@ void Jobs::StartUp(int commOption, std::function<void(int)> done) {
     });
 }
 
-void Jobs::Refresh() {
-    if (refreshQueued_.exchange(true)) return;  // the one that waits will see the same drives
+bool Jobs::Refresh(const RequestContext& asker) {
+    const ShareKey user = asker.Share();
+    {
+        const std::lock_guard lock(waitingMutex_);
+        if (!refreshWaiting_.insert(user).second) return true;
+    }
+    const auto begun = [this, user] {
+        const std::lock_guard lock(waitingMutex_);
+        refreshWaiting_.erase(user);
+    };
     const auto announce = [this](bool success) {
         Json::Value outcome;
         outcome["success"] = success;
         router_.Announce("refreshDone", outcome);
     };
-    Queue(
-        [this, announce] {
-            refreshQueued_ = false;
+    const bool queued = Queue(
+        asker,
+        [this, begun, announce] {
+            begun();
             board_.Set(&ServiceStatus::state, ServiceState::kScanning);
             const bool scanned = Scan() == kSuccess;
             board_.Set(&ServiceStatus::state, ServiceState::kReady);
             announce(scanned);
             FetchNotices();
         },
-        [this, announce] {
-            refreshQueued_ = false;
+        [begun, announce] {
+            begun();
             announce(false);
         });
+    if (!queued) begun();
+    return queued;
 }
 
-void Jobs::ChangeLanguage() {
-    Queue([this] {
-        server_.TakeOverLanguage();
-        FetchNotices();
-    });
+bool Jobs::ChangeLanguage(const RequestContext& asker, const Task& store) {
+    return Queue(
+        asker,
+        [this] {
+            server_.TakeOverLanguage();
+            FetchNotices();
+        },
+        {}, store);
 }
 
-void Jobs::UpdateApplication() {
-    Queue([this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); },
-          [this] { AnnounceUpdate("application", Json::nullValue, kNotAttempted); });
+bool Jobs::UpdateApplication(const RequestContext& asker) {
+    return Queue(
+        asker, [this] { RunUpdate("application", Json::nullValue, &Updater::UpdateApplication); },
+        [this] { AnnounceUpdate("application", Json::nullValue, kNotAttempted); });
 }
 
-void Jobs::UpdateModule(std::string name) {
-    Queue(
+bool Jobs::UpdateModule(const RequestContext& asker, std::string name) {
+    return Queue(
+        asker,
         [this, name] {
             RunUpdate("feature", name, [&](Updater& updater) {
                 const auto module = board_.Read().ModuleOffer(name);
@@ -103,8 +121,9 @@ void Jobs::UpdateModule(std::string name) {
         [this, name] { AnnounceUpdate("feature", name, kNotAttempted); });
 }
 
-void Jobs::UpdateFirmware(KnownDrive wanted) {
-    Queue(
+bool Jobs::UpdateFirmware(const RequestContext& asker, KnownDrive wanted) {
+    return Queue(
+        asker,
         [this, wanted] {
             RunUpdate("drive", wanted.serialNumber, [&](Updater& updater) {
                 const auto drive = FindDrive([&](const KnownDrive& known) { return known.IsSameDrive(wanted); });
@@ -118,9 +137,9 @@ void Jobs::UpdateFirmware(KnownDrive wanted) {
 }
 
 void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, const RequestContext& context) {
-    constexpr int kContinueRevert = 3;
     const auto atIndex = [diskIndex](const KnownDrive& drive) { return drive.diskIndex == diskIndex; };
-    Queue([this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = Secret<std::string>(std::move(psid)), context] {
+    Secret<std::string> kept(std::move(psid));
+    const bool queued = Queue(context, [this, diskIndex, atIndex, asked = FindDrive(atIndex), psid = kept, context] {
         // The index must still mean the drive whose PSID was checked.
         const auto drive = FindDrive(atIndex);
         const bool sameDrive = asked && drive && drive->IsSameDrive(*asked);
@@ -129,38 +148,47 @@ void Jobs::FetchShadowImage(uint32_t diskIndex, std::string psid, const RequestC
         IVM* versions = server_.VersionManager();
         const bool fetched =
             sameDrive && versions && Updater(*versions, router_).DownloadShadowImage(*drive, folder, file);
-
-        Json::Value request;
-        request["PR_CMD_TYPE"] = kContinueRevert;
-        request["PR_DISK_INDEX"] = diskIndex;
-        request["PR_PSID"] = psid.c_str();
-        request["IMAGE_PATH"] = WideToUtf8(file);
-        request["IMAGE_DIR"] = WideToUtf8(folder);
-        request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
-        // The feature takes this step from the service alone: a client's would name an image and a folder.
-        featureManager_.PostRequest(features::kPsidRevert.guid, Secret<std::string>(WriteJson(request)).c_str(),
-                                    RequestContext::ServiceFor(context));
-        WipeStrings(request);
+        ContinueRevert(diskIndex, psid, folder, file, fetched, context);
     });
+    if (!queued) ContinueRevert(diskIndex, kept, {}, {}, false, context);
 }
 
+void Jobs::ContinueRevert(uint32_t diskIndex, const Secret<std::string>& psid, const std::wstring& folder,
+                          const std::wstring& file, bool fetched, const RequestContext& context) {
+    constexpr int kContinueRevert = 3;
+    Json::Value request;
+    request["PR_CMD_TYPE"] = kContinueRevert;
+    request["PR_DISK_INDEX"] = diskIndex;
+    request["PR_PSID"] = psid.c_str();
+    request["IMAGE_PATH"] = WideToUtf8(file);
+    request["IMAGE_DIR"] = WideToUtf8(folder);
+    request["REQ_RESULT"] = fetched ? kSuccess : kFailure;
+    // The feature takes this step from the service alone: a client's would name an image and a folder.
+    featureManager_.PostRequest(features::kPsidRevert.guid, Secret<std::string>(WriteJson(request)).c_str(),
+                                RequestContext::ServiceFor(context));
+    WipeStrings(request);
+}
+
+// The service's own job, which nothing waits to hear of.
 void Jobs::RecordCachingUpdate(std::string serialNumber, std::string targetVersion, uint8_t type) {
-    Queue([=, this] {
+    Queue(RequestContext(), [=, this] {
         if (IVM* versions = server_.VersionManager()) versions->CheckTARVOT3File(serialNumber, targetVersion, type);
     });
 }
 
-void Jobs::RemoveHistory() {
+bool Jobs::RemoveHistory(const RequestContext& asker) {
     const auto announce = [this](bool success) {
         Json::Value outcome;
         outcome["success"] = success;
         router_.Announce("historyRemoved", outcome);
     };
-    Queue([this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
+    return Queue(
+        asker, [this, announce] { announce(RemoveHistoryDatabase(router_)); }, [announce] { announce(false); });
 }
 
-void Jobs::StartManagementInstrumentation(const RequestContext& asker, const std::string& from) {
-    Queue(
+bool Jobs::StartManagementInstrumentation(const RequestContext& asker, const std::string& from) {
+    return Queue(
+        asker,
         [asker] {
             platform::IServices& services = platform::Services();
             const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
@@ -173,8 +201,9 @@ void Jobs::StartManagementInstrumentation(const RequestContext& asker, const std
         AnswerFailed(asker, from, "startWMI"));
 }
 
-void Jobs::Restart(const RequestContext& asker, const std::string& from) {
-    Queue(
+bool Jobs::Restart(const RequestContext& asker, const std::string& from) {
+    return Queue(
+        asker,
         [asker] {
             if (!platform::Power().Restart())
                 LOG_REFUSAL(asker, L"Failed to restart the computer, err: " << GetLastError());
@@ -182,8 +211,9 @@ void Jobs::Restart(const RequestContext& asker, const std::string& from) {
         AnswerFailed(asker, from, "doReboot"));
 }
 
-void Jobs::ShutDown(const RequestContext& asker, const std::string& from) {
-    Queue(
+bool Jobs::ShutDown(const RequestContext& asker, const std::string& from) {
+    return Queue(
+        asker,
         [asker] {
             if (!platform::Power().ShutDown()) {
                 LOG_REFUSAL(asker, L"Failed to shut the computer down, err: " << GetLastError());
@@ -198,33 +228,77 @@ void Jobs::Stop() {
     queue_.Finish();
 }
 
-void Jobs::Queue(Task job, Task answerFailure) {
-    const auto run = [this, job, answerFailure](bool startedUp) {
-        if (startedUp) {
-            Post(job);
-        } else {
-            Drop(answerFailure);
+bool Jobs::Queue(const RequestContext& asker, Task job, Task answerFailure, const Task& first) {
+    const auto run = [this, asker, job, answerFailure](bool startedUp) {
+        // What the gate held fits here (kWaiting), so none is refused; were one, its client would still hear.
+        if (!startedUp) {
+            Drop(asker, answerFailure);
+        } else if (!Post(asker, job) && answerFailure) {
+            answerFailure();
         }
     };
-    // A job does not carry who asked for it.
-    switch (gate_.Hold("jobs", RequestContext::Unnamed(), run)) {
-        case StartUpGate::Passage::kOpen: return run(started_);
-        case StartUpGate::Passage::kHeld: return;
+    switch (gate_.Hold("jobs", asker, run)) {
+        case StartUpGate::Passage::kOpen:
+            if (started_) return Post(asker, std::move(job), first);
+            if (first) first();
+            Drop(asker, answerFailure);
+            return true;
+        case StartUpGate::Passage::kHeld:
+            if (first) first();
+            return true;
         case StartUpGate::Passage::kFull:
-            if (answerFailure) answerFailure();
-            return;
+            if (!answerFailure) return false;
+            answerFailure();
+            return true;
     }
+    return false;
 }
 
-void Jobs::Post(Task job) {
-    queue_.Post([this, job = std::move(job)] {
-        if (!router_.IsStopping()) job();
-    });
+bool Jobs::Post(const RequestContext& asker, Task job, const Task& first) {
+    const ShareKey user = asker.Share();
+    bool placed = false;
+    {
+        const std::lock_guard lock(waitingMutex_);
+        placed = places_.TryTake(user);
+    }
+    if (!placed) {
+        LOG_REFUSAL(asker, L"Refused a request, since " << kWaiting.ofOne << L" of its user or " << kWaiting.inAll
+                                                        << L" in all wait for the service's jobs");
+        return false;
+    }
+    if (first) {
+        // Nothing is queued where `first` throws.
+        bool done = false;
+        const ScopeExit giveBack([&] {
+            if (done) return;
+            const std::lock_guard lock(waitingMutex_);
+            places_.Give(user);
+        });
+        first();
+        done = true;
+    }
+    {
+        const std::lock_guard lock(waitingMutex_);
+        waiting_.Push(user, Waiting{asker, std::move(job)});
+    }
+    queue_.Post([this] { RunNext(); });
+    return true;
 }
 
-void Jobs::Drop(const Task& answerFailure) {
-    // A job does not carry who asked for it, but the thread that runs what waited works for the one who did.
-    LOG_REFUSAL(LogAsker::OfThread(), L"Dropped a job, since the start-up failed");
+void Jobs::RunNext() {
+    const Waiting next = [&] {
+        const std::lock_guard lock(waitingMutex_);
+        std::optional<Waiting> first = waiting_.Take();
+        places_.Give(first->asker.Share());
+        return std::move(*first);
+    }();
+    // Whoever posted this turn, the job's lines count against its own asker.
+    const BindLogAsker bound(LogAskerOf(next.asker));
+    if (!router_.IsStopping()) next.job();
+}
+
+void Jobs::Drop(const RequestContext& asker, const Task& answerFailure) {
+    LOG_REFUSAL(asker, L"Dropped a job, since the start-up failed");
     if (answerFailure) answerFailure();
 }
 

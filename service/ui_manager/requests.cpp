@@ -27,6 +27,7 @@ constexpr Refusal kNotARequest{"not a request"};
 constexpr Refusal kBadParameter{"bad parameter"};
 constexpr Refusal kNotOffered{"not offered"};
 constexpr Refusal kFailed{"failed"};
+constexpr Refusal kBusy{"busy"};
 
 std::string Text(const Json::Value& parameter) {
     if (!parameter.isString() || parameter.asString().find('\0') != std::string::npos) throw kBadParameter;
@@ -168,8 +169,8 @@ Requests::Table Requests::SettingRequests() {
     const auto setLocale = [this](Request request) {
         const std::string locale = Text(request["param"]);
         if (!settings::IsReadableLocale(locale)) throw kBadParameter;
-        Store(settings::kLocale, locale);
-        jobs_.ChangeLanguage();
+        // Stored only once the job that takes it over has its place, so that a refusal changes nothing.
+        if (!jobs_.ChangeLanguage(request.asker, [&] { Store(settings::kLocale, locale); })) throw kBusy;
     };
     const auto setHistory = [this](Request request) {
         Store(settings::kDashHistOn, OneOf(request["param"], {"on", "off"}));
@@ -211,42 +212,44 @@ Requests::Table Requests::Queries() {
 }
 
 Requests::Table Requests::Actions() {
-    // A job would never run after a failed start-up, so the request that asks for one is refused.
+    // A job would never run after a failed start-up, so the request that asks for one is refused; so is one for
+    // which its user holds as many jobs as they may.
     const auto job = [this](auto action) {
         return Acknowledged([this, action](Request request) {
             if (board_.Read().state == ServiceState::kFailed) throw kFailed;
-            Invoke(action, request);
+            if (!action(request)) throw kBusy;
         });
     };
     return {
-        {"refresh", job([this] { jobs_.Refresh(); })},
-        {"removeHistory", job([this] { jobs_.RemoveHistory(); })},
-        {"startWMI", job([this](Request r) { jobs_.StartManagementInstrumentation(r.asker, r.From()); })},
-        {"doReboot", job([this](Request r) { jobs_.Restart(r.asker, r.From()); })},
-        {"doShutdown", job([this](Request r) { jobs_.ShutDown(r.asker, r.From()); })},
+        {"refresh", job([this](Request r) { return jobs_.Refresh(r.asker); })},
+        {"removeHistory", job([this](Request r) { return jobs_.RemoveHistory(r.asker); })},
+        {"startWMI", job([this](Request r) { return jobs_.StartManagementInstrumentation(r.asker, r.From()); })},
+        {"doReboot", job([this](Request r) { return jobs_.Restart(r.asker, r.From()); })},
+        {"doShutdown", job([this](Request r) { return jobs_.ShutDown(r.asker, r.From()); })},
         {"setUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, true); })},
         {"clearUIBlocking", Acknowledged([this] { board_.Set(&ServiceStatus::uiBlocking, false); })},
-        {"doUpdate_App", job([this] { UpdateApplication(); })},
-        {"doUpdate_Feat", job([this](Request r) { UpdateModule(Text(r["param"])); })},
-        {"doUpdate_FW", job([this](Request r) { UpdateDrives(Numbers(r["param"]), false); })},
-        {"doUpdate_PSSD", job([this](Request r) { UpdateDrives({DecimalText(r["param"])}, true); })},
+        {"doUpdate_App", job([this](Request r) { return UpdateApplication(r.asker); })},
+        {"doUpdate_Feat", job([this](Request r) { return UpdateModule(r.asker, Text(r["param"])); })},
+        {"doUpdate_FW", job([this](Request r) { return UpdateDrives(r.asker, Numbers(r["param"]), false); })},
+        {"doUpdate_PSSD", job([this](Request r) { return UpdateDrives(r.asker, {DecimalText(r["param"])}, true); })},
         {"disableNotice_Req", Acknowledged([this](Request r) { DisableNotice(Text(r["id"])); })},
         {"incrementFeatureUsage", Acknowledged([this](Request r) { usage_.CountFeature(FeatureNumber(r["featID"])); })},
         {"incBanner", Acknowledged([this] { usage_.CountBanner(); })},
     };
 }
 
-void Requests::UpdateApplication() {
+bool Requests::UpdateApplication(const RequestContext& asker) {
     if (!board_.Read().server.newApplication) throw kNotOffered;
-    jobs_.UpdateApplication();
+    return jobs_.UpdateApplication(asker);
 }
 
-void Requests::UpdateModule(const std::string& name) {
+bool Requests::UpdateModule(const RequestContext& asker, const std::string& name) {
     if (!board_.Read().ModuleOffer(name)) throw kNotOffered;
-    jobs_.UpdateModule(name);
+    return jobs_.UpdateModule(asker, name);
 }
 
-void Requests::UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool portable) {
+// The drives whose updates found no place are refused; those queued before them stay queued.
+bool Requests::UpdateDrives(const RequestContext& asker, const std::vector<uint32_t>& diskIndexes, bool portable) {
     const std::vector<KnownDrive> drives = board_.Read().drives;
     std::map<uint32_t, KnownDrive> chosen;
     for (const uint32_t index : diskIndexes) {
@@ -255,7 +258,10 @@ void Requests::UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool porta
         if (!drive->FirmwareOffer()) throw kNotOffered;
         chosen[index] = *drive;
     }
-    for (const auto& [index, drive] : chosen) jobs_.UpdateFirmware(drive);
+    for (const auto& [index, drive] : chosen) {
+        if (!jobs_.UpdateFirmware(asker, drive)) return false;
+    }
+    return true;
 }
 
 void Requests::DisableNotice(const std::string& id) {

@@ -37,9 +37,10 @@ private:
     Table Queries();
     Table Actions();
 
-    void UpdateApplication();
-    void UpdateModule(const std::string& name);
-    void UpdateDrives(const std::vector<uint32_t>& diskIndexes, bool portable);
+    // False where the asker's user holds as many jobs as they may.
+    bool UpdateApplication(const RequestContext& asker);
+    bool UpdateModule(const RequestContext& asker, const std::string& name);
+    bool UpdateDrives(const RequestContext& asker, const std::vector<uint32_t>& diskIndexes, bool portable);
     void DisableNotice(const std::string& id);
 
     IFeatureManager& featureManager_;
