@@ -13,6 +13,7 @@
 #include "interfaces/service/drive_authenticator.h"
 #include "service/feature_manager/loaded_feature.h"
 #include "service/feature_manager/run_control.h"
+#include "service/feature_manager/service_commands.h"
 #include "service/feature_manager/shared_objects.h"
 
 namespace ostrivan {
@@ -130,10 +131,19 @@ private:
     }
 
     // `control` is the command of a request that controls a run (RunControlOf). False where the feature refuses it.
+    // A command that only the service sends is refused from anyone else, also from a feature's message on a client's
+    // behalf that the service does not relay as its own step.
     bool _Route(const std::string& guid, const std::string& request, const RequestContext& context, bool fromOutside,
                 std::optional<uint32_t> control = std::nullopt) {
+        const std::optional<ServiceCommandRefusal> refusal =
+            context.IsSentByService() ? std::nullopt : RefusalOfServiceCommand(guid, request);
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
+        if (feature != features_.end() && refusal) {
+            LOG_REFUSAL(context, L"Refused a request that only the service sends, " << refusal->command);
+            if (refusal->reply) Guard(LOG_SITE, [&] { sink_(guid.c_str(), refusal->reply->c_str(), context); });
+            return true;
+        }
         if (feature != features_.end()) return (*feature)->Post(request, context, fromOutside, control);
         Guard(LOG_SITE, [&] { sink_(guid.c_str(), "", context); });
         return true;

@@ -17,7 +17,6 @@ struct RunControl {
 
 constexpr RunControl kRunControls[] = {
     {features::kBenchmark.guid, "PB_CMD_TYPE", 0},     // stop
-    {features::kBenchmark.guid, "PB_CMD_TYPE", 5},     // stop by the service
     {features::kDiagnosis.guid, "CMD_TYPE", 3},        // pause of a read scan
     {features::kDiagnosis.guid, "CMD_TYPE", 9},        // stop or abort
     {features::kDriveDetails.guid, "DD_CMD_TYPE", 6},  // cancel of the classification scan

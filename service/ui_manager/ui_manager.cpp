@@ -169,7 +169,9 @@ private:
         if (!message.isObject() || !message["to"].isString()) {
             LOG_ERROR(L"A feature's message names no addressee");
         } else if (message["to"] != kServiceSenderId) {
-            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str(), context);
+            // The service's step in the course of that request: a feature takes it as the service's own.
+            featureManager_->PostRequest(message["to"].asCString(), WriteJson(message["param"]).c_str(),
+                                         RequestContext::ServiceFor(context));
         } else if (message["cmd"] == "updateSmartFile") {
             _UpdateSmartData();
         } else if (message["cmd"] == "RequestToDownload_SArea") {

@@ -38,16 +38,9 @@ int Nelvo::ProcessPRCmd(const char* json) {
     switch (request.command) {
         case PRPresMsg::kCheckSupport: reply = _CheckPRSupport(request); break;
         case PRPresMsg::kRevert: reply = _PerformPSIDRevert(request); break;
-        case PRPresMsg::kRevertWithImage:
-            // The service's step, once it has fetched the image that the check asked for: a client's would name the
-            // image and the folder to remove.
-            if (!ThisRequest().IsSentByService()) {
-                LOG_REFUSAL(ThisRequest(),
-                            L"Refused a request that only the service sends, PR_CMD_TYPE: " << request.command);
-                return kFailure;
-            }
-            reply = RevertAndUpdateSArea(request);
-            break;
+        // The service's step, once it has fetched the image that the check asked for; the feature manager refuses it
+        // from clients, whose would name the image and the folder to remove.
+        case PRPresMsg::kRevertWithImage: reply = RevertAndUpdateSArea(request); break;
         default: return kFailure;
     }
     response_ = reply ? reply->ToStr() : "";

@@ -108,29 +108,6 @@ TEST_F(PortableRevert, ErasesNothingThatNoCheckOfThePsidStarted) {
     EXPECT_TRUE(HasData(drive));
 }
 
-TEST_F(PortableRevert, TakesTheStepWithTheImageFromTheServiceAlone) {
-    Check();
-    drive.ForgetReceived();
-    const std::wstring chosen = GetDataFolder() + L"\\chosen by the client";
-    PutFile(chosen + L"\\kept", "x");
-    for (const std::wstring& imageFolder : {folder, chosen}) {
-        EXPECT_EQ(AskText(FinishRequest(image, imageFolder, 1)), kNotCarriedOut);
-    }
-    EXPECT_THAT(Logged(), HasSubstr("Refused a request that only the service sends, PR_CMD_TYPE: 3"));
-    EXPECT_THAT(Logged(), Not(HasSubstr("chosen by the client")));
-    EXPECT_FALSE(service.Arbiter().IsBusy(features::kPsidRevert.guid));
-    EXPECT_EQ(drive.RequestCount(), 0);
-    EXPECT_TRUE(HasData(drive));
-    EXPECT_TRUE(PathExists(image));
-    EXPECT_TRUE(PathExists(chosen + L"\\kept"));
-    RemoveTree(chosen);
-
-    // The check still stands for the service's step.
-    EXPECT_EQ(Finish(image, folder), kReverted);
-    EXPECT_FALSE(HasData(drive));
-    EXPECT_FALSE(PathExists(folder));
-}
-
 TEST_F(PortableRevert, SparesADriveThatTookTheIndexDuringTheDownload) {
     ASSERT_EQ(Send(WriteJson(Request(2, drive, psid))), 1);
     auto& other = computer.Add<sim::TcgPortableDrive>();

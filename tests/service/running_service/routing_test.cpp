@@ -703,7 +703,7 @@ TEST_F(RoutingBetweenUsers, AStopOfARunIsNeverRefusedForAnotherUsersFloodAndGoes
     EXPECT_EQ(PushFor(theirs, kBenchmark, R"({"PB_CMD_TYPE":0})"), busy);
 
     user = kOurs;
-    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    const std::string stop = R"({"PB_CMD_TYPE":0})";
     EXPECT_EQ(PushFor(ui, kBenchmark, stop), "");
     ReleaseProbes();
     ASSERT_EQ(ui.Next(kBenchmark.guid), "block");
@@ -722,7 +722,7 @@ TEST_F(Routing, AStopOfARunIsNeverRefusedForItsUsersOwnRequests) {
     ASSERT_EQ(Ask(kBenchmark, "block"), "blocking");
     for (size_t i = 0; i < kMostWaitingRequestsOfAUser; ++i) ASSERT_EQ(PushFor(other, kBenchmark, "waited"), "");
     EXPECT_EQ(PushFor(other, kBenchmark, "refused"), busy);
-    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    const std::string stop = R"({"PB_CMD_TYPE":0})";
     EXPECT_EQ(PushFor(ui, kBenchmark, stop), "");
     EXPECT_EQ(PushFor(ui, kBenchmark, R"({"PB_CMD_TYPE":2})"), busy) << "a start is no stop";
     for (size_t i = 1; i < kMostWaitingStopsOfAUser; ++i) ASSERT_EQ(PushFor(other, kBenchmark, "{}"), "");
@@ -756,7 +756,7 @@ TEST_F(Routing, AStopFromAHostThatGivesNoOriginsPassesWhatOtherSessionsQueued) {
         sessions.processSessions[GetCurrentProcessId()] = session;
         return manager->PushMessageFrom(kBenchmark.guid, text.c_str(), GetCurrentProcessId());
     };
-    const std::string stop = R"({"PB_CMD_TYPE":5})";
+    const std::string stop = R"({"PB_CMD_TYPE":0})";
     ASSERT_TRUE(push(2, "block"));
     ASSERT_TRUE(test::Eventually([&] { return host.Has(2); }));
     ASSERT_TRUE(push(2, "mine"));
@@ -840,7 +840,6 @@ TEST_F(Routing, EveryStopPauseOrCancelOfARunPassesWhatOthersQueued) {
     };
     const Row rows[] = {
         {kBenchmark, R"({"PB_CMD_TYPE":0})", R"({"PB_CMD_TYPE":1})"},
-        {kBenchmark, R"({"PB_CMD_TYPE":5})", R"({"PB_CMD_TYPE":2})"},
         {features::kDiagnosis, R"({"CMD_TYPE":3})", R"({"CMD_TYPE":4})"},
         {features::kDiagnosis, R"({"CMD_TYPE":9})", R"({"CMD_TYPE":8})"},
         {features::kDriveDetails, R"({"DD_CMD_TYPE":6})", R"({"DD_CMD_TYPE":5})"},
