@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/access_list.h"
+#include "common/request_asker.h"
 #include "platform/folder_security.h"
 
 namespace ostrivan {
@@ -31,6 +32,15 @@ std::optional<std::vector<DWORD>> SessionIds(const LogSite& site) {
 
 }  // namespace
 
+std::optional<ActiveUser> ActiveUser::OfAsker(const RequestContext& asker, const LogSite& site) {
+    if (!asker.IsFromOutside()) return Find(site);
+    if (!asker.NamesClient()) return OnlyOne(asker, site);
+    if (asker.User().IsKnown()) return OfUser(asker, site);
+    if (const std::optional<uint32_t> session = asker.Session().Id()) return InSession(*session, site);
+    LOG_REPEATABLE_AT(site, asker, kLogError, L"The client that asked has ended, so no user is known");
+    return std::nullopt;
+}
+
 std::optional<ActiveUser> ActiveUser::Find(const LogSite& site) {
     const auto sessionIds = SessionIds(site);
     if (!sessionIds) return std::nullopt;
@@ -46,7 +56,7 @@ std::optional<ActiveUser> ActiveUser::InSession(DWORD sessionId, const LogSite& 
 }
 
 // A user who has switched to another is signed in still, and that user's programs run and may ask too.
-std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
+std::optional<ActiveUser> ActiveUser::OnlyOne(const RequestContext& asker, const LogSite& site) {
     const auto sessionIds = SessionIds(site);
     if (!sessionIds) return std::nullopt;
     platform::ISessions& sessions = platform::Sessions();
@@ -56,7 +66,8 @@ std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
         platform::Token token(sessions.OpenUserToken(id));
         if (!token) continue;
         if (user) {
-            LOG_AT(site, kLogError, L"Several users are signed in, and which of them asked is not known");
+            LOG_REPEATABLE_AT(site, asker, kLogError,
+                              L"Several users are signed in, and which of them asked is not known");
             return std::nullopt;
         }
         signedInSession = id;
@@ -66,8 +77,10 @@ std::optional<ActiveUser> ActiveUser::OnlyOne(const LogSite& site) {
     return WithToken(active ? PrimaryTokenOf(user) : platform::Token(), site);
 }
 
-std::optional<ActiveUser> ActiveUser::OfUser(const UserKey& user, std::optional<DWORD> preferred, const LogSite& site) {
+std::optional<ActiveUser> ActiveUser::OfUser(const RequestContext& asker, const LogSite& site) {
     platform::ISessions& sessions = platform::Sessions();
+    const UserKey& user = asker.User();
+    const std::optional<DWORD> preferred = asker.Session().Id();
     const auto isTheUsers = [&](DWORD id) {
         const platform::Token token(sessions.IsActive(id) ? sessions.OpenUserToken(id) : nullptr);
         return token && UserOfSid(sessions.UserSidOf(token.get()).c_str()) == user;
@@ -80,7 +93,7 @@ std::optional<ActiveUser> ActiveUser::OfUser(const UserKey& user, std::optional<
         if (session != sessionIds->end()) found = *session;
     }
     if (!found) {
-        LOG_AT(site, kLogError, L"The user who asked is signed in in no active session");
+        LOG_REPEATABLE_AT(site, asker, kLogError, L"The user who asked is signed in in no active session");
         return std::nullopt;
     }
     return InSession(*found, site);

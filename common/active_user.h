@@ -12,18 +12,12 @@ namespace ostrivan {
 
 class ActiveUser {
 public:
-    // The first active session's user, elevated where that user can be. A failure is logged in the name of `site`.
-    static std::optional<ActiveUser> Find(const LogSite& site);
-    // The same for the user of that session.
-    static std::optional<ActiveUser> InSession(DWORD sessionId, const LogSite& site);
-    // The user of the one session in which a user is signed in, while that session is active; nothing, with a log
-    // line, while users are signed in in several, active or not, since a request that came without its session could
-    // be any of theirs.
-    static std::optional<ActiveUser> OnlyOne(const LogSite& site);
-    // That user, as the host knows it, in the session `preferred` where that session's user is the one, else in an
-    // active session of that user; nothing, with a log line, where the user is signed in in none: a program started as
-    // another user in someone's session is never given that session's user.
-    static std::optional<ActiveUser> OfUser(const UserKey& user, std::optional<DWORD> preferred, const LogSite& site);
+    // Whom to act as for a request: the user who asked, as the host knows that user, in the user's own active session
+    // (the asking client's, where that session is the user's); from a host that names no user, the user of the
+    // client's session; where the service was not told which client asked, the one user signed in; for the service's
+    // own request, the first active session's user. Nothing, with a log line, where there is none of these: the
+    // signed-in session's user is never taken in place of the one who asked. Every act as a user goes through here.
+    static std::optional<ActiveUser> OfAsker(const RequestContext& asker, const LogSite& site);
 
     // Without a console window. A null `folder` means the caller's current one. Windows may write into `commandLine`,
     // which may be null. After a failure the thread's last error says why.
@@ -39,6 +33,17 @@ public:
     bool LetWrite(const Handle& file) const;
 
 private:
+    // The first active session's user, elevated where that user can be. A failure is logged in the name of `site`.
+    static std::optional<ActiveUser> Find(const LogSite& site);
+    // The user of that session.
+    static std::optional<ActiveUser> InSession(DWORD sessionId, const LogSite& site);
+    // The user of the one session in which a user is signed in, while that session is active; nothing while users are
+    // signed in in several, active or not, since a request that came without its session could be any of theirs.
+    static std::optional<ActiveUser> OnlyOne(const RequestContext& asker, const LogSite& site);
+    // The asker's user, as the host knows it, in the asker's session where that session's user is the one, else in an
+    // active session of that user; nothing where the user is signed in in none: a program started as another user in
+    // someone's session is never given that session's user.
+    static std::optional<ActiveUser> OfUser(const RequestContext& asker, const LogSite& site);
     // Nothing, with the reason in the log, without a token or the user's environment.
     static std::optional<ActiveUser> WithToken(platform::Token token, const LogSite& site);
 

@@ -9,7 +9,7 @@ namespace ostrivan {
 
 bool MPSystemImpWin32::ExecuteProcessAsUser(const wchar_t* application, wchar_t* commandLine, unsigned* exitCode,
                                             bool wait) {
-    const auto user = ActiveUser::Find(LOG_SITE);
+    const auto user = ActiveUser::OfAsker(RequestContext(), LOG_SITE);
     if (!user) return false;
 
     const std::wstring folder = FolderOf(application);

@@ -8,7 +8,8 @@ namespace ostrivan {
 
 class MPSystemImpWin32 {
 public:
-    // Starts `application` in its own folder as the first active session's user, elevated where that user can be.
+    // Starts `application` in its own folder as the first active session's user, elevated where that user can be: for
+    // what the service does for the machine (a drive that arrived, its updates), never for one user's request.
     // False when there is no such user or the program did not start. `*exitCode` becomes kNoExitCode just before the
     // start and, with `wait`, the program's exit code. Windows may write into `commandLine`, which may be null.
     static bool ExecuteProcessAsUser(const wchar_t* application, wchar_t* commandLine, unsigned* exitCode, bool wait);

@@ -17,16 +17,6 @@ constexpr wchar_t kSmartNotCreated[] = L"ExportSMARTReport : Fail to create SMAR
 constexpr wchar_t kSmartNotWritten[] = L"ExportSMARTReport : Fail to write SMART report file";
 constexpr wchar_t kPathRefused[] = L"The report path is refused, path: ";
 
-// The user who asked, as the host knows it; from a host that did not say, the user of the client's session; where the
-// service was not told which client asked, the one user signed in. A client whose process had ended is no user's.
-std::optional<ActiveUser> AskingUser(const RequestContext& asker, const LogSite& site) {
-    if (!asker.NamesClient()) return ActiveUser::OnlyOne(site);
-    if (asker.User().IsKnown()) return ActiveUser::OfUser(asker.User(), asker.Session().Id(), site);
-    if (const std::optional<uint32_t> session = asker.Session().Id()) return ActiveUser::InSession(*session, site);
-    LOG_REPEATABLE_AT(site, asker, kLogError, L"The client that asked has ended, so no user is known");
-    return std::nullopt;
-}
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // PlainFilePath's form: a drive's root keeps its backslash.
@@ -67,7 +57,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
         return fail();
     }
     exportPath_ = *plainPath;
-    const std::optional<ActiveUser> user = AskingUser(ThisRequest(), LOG_SITE);
+    const std::optional<ActiveUser> user = ActiveUser::OfAsker(ThisRequest(), LOG_SITE);
     if (!user) return fail();
     const Handle folder = OpenFolderFor(AsUser(*user), FolderPart(exportPath_));
     if (!folder) {

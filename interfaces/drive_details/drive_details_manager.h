@@ -10,6 +10,7 @@
 #include "interfaces/abi.h"
 #include "interfaces/drive_details/classification.h"
 #include "interfaces/drive_details/clean_records.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -42,6 +43,10 @@ struct ITamsel {
     // The callback runs on the scan's thread (on the caller's, for a scan that could not start), and must not start,
     // stop or cancel a scan.
     virtual void SetClassifyScanResultCallback(ClassifyResultCallback callback) = 0;
+    // InitCleanHandlers for a request: the helper runs as the user who asked, in that user's own session, and starts
+    // for no one else (ActiveUser::OfAsker). InitCleanHandlers acts for a request whose asker the service does not
+    // know.
+    virtual int InitCleanHandlersFor(const std::wstring& volume, const RequestContext& asker) = 0;
 
 protected:
     ~ITamsel() = default;

@@ -12,7 +12,10 @@ public:
     void Release() override { delete this; }
 
     int InitCleanHandlers(const std::wstring& volume) override {
-        return Guard(LOG_SITE, kCleanFailed, [&] { return clean_.InitCleanHandlers(volume); });
+        return InitCleanHandlersFor(volume, RequestContext::Unnamed());
+    }
+    int InitCleanHandlersFor(const std::wstring& volume, const RequestContext& asker) override {
+        return Guard(LOG_SITE, kCleanFailed, [&] { return clean_.InitCleanHandlers(volume, asker); });
     }
     int ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers) override {
         return Guard(LOG_SITE, kCleanFailed, [&] { return clean_.ScanCleanHandlers(handlers); });

@@ -9,12 +9,14 @@ GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter)
     GlorvinFeatMsg reply(Reply::CleanHandlers);
     reply.driveLetter = driveLetter;
     listed_ = false;
+    helperOf_.reset();
 
-    if (const int result = business_->InitCleanHandlers(driveLetter); result != kCleanOk) {
+    if (const int result = business_->InitCleanHandlersFor(driveLetter, ThisRequest()); result != kCleanOk) {
         LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Initilization Failed.");
         reply.errorType = ToErrType(result);
         return reply;
     }
+    helperOf_ = ThisRequest().Share();
     std::vector<CleanHandlerInfo> handlers;
     if (const int result = business_->ScanCleanHandlers(handlers); result != kCleanOk) {
         LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Scanning Failed.");
@@ -27,13 +29,17 @@ GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter)
 }
 
 GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const std::vector<CLEAN_SEL_INFO>& selections) {
+    // Another user's helper, and what it listed, are that user's alone.
+    const bool listed = listed_ && IsHelpersUser();
     const ScopeExit stopHelper([&] {
+        if (helperOf_ && !IsHelpersUser()) return;
         business_->StopCleanHandlers();
         listed_ = false;
+        helperOf_.reset();
     });
     std::vector<VolCleanSize> results;
-    const int result = listed_ ? business_->PurgeCleanHandlers(selections, results) : kCleanFailed;
-    if (!listed_) LOG_REFUSAL(ThisRequest(), L"Nothing has been listed to purge.");
+    const int result = listed ? business_->PurgeCleanHandlers(selections, results) : kCleanFailed;
+    if (!listed) LOG_REFUSAL(ThisRequest(), L"Nothing has been listed to purge.");
     if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Purge Failed.");
 
     GlorvinFeatMsg reply(Reply::Purged);
@@ -53,12 +59,18 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
 }
 
 GlorvinFeatMsg Glorvin::_ShowCleanHandleSettings(const std::wstring& handlerName) {
-    const int result = business_->ShowCleanHandlerProperties(handlerName, FindWindowW(nullptr, product::kWindowTitle));
+    const int result = IsHelpersUser() ? business_->ShowCleanHandlerProperties(
+                                             handlerName, FindWindowW(nullptr, product::kWindowTitle))
+                                       : kCleanFailed;
     if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler ShowProperties Failed.");
 
     GlorvinFeatMsg reply(Reply::CleanSettingsShown);
     reply.errorType = ToErrType(result);
     return reply;
+}
+
+bool Glorvin::IsHelpersUser() const {
+    return helperOf_ == ThisRequest().Share();
 }
 
 }  // namespace ostrivan::drive_details

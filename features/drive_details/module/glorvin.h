@@ -72,6 +72,8 @@ private:
     GlorvinFeatMsg _GetScanCleanHandleInfo(const std::wstring& driveLetter);
     GlorvinFeatMsg _ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const std::vector<CLEAN_SEL_INFO>& selections);
     GlorvinFeatMsg _ShowCleanHandleSettings(const std::wstring& handlerName);
+    // Whether the helper runs for the user who asks.
+    bool IsHelpersUser() const;
 
     // portable_name.cpp
     GlorvinFeatMsg SetPortableName(const DDPresMsg& request);
@@ -81,8 +83,11 @@ private:
     std::string refusal_;  // the reply to the last request that ProcessDDCmd did not carry out
     Library businessLibrary_{kDriveDetailsLibrary};
     Owned<ITamsel> business_;  // null when its library could not be bound
-    // The helper's last scan succeeded. Without one it has no handlers, and would report an empty purge as done.
-    std::atomic<bool> listed_ = false;
+    // On the clean-up thread: whose the helper is, as it runs as that user and in that user's session; only that user
+    // may purge or open a handler's settings. And whether its last scan succeeded: without one it has no handlers, and
+    // would report an empty purge as done.
+    std::optional<ShareKey> helperOf_;
+    bool listed_ = false;
     // One scan runs at a time. A start while one runs is answered at once and held here, each user's in the order of
     // asking, within the bounds; when the scan has reported, the start of the user whose turn it is is handed on. A
     // cancel drops them all.

@@ -26,9 +26,9 @@ bool IsPlainFile(HANDLE file) {
 }
 
 // The download program runs as the user, who may not write in the service's folders: it may write this one file, which
-// the service makes and which must not be a link to somewhere else.
+// the service makes and which must not be a link to somewhere else. The download is the service's own.
 bool LetUserWriteTarget(const std::wstring& path) {
-    const auto user = ActiveUser::Find(LOG_SITE_AS("FunctionManager::DownloadForServer"));
+    const auto user = ActiveUser::OfAsker(RequestContext(), LOG_SITE_AS("FunctionManager::DownloadForServer"));
     if (!user || IsLink(FolderOf(path))) return false;
     const Handle file(CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,

@@ -25,11 +25,11 @@ int ToResult(uint8_t status) {
 
 }  // namespace
 
-int ZammetMgr::ZammetApp::InitCleanHandlers(const std::wstring& volume) {
+int ZammetMgr::ZammetApp::InitCleanHandlers(const std::wstring& volume, const RequestContext& asker) {
     const std::lock_guard turn(turn_);
     Reset();
     if (!FitsTextField(volume)) return Refuse(kDoesNotFit);
-    if (!_ConnectNamedPipe()) {
+    if (!_ConnectNamedPipe(asker)) {
         Reset();
         return kCleanInitFailed;
     }

@@ -19,7 +19,7 @@ std::optional<std::wstring> HelperPath() {
 
 }  // namespace
 
-bool ZammetMgr::ZammetApp::_ConnectNamedPipe() {
+bool ZammetMgr::ZammetApp::_ConnectNamedPipe(const RequestContext& asker) {
     const auto path = HelperPath();
     if (!path) {
         LOG_ERROR(L"Could not get exe path. Error Code = " << GetLastError());
@@ -28,7 +28,7 @@ bool ZammetMgr::ZammetApp::_ConnectNamedPipe() {
 
     for (int attempt = 0; attempt < kStartAttempts && !pipe_.IsCancelled(); ++attempt) {
         Reset();
-        const auto user = ActiveUser::Find(LOG_SITE);
+        const auto user = ActiveUser::OfAsker(asker, LOG_SITE);
         if (!user) return false;
         if (!pipe_.Create()) {
             LOG_ERROR(L"Could not create pipe. Error Code = " << GetLastError());

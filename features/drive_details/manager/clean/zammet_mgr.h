@@ -8,12 +8,15 @@
 #include <mutex>
 
 #include "features/drive_details/manager/clean/helper_pipe.h"
+#include "interfaces/feature/request_context.h"
 
 namespace ostrivan::drive_details {
 
 class ZammetMgr {
 public:
-    int InitCleanHandlers(const std::wstring& volume) { return app_.InitCleanHandlers(volume); }
+    int InitCleanHandlers(const std::wstring& volume, const RequestContext& asker) {
+        return app_.InitCleanHandlers(volume, asker);
+    }
     int ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers) { return app_.ScanCleanHandlers(handlers); }
     int PurgeCleanHandlers(const std::vector<CleanSelInfo>& selections, std::vector<VolCleanSize>& results) {
         return app_.PurgeCleanHandlers(selections, results);
@@ -27,7 +30,7 @@ private:
     public:
         ~ZammetApp() { Reset(); }
 
-        int InitCleanHandlers(const std::wstring& volume);
+        int InitCleanHandlers(const std::wstring& volume, const RequestContext& asker);
         int ScanCleanHandlers(std::vector<CleanHandlerInfo>& handlers);
         int PurgeCleanHandlers(const std::vector<CleanSelInfo>& selections, std::vector<VolCleanSize>& results);
         int ShowCleanHandlerProperties(const std::wstring& name);
@@ -40,7 +43,8 @@ private:
         };
 
         // helper_start.cpp
-        bool _ConnectNamedPipe();
+        // As the asker's user, in that user's session.
+        bool _ConnectNamedPipe(const RequestContext& asker);
         void Reset();
 
         // exchanges.cpp. A failure is logged.
