@@ -1,7 +1,5 @@
 #include "features/drive_details/module/glorvin.h"
 
-#include <memory>
-
 #include "common/callback_receiver.h"
 #include "common/factory.h"
 #include "common/handle.h"
@@ -20,10 +18,8 @@ bool NeedsBusinessObject(Command command) {
     return command >= Command::ScanCleanHandlers && command <= Command::CancelClassify;
 }
 
-bool IsCleanUpCommand(const char* json, const RequestContext& asker) {
-    DDPresMsg request;
-    if (!request.Parse(Secret<std::string>(json ? json : ""), asker)) return false;
-    return request.command >= Command::ScanCleanHandlers && request.command <= Command::ShowCleanSettings;
+bool IsCleanUpCommand(Command command) {
+    return command >= Command::ScanCleanHandlers && command <= Command::ShowCleanSettings;
 }
 
 }  // namespace
@@ -57,6 +53,14 @@ Glorvin::~Glorvin() {
 
 int Glorvin::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
+        // Read once: a request may bring a password.
+        DDPresMsg request;
+        const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+        // A clean-up command takes its job when its turn comes, so that what waits keeps no other user's command from
+        // starting.
+        if (readable && business_ && IsCleanUpCommand(request.command)) {
+            return QueueCleanUp({Secret<std::string>(json), ThisRequest(), request.command}) ? kSuccess : kFailure;
+        }
         // The feature stays busy for the arbiter until its last job has ended, also while a clean-up outlasts the
         // commands that came after it.
         JobClaim job = ClaimJob();
@@ -64,14 +68,7 @@ int Glorvin::ProcessCmd(const char* json) {
             SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
             return kFailure;
         }
-        if (business_ && IsCleanUpCommand(json, ThisRequest())) {
-            cleanUp_.Post(
-                CarryBinding([this, request = std::string(json), claim = std::make_shared<JobClaim>(std::move(job))] {
-                    RunCleanUpCommand(request, *claim);
-                }));
-            return kSuccess;
-        }
-        const bool carriedOut = ProcessDDCmd(json) == kSuccess;
+        const bool carriedOut = ProcessParsed(request, readable) == kSuccess;
         const bool done = carriedOut && RequestToCompleteJobToVintrel() == kSuccess;
         job.End();
         if (!done) {
@@ -83,9 +80,43 @@ int Glorvin::ProcessCmd(const char* json) {
     });
 }
 
+bool Glorvin::QueueCleanUp(CleanUp cleanUp) {
+    {
+        const std::lock_guard lock(cleanUpsLock_);
+        const ShareKey user = cleanUp.asker.Share();
+        if (!cleanUpLimit_.TryTake(user)) {
+            LOG_REFUSAL(cleanUp.asker, L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser
+                                                                     << L" of its user or " << kMostWaitingCleanUps
+                                                                     << L" in all wait");
+            SendToUi(GlorvinFeatMsg::RefusalOf(cleanUp.command).ToStr());
+            return false;
+        }
+        cleanUps_.Push(user, std::move(cleanUp));
+    }
+    cleanUp_.Post([this] { RunNextCleanUp(); });
+    return true;
+}
+
+// Each queued command has this run once, for the command whose turn it is by then.
+void Glorvin::RunNextCleanUp() {
+    CleanUp next = [&] {
+        const std::lock_guard lock(cleanUpsLock_);
+        CleanUp first = std::move(*cleanUps_.Take());
+        cleanUpLimit_.Give(first.asker.Share());
+        return first;
+    }();
+    const BindRequest bound(next.asker);
+    if (closing_) return;
+    JobClaim job = ClaimJob();
+    if (!job) {
+        SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
+        return;
+    }
+    RunCleanUpCommand(next.request.c_str(), job);
+}
+
 // On the clean-up thread: the reply goes straight to the interface and leaves the command thread's response alone.
 void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
-    if (closing_) return;
     std::string refusal = GlorvinFeatMsg(Reply::Error).ToStr();
     const std::optional<std::string> reply = Guard(
         LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str(), refusal); }, kUnexpectedJson);
@@ -95,23 +126,33 @@ void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
 }
 
 int Glorvin::ProcessDDCmd(const char* json) {
+    DDPresMsg request;
+    const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+    return ProcessParsed(request, readable);
+}
+
+int Glorvin::ProcessParsed(const DDPresMsg& request, bool readable) {
     refusal_ = GlorvinFeatMsg(Reply::Error).ToStr();
-    const auto process = [&] { return _ProcessDDCmdImp(json); };
+    const auto process = [&] { return _ProcessDDCmdImp(request, readable); };
     return Guard(LOG_SITE, kFailure, process, kUnexpectedJson);
 }
 
-int Glorvin::_ProcessDDCmdImp(const char* json) {
-    std::optional<std::string> reply = ReplyTo(json, refusal_);
+int Glorvin::_ProcessDDCmdImp(const DDPresMsg& request, bool readable) {
+    std::optional<std::string> reply = ReplyTo(request, readable, refusal_);
     if (!reply) return kFailure;
     response_ = std::move(*reply);
     return kSuccess;
 }
 
-// Nothing where the request is refused or cannot be carried out: `refusal` then holds the reply for that, the
-// command's own once the command is known.
 std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refusal) {
     DDPresMsg request;
     const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+    return ReplyTo(request, readable, refusal);
+}
+
+// Nothing where the request is refused or cannot be carried out: `refusal` then holds the reply for that, the
+// command's own once the command is known.
+std::optional<std::string> Glorvin::ReplyTo(const DDPresMsg& request, bool readable, std::string& refusal) {
     refusal = GlorvinFeatMsg::RefusalOf(request.command).ToStr();
     if (!readable) {
         LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");

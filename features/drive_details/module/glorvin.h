@@ -23,6 +23,12 @@ namespace ostrivan::drive_details {
 inline constexpr size_t kMostHeldStartsOfAUser = 26;
 inline constexpr size_t kMostHeldStarts = 4 * kMostHeldStartsOfAUser;
 
+// The clean-up commands that may wait for the one helper program: for each user, and those of sixteen such users in
+// all. They take their turns by user, so that one user's flood holds up another's command by no more than one of its
+// own; a clean-up holds the helper for minutes, a purge or a dialog for hours.
+inline constexpr size_t kMostWaitingCleanUpsOfAUser = 4;
+inline constexpr size_t kMostWaitingCleanUps = 16 * kMostWaitingCleanUpsOfAUser;
+
 class IGlorvin : public FeatCommonBaseObj {
 public:
     // Runs the request and keeps its reply for GetResponse, without sending it.
@@ -51,10 +57,23 @@ private:
         uint64_t totalSpace = 0;
     };
 
+    // A clean-up command, with whoever asked for it, waiting for its turn.
+    struct CleanUp {
+        Secret<std::string> request;
+        RequestContext asker;
+        Command command = Command::None;
+    };
+
     // glorvin.cpp
+    // False, with the refusal sent, where the asker's user has as many waiting as it may, or all users have.
+    bool QueueCleanUp(CleanUp cleanUp);
+    void RunNextCleanUp();
     void RunCleanUpCommand(const std::string& json, JobClaim& job);
-    int _ProcessDDCmdImp(const char* json);
+    // ProcessDDCmd for a request that has been read; `readable` is what its Parse gave.
+    int ProcessParsed(const DDPresMsg& request, bool readable);
+    int _ProcessDDCmdImp(const DDPresMsg& request, bool readable);
     std::optional<std::string> ReplyTo(const char* json, std::string& refusal);
+    std::optional<std::string> ReplyTo(const DDPresMsg& request, bool readable, std::string& refusal);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
     static void ClassifyResultRelay(CLASSIFY_SCAN_RESULT result);
     static uint32_t ToErrType(int result);
@@ -102,7 +121,10 @@ private:
     // Hands on the next start, which the scan's own thread cannot: the library's start waits for that thread to end.
     WorkQueue handOn_;
     // The clean-up commands wait for the helper program, for hours if need be, so they run here and the command
-    // thread stays free for the others.
+    // thread stays free for the others. They wait in turns by user, within the bounds.
+    std::mutex cleanUpsLock_;
+    FairQueue<ShareKey, CleanUp> cleanUps_;
+    ShareLimit<ShareKey> cleanUpLimit_{{.ofOne = kMostWaitingCleanUpsOfAUser, .inAll = kMostWaitingCleanUps}};
     WorkQueue cleanUp_;
     std::atomic<bool> closing_ = false;
 };

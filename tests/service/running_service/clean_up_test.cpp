@@ -1,5 +1,7 @@
 // The clean-up's one helper program, through the reference host with two users: it runs only as the user who asked,
-// in that user's own session, and what it listed is that user's alone.
+// in that user's own session, what it listed is that user's alone, and the users take turns for it.
+#include <algorithm>
+
 #include "interfaces/drive_details/clean_records.h"
 #include "interfaces/feature/feature_ids.h"
 #include "sim/ata/sata_drive.h"
@@ -93,6 +95,37 @@ TEST_F(CleanUpBetweenUsers, TheHelperRunsOnlyAsTheUserWhoAskedInThatUsersOwnSess
     sessions.sessions[2].active = true;
     EXPECT_EQ(Ask(theirs, kList)["ERR_TYPE"], kCleanOk);
     EXPECT_THAT(HelperUsers(), ElementsAre(L"ours", L"theirs"));
+}
+
+// Our user floods the clean-up with lists beside theirs, who asks once: each user waits its turn for the one helper,
+// so theirs runs behind no more than the one of ours that runs and one more, as alone it runs behind none, and ours
+// beyond our bound are refused.
+TEST_F(CleanUpBetweenUsers, OneUsersFloodHoldsUpAnothersListByNoMoreThanOneOfItsOwn) {
+    sessions.sessions[2].active = true;
+    Start();
+    EXPECT_EQ(Ask(theirs, kList)["ERR_TYPE"], kCleanOk);
+    ASSERT_THAT(HelperUsers(), ElementsAre(L"theirs"));
+
+    constexpr int kFlood = 16;
+    for (int i = 0; i < kFlood; ++i) Push(ours, kList);
+    const Json::Value reply = Ask(theirs, kList);
+    EXPECT_EQ(reply["ERR_TYPE"], kCleanOk) << "alone, the list";
+    EXPECT_EQ(reply["CLEAN_HANDLE_INFO_LIST"].size(), 1u);
+
+    const std::vector<std::wstring> users = HelperUsers();
+    const auto second = std::find(users.begin() + 1, users.end(), L"theirs");
+    ASSERT_NE(second, users.end());
+    EXPECT_LE(std::count(users.begin() + 1, second, L"ours"), 2) << "ours that ran ahead of theirs";
+
+    int listed = 0;
+    int refused = 0;
+    for (int i = 0; i < kFlood; ++i) {
+        const Json::Value ourReply = ParseJson(ours.Next(kDriveDetails.guid)).value();
+        EXPECT_EQ(ourReply["RESP_TYPE"], 2);
+        ++(ourReply["ERR_TYPE"] == kCleanOk ? listed : refused);
+    }
+    EXPECT_GE(listed, 1);
+    EXPECT_GE(refused, 1) << "a user's own waiting clean-ups are bounded";
 }
 
 }  // namespace
