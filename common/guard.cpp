@@ -2,7 +2,6 @@
 
 #include <json/value.h>
 
-#include "common/request_asker.h"
 #include "common/text.h"
 
 namespace ostrivan {
@@ -11,8 +10,8 @@ namespace {
 
 template <class Message>
 void Write(const LogSite& site, const ExceptionWording& wording, const Message& message) {
-    if (wording.asker) {
-        LOG_REPEATABLE_AT(site, *wording.asker, wording.level, message());
+    if (wording.fromClient) {
+        LOG_REPEATABLE_AT(site, wording.level, message());
     } else {
         LOG_AT(site, wording.level, message());
     }

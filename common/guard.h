@@ -9,26 +9,24 @@
 
 namespace ostrivan {
 
-class RequestContext;
-
 // How a caught exception is worded in the log: `before`, the exception's message, `after`.
 struct ExceptionWording {
     const wchar_t* before = L"Unexpected std exception, what: ";
     const wchar_t* after = L"";
     unsigned level = kLogError;
-    const wchar_t* json = nullptr;          // when set, the text for jsoncpp's exceptions instead
-    bool jsonMessage = false;               // whether the exception's message follows that text
-    const RequestContext* asker = nullptr;  // when set, a client can cause it at will: logged as LOG_REFUSAL logs
+    const wchar_t* json = nullptr;  // when set, the text for jsoncpp's exceptions instead
+    bool jsonMessage = false;       // whether the exception's message follows that text
+    bool fromClient = false;        // a client can cause it at will: logged as LOG_REFUSAL logs
 
     constexpr ExceptionWording At(unsigned otherLevel) const {
         ExceptionWording wording = *this;
         wording.level = otherLevel;
         return wording;
     }
-    // For the request of `asker`, which must outlive the wording.
-    constexpr ExceptionWording FromClient(const RequestContext& asker) const {
+    // For what the client that the thread works for sent.
+    constexpr ExceptionWording FromClient() const {
         ExceptionWording wording = *this;
-        wording.asker = &asker;
+        wording.fromClient = true;
         return wording;
     }
 };

@@ -42,12 +42,14 @@ extern const wchar_t* const kLogTag;
 
 // Every line counts against the budget of whom the thread works for (interfaces/log/logger.h). For a line that a
 // client can cause as often as it likes, such as the refusal of its request, the same line from the same place for
-// the same client is written once a minute at most, with the count of those held back. `asker` is the RequestContext
-// of the request that caused it (common/request_asker.h), or a LogAsker, such as LogAsker::OfThread() where the code
-// cannot tell:
+// the same client is written once a minute at most, with the count of those held back. The client is the one that
+// the thread works for:
 //
-//     LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
-#define LOG_REPEATABLE_AT(site, asker, level, message)                               \
+//     LOG_REFUSAL(L"Failed to parse the message");
+//
+// A line written for someone other than the thread's asker names it with the _FOR forms: a LogAsker, or the
+// RequestContext of the request that caused it (common/request_asker.h).
+#define LOG_REPEATABLE_FOR(site, asker, level, message)                              \
     do {                                                                             \
         try {                                                                        \
             ::ostrivan::LogLine logLine;                                             \
@@ -56,7 +58,10 @@ extern const wchar_t* const kLogTag;
         } catch (...) {                                                              \
         }                                                                            \
     } while (false)
-#define LOG_REFUSAL(asker, message) LOG_REPEATABLE_AT(LOG_SITE, asker, ::ostrivan::kLogError, message)
+#define LOG_REPEATABLE_AT(site, level, message) \
+    LOG_REPEATABLE_FOR(site, ::ostrivan::LogAsker::OfThread(), level, message)
+#define LOG_REFUSAL(message) LOG_REPEATABLE_AT(LOG_SITE, ::ostrivan::kLogError, message)
+#define LOG_REFUSAL_FOR(asker, message) LOG_REPEATABLE_FOR(LOG_SITE, asker, ::ostrivan::kLogError, message)
 
 namespace ostrivan {
 

@@ -27,10 +27,9 @@ int Delvor::ProcessCmd(const char* json) {
 void Delvor::SendErrorReply(const char* json) {
     const LogSite site = LOG_SITE_AS("Delvor::ProcessCmd");
     SCPresMsg request;
-    if (!request.Parse(json, ThisRequest()))
-        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Failed to parse the message");
+    if (!request.Parse(json)) LOG_REPEATABLE_AT(site, kLogError, L"Failed to parse the message");
     const bool isExport = request.command == Command::Export;
-    LOG_REPEATABLE_AT(site, ThisRequest(), kLogError,
+    LOG_REPEATABLE_AT(site, kLogError,
                       (isExport ? L"Failed to perform EXPORT" : L"Error in process system compatibility"));
     if (const ReplyText text = DelvorFeatMsg(isExport ? Reply::ExportFailed : Reply::Error).ToStr()) SendToUi(*text);
 }
@@ -38,15 +37,15 @@ void Delvor::SendErrorReply(const char* json) {
 int Delvor::RequestToCompleteJobToVintrel() {
     constexpr const wchar_t* kLogTag = L"Quenlo";
     const int result = IDelvor::RequestToCompleteJobToVintrel();
-    if (result != kSuccess) LOG_REFUSAL(ThisRequest(), L"Failed to get decision from Vintrel");
+    if (result != kSuccess) LOG_REFUSAL(L"Failed to get decision from Vintrel");
     return result;
 }
 
 int Delvor::ProcessSCCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
         SCPresMsg request;
-        if (!request.Parse(json, ThisRequest())) {
-            LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+        if (!request.Parse(json)) {
+            LOG_REFUSAL(L"Failed to parse the message");
             return kFailure;
         }
         ReplyText text = Execute(request);

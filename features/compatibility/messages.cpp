@@ -26,8 +26,8 @@ Json::Value SimpleDisk(const SC_MSG_SIMPLE_DISK& disk) {
 
 }  // namespace
 
-bool SCPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool SCPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = static_cast<Command>(ReadCommandType(root["SC_CMD_TYPE"]));
         if (command == Command::Export) filePath = root["SC_FILE_PATH"].asString();
         return true;

@@ -9,7 +9,6 @@
 #include <json/value.h>
 
 #include "interfaces/disk_info/volume_records.h"
-#include "interfaces/feature/request_context.h"
 #include "interfaces/outside/system_info_record.h"
 
 namespace ostrivan::compatibility {
@@ -33,7 +32,7 @@ struct SCPresMsg : SCCommon {
     Command command = Command::None;
     std::string filePath;  // UTF-8; only an export has one
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 };
 
 // The reply carries these records member for member.

@@ -53,7 +53,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     const auto fail = [&] { return DelvorFeatMsg(Reply::ExportFailed).ToStr(); };
     const std::optional<std::wstring> plainPath = PlainFilePath(exportPath_);
     if (!plainPath) {
-        LOG_REFUSAL(ThisRequest(), kPathRefused << exportPath_);
+        LOG_REFUSAL(kPathRefused << exportPath_);
         return fail();
     }
     exportPath_ = *plainPath;
@@ -61,14 +61,14 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     if (!user) return fail();
     const Handle folder = OpenFolderFor(AsUser(*user), FolderPart(exportPath_));
     if (!folder) {
-        LOG_REFUSAL(ThisRequest(), kSmartNotCreated);
+        LOG_REFUSAL(kSmartNotCreated);
         return fail();
     }
     switch (CheckOldReport(*user, folder, exportPath_)) {
         case FoundFile::kPlain:
         case FoundFile::kMissing: break;
-        case FoundFile::kOther: LOG_REFUSAL(ThisRequest(), kPathRefused << exportPath_); return fail();
-        case FoundFile::kFailed: LOG_REFUSAL(ThisRequest(), kSmartNotCreated); return fail();
+        case FoundFile::kOther: LOG_REFUSAL(kPathRefused << exportPath_); return fail();
+        case FoundFile::kFailed: LOG_REFUSAL(kSmartNotCreated); return fail();
     }
 
     Handle draft;
@@ -78,8 +78,7 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
     if (!_ExportSMARTReport(*user, folder, draft) || !_ExportSystemInformation(draft)) return fail();
     // Into the folder that was checked, whatever its path leads to by now, and only where the user may replace the old.
     if (!user->RenameIntoFolder(draft, folder, FileNameOf(exportPath_))) {
-        LOG_REFUSAL(ThisRequest(),
-                    L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
+        LOG_REFUSAL(L"Failed to replace the report, path: " << exportPath_ << L", err: " << GetLastError());
         return fail();
     }
     draft.reset();
@@ -89,16 +88,16 @@ Delvor::ReplyText Delvor::_ExportReport(const std::string& path) {
 bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Handle& file) const {
     file = CreatePlainFile(AsUser(user), folder.get(), DraftPath(exportPath_), FILE_APPEND_DATA, FILE_SHARE_READ);
     if (!file) {
-        LOG_REFUSAL(ThisRequest(), kSmartNotCreated);
+        LOG_REFUSAL(kSmartNotCreated);
         return false;
     }
     if (!Write(file, kByteOrderMark)) {
-        LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
+        LOG_REFUSAL(kSmartNotWritten);
         return false;
     }
     IDIM* manager = Disks();
     if (!manager || manager->GetDiskCount() == 0) {
-        LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
+        LOG_REFUSAL(kSmartNotWritten);
         return true;  // the system's description is still worth having
     }
 
@@ -106,9 +105,9 @@ bool Delvor::_ExportSMARTReport(const ActiveUser& user, const Handle& folder, Ha
         const Owned<ISICommon> table(manager->GetNewSmartInfo_Common(index));
         const Owned<IDIComm> disk(manager->GetNewDiskInfo_Common(index));
         if (!table || !disk) {
-            LOG_REFUSAL(ThisRequest(), L"Disk common information not available");
+            LOG_REFUSAL(L"Disk common information not available");
         } else if (!Write(file, SmartBlock(*disk, *table))) {
-            LOG_REFUSAL(ThisRequest(), kSmartNotWritten);
+            LOG_REFUSAL(kSmartNotWritten);
             return false;
         }
     }
@@ -121,7 +120,7 @@ bool Delvor::_ExportSystemInformation(const Handle& file) const {
 
     for (const std::wstring& section : sections) {
         if (!Write(file, section)) {
-            LOG_REFUSAL(ThisRequest(), L"ExportSystemInformation : Fail to Write Export file");
+            LOG_REFUSAL(L"ExportSystemInformation : Fail to Write Export file");
             return false;
         }
     }

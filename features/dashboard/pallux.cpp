@@ -91,8 +91,8 @@ int Pallux::ProcessHOMECmd(const char* json) {
 
 int Pallux::ProcessHOMECmdImp(const char* json) {
     HOMEPresMsg request;
-    if (!json || !request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!json || !request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     if (request.command == HomeCommand::kForwardToOptimization) {

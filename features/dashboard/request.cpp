@@ -27,7 +27,7 @@ DiskUse DiskUseOf(HomeCommand command) {
 
 }  // namespace
 
-bool HOMEPresMsg::Parse(const std::string& text, const RequestContext& asker) {
+bool HOMEPresMsg::Parse(const std::string& text) {
     constexpr uint32_t kTemperatureType = 1;
 
     const auto parsed = ParseStrictJson(text);
@@ -48,7 +48,7 @@ bool HOMEPresMsg::Parse(const std::string& text, const RequestContext& asker) {
             type = command == HomeCommand::kPerfHistory ? request["type"].asUInt() : kTemperatureType;
         }
     };
-    return Guard(LOG_SITE, read, kUnexpectedJson.FromClient(asker));
+    return Guard(LOG_SITE, read, kUnexpectedJson.FromClient());
 }
 
 }  // namespace ostrivan

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "interfaces/feature/request_context.h"
-
 namespace ostrivan {
 
 enum class HomeCommand : uint32_t {
@@ -39,7 +37,7 @@ protected:
 class HOMEPresMsg final : public HOMECommon {
 public:
     // False for a text that is not a JSON object or has a member of the wrong type. A missing member reads as 0.
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 
     std::string from;
     std::string to;

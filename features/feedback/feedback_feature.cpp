@@ -21,8 +21,8 @@ Reply ReplyFor(int businessResult) {
 }
 
 // A client can have the arbiter refuse as often as it likes.
-int LogIfFailed(const LogSite& site, const RequestContext& asker, int result) {
-    if (result != kSuccess) LOG_REPEATABLE_AT(site, asker, kLogError, L"Unexpected error occurred");
+int LogIfFailed(const LogSite& site, int result) {
+    if (result != kSuccess) LOG_REPEATABLE_AT(site, kLogError, L"Unexpected error occurred");
     return result;
 }
 
@@ -46,12 +46,12 @@ public:
     int ProcessFBCmd(const char* json) override;
 
     int RequestToCompleteJobToVintrel() override {
-        return LogIfFailed(LOG_SITE, ThisRequest(), ITolvane::RequestToCompleteJobToVintrel());
+        return LogIfFailed(LOG_SITE, ITolvane::RequestToCompleteJobToVintrel());
     }
     int SendResponseToPentrak() override {
-        return LogIfFailed(LOG_SITE, ThisRequest(), CommonObjs() ? ITolvane::SendResponseToPentrak() : kFailure);
+        return LogIfFailed(LOG_SITE, CommonObjs() ? ITolvane::SendResponseToPentrak() : kFailure);
     }
-    int AskToVintrel() override { return LogIfFailed(LOG_SITE, ThisRequest(), ITolvane::AskToVintrel()); }
+    int AskToVintrel() override { return LogIfFailed(LOG_SITE, ITolvane::AskToVintrel()); }
 
 private:
     bool RunJob(const char* json);
@@ -106,17 +106,17 @@ bool Tolvane::RunJob(const char* json) {
 
 int Tolvane::ProcessFBCmd(const char* json) {
     if (!business_) {
-        LOG_REFUSAL(ThisRequest(), L"Object is not initialized");
+        LOG_REFUSAL(L"Object is not initialized");
         return kFailure;
     }
     FBPresMsg request;
-    if (!request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     lastCommand_ = request.command;
     if (request.command != kSendFeedback) {
-        LOG_REFUSAL(ThisRequest(), L"Unexpected command type, type: " << static_cast<int32_t>(request.command));
+        LOG_REFUSAL(L"Unexpected command type, type: " << static_cast<int32_t>(request.command));
         return kFailure;
     }
 
@@ -124,7 +124,7 @@ int Tolvane::ProcessFBCmd(const char* json) {
     const int result = _ProcessFBCmd_SendFeedback(std::move(request), reply);
     response_ = reply.ToStr();
     if (result == kSuccess) return kSuccess;
-    LOG_REFUSAL(ThisRequest(), L"Failed to send user's feedback");
+    LOG_REFUSAL(L"Failed to send user's feedback");
     return kFailure;
 }
 
@@ -133,11 +133,11 @@ int Tolvane::_ProcessFBCmd_SendFeedback(FBPresMsg request, TolvaneFeatMsg& reply
     try {
         reply.type = ReplyFor(business_->SendFeedback(request.serialNumbers, request.opinion, request.score));
     } catch (const std::exception&) {
-        LOG_REFUSAL(ThisRequest(), L"std exception");
+        LOG_REFUSAL(L"std exception");
         return kNotSent;
     }
     if (reply.type == Reply::Sent) return kSuccess;
-    LOG_REFUSAL(ThisRequest(), L"Failed to send the user's feedback");
+    LOG_REFUSAL(L"Failed to send the user's feedback");
     return kNotSent;
 }
 

@@ -2,7 +2,6 @@
 
 #include "common/guard.h"
 #include "common/json.h"
-#include "common/request_asker.h"
 
 namespace ostrivan::feedback {
 namespace {
@@ -11,11 +10,11 @@ constexpr const wchar_t* kLogTag = L"FBC";
 
 }  // namespace
 
-bool FBPresMsg::Parse(std::string_view text, const RequestContext& asker) {
+bool FBPresMsg::Parse(std::string_view text) {
     const auto read = [&] {
         const std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
-            LOG_REFUSAL(asker, L"Failed to parse the data");
+            LOG_REFUSAL(L"Failed to parse the data");
             return false;
         }
         command = ReadCommandType((*root)["FB_CMD_TYPE"]);
@@ -25,7 +24,7 @@ bool FBPresMsg::Parse(std::string_view text, const RequestContext& asker) {
         for (const Json::Value& serialNumber : (*root)["FB_SN_LIST"]) serialNumbers.push_back(serialNumber.asString());
         return true;
     };
-    return Guard(LOG_SITE, false, read, kUnexpectedJson.FromClient(asker));
+    return Guard(LOG_SITE, false, read, kUnexpectedJson.FromClient());
 }
 
 std::string TolvaneFeatMsg::ToStr() const {

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "interfaces/feature/request_context.h"
-
 namespace ostrivan::feedback {
 
 inline constexpr uint32_t kSendFeedback = 1;
@@ -25,7 +23,7 @@ struct FBPresMsg : FBCommon {
     std::string opinion;
     std::vector<std::string> serialNumbers;
 
-    bool Parse(std::string_view text, const RequestContext& asker);
+    bool Parse(std::string_view text);
 };
 
 struct TolvaneFeatMsg : FBCommon {

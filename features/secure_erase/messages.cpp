@@ -7,8 +7,8 @@
 
 namespace ostrivan {
 
-bool SEPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool SEPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = ReadCommandType(root["SE_CMD_TYPE"]);
         // Writing the medium erases the USB drive that it goes to.
         const DiskUse use = command == kWriteMedium ? DiskUse::kChanges : DiskUse::kNone;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/json.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -20,7 +19,7 @@ struct SECommon {
 struct SEPresMsg : SECommon {
     enum Command : uint32_t { kListUsbDrives = 3, kWriteMedium = 4 };
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 
     uint32_t command = 0;
     bool uefi = false;

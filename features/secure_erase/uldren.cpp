@@ -45,8 +45,8 @@ int Uldren::ProcessCmd(const char* json) {
 
 bool Uldren::ProcessSECmd(const char* json) {
     SEPresMsg request;
-    if (!request.Parse(TextOrEmpty(json), ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(TextOrEmpty(json))) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return false;
     }
     std::optional<Reply> reply;
@@ -70,7 +70,7 @@ Reply Uldren::ListUsbDrives(const SEPresMsg& request) {
 std::optional<Reply> Uldren::WriteMedium(const LogSite& site, const SEPresMsg& request) {
     diskIndex_ = request.diskIndex;
     if (IDIM* diskInfo = Disks(); !diskInfo || diskIndex_ >= diskInfo->GetDiskCount()) {
-        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Make USB : Invalid Disk Index " << diskIndex_);
+        LOG_REPEATABLE_AT(site, kLogError, L"Make USB : Invalid Disk Index " << diskIndex_);
         return std::nullopt;
     }
     if (!mediaMaker_) return std::nullopt;

@@ -14,9 +14,8 @@ constexpr char kReplyKey[] = "RESP_TYPE";
 constexpr char kUsageKey[] = "FEATURE_USAGE";
 
 template <class Message>
-bool Read(const LogSite& site, const RequestContext& asker, std::string_view text, const char* typeKey,
-          Message& message) {
-    return ReadJsonMessage(site, asker, text, [&](const Json::Value& root) {
+bool Read(const LogSite& site, std::string_view text, const char* typeKey, Message& message) {
+    return ReadJsonMessage(site, text, [&](const Json::Value& root) {
         message.type = static_cast<decltype(message.type)>(ReadCommandType(root[typeKey]));
         message.usage = root[kUsageKey].asString();
         return true;
@@ -36,16 +35,16 @@ std::string Write(const LogSite& site, const char* typeKey, const Message& messa
 
 }  // namespace
 
-bool SarnelPresMsg::Parse(std::string_view text, const RequestContext& asker) {
-    return Read(LOG_SITE, asker, text, kCommandKey, *this);
+bool SarnelPresMsg::Parse(std::string_view text) {
+    return Read(LOG_SITE, text, kCommandKey, *this);
 }
 
 std::string SarnelPresMsg::ToStr() const {
     return Write(LOG_SITE, kCommandKey, *this);
 }
 
-bool EmbrikFeatMsg::Parse(std::string_view text, const RequestContext& asker) {
-    return Read(LOG_SITE, asker, text, kReplyKey, *this);
+bool EmbrikFeatMsg::Parse(std::string_view text) {
+    return Read(LOG_SITE, text, kReplyKey, *this);
 }
 
 std::string EmbrikFeatMsg::ToStr() const {

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "interfaces/feature/request_context.h"
-
 namespace ostrivan::usage {
 
 enum class Command : int32_t {
@@ -34,7 +32,7 @@ struct SarnelPresMsg {
     Command type = Command::None;
     std::string usage;
 
-    bool Parse(std::string_view text, const RequestContext& asker);
+    bool Parse(std::string_view text);
     std::string ToStr() const;
 };
 
@@ -42,7 +40,7 @@ struct EmbrikFeatMsg {
     Reply type = Reply::None;
     std::string usage;
 
-    bool Parse(std::string_view text, const RequestContext& asker);
+    bool Parse(std::string_view text);
     std::string ToStr() const;
 };
 

@@ -140,7 +140,7 @@ private:
         const std::lock_guard lock(mutex_);
         const auto feature = std::ranges::find(features_, guid, &LoadedFeature::Guid);
         if (feature != features_.end() && refusal) {
-            LOG_REFUSAL(context, L"Refused a request that only the service sends, " << refusal->command);
+            LOG_REFUSAL_FOR(context, L"Refused a request that only the service sends, " << refusal->command);
             if (refusal->reply) Guard(LOG_SITE, [&] { sink_(guid.c_str(), refusal->reply->c_str(), context); });
             return true;
         }

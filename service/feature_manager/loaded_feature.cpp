@@ -51,9 +51,9 @@ bool LoadedFeature::Post(std::string request, const RequestContext& context, boo
         const ShareKey user = context.Share();
         ShareLimit<ShareKey>* counted = !fromOutside ? nullptr : control ? &controls_ : &requests_;
         if (counted && !counted->TryTake(user)) {
-            LOG_REFUSAL(context, L"Refused a request, since " << counted->Bounds().ofOne << L" of its user or "
-                                                              << counted->Bounds().inAll << L" in all wait for "
-                                                              << Utf8ToWide(guid_));
+            LOG_REFUSAL_FOR(context, L"Refused a request, since " << counted->Bounds().ofOne << L" of its user or "
+                                                                  << counted->Bounds().inAll << L" in all wait for "
+                                                                  << Utf8ToWide(guid_));
             return false;
         }
         Waiting waiting{Secret<std::string>(std::move(request)), context, control, counted, {}};

@@ -189,13 +189,13 @@ bool Jobs::RemoveHistory(const RequestContext& asker) {
 bool Jobs::StartManagementInstrumentation(const RequestContext& asker, const std::string& from) {
     return Queue(
         asker,
-        [asker] {
+        [] {
             platform::IServices& services = platform::Services();
             const platform::ServiceHandle manager(services.OpenManager(SC_MANAGER_CONNECT));
             const platform::ServiceHandle service(manager ? services.Open(manager.get(), L"Winmgmt", SERVICE_START)
                                                           : nullptr);
             if ((!service || !services.Start(service.get())) && GetLastError() != ERROR_SERVICE_ALREADY_RUNNING) {
-                LOG_REFUSAL(asker, L"Failed to start the management instrumentation, err: " << GetLastError());
+                LOG_REFUSAL(L"Failed to start the management instrumentation, err: " << GetLastError());
             }
         },
         AnswerFailed(asker, from, "startWMI"));
@@ -204,9 +204,8 @@ bool Jobs::StartManagementInstrumentation(const RequestContext& asker, const std
 bool Jobs::Restart(const RequestContext& asker, const std::string& from) {
     return Queue(
         asker,
-        [asker] {
-            if (!platform::Power().Restart())
-                LOG_REFUSAL(asker, L"Failed to restart the computer, err: " << GetLastError());
+        [] {
+            if (!platform::Power().Restart()) LOG_REFUSAL(L"Failed to restart the computer, err: " << GetLastError());
         },
         AnswerFailed(asker, from, "doReboot"));
 }
@@ -214,9 +213,9 @@ bool Jobs::Restart(const RequestContext& asker, const std::string& from) {
 bool Jobs::ShutDown(const RequestContext& asker, const std::string& from) {
     return Queue(
         asker,
-        [asker] {
+        [] {
             if (!platform::Power().ShutDown()) {
-                LOG_REFUSAL(asker, L"Failed to shut the computer down, err: " << GetLastError());
+                LOG_REFUSAL(L"Failed to shut the computer down, err: " << GetLastError());
             }
         },
         AnswerFailed(asker, from, "doShutdown"));
@@ -262,7 +261,7 @@ bool Jobs::Post(const RequestContext& asker, Task job, const Task& first) {
         placed = places_.TryTake(user);
     }
     if (!placed) {
-        LOG_REFUSAL(asker, L"Refused a request, since " << kWaiting.ofOne << L" of its user or " << kWaiting.inAll
+        LOG_REFUSAL_FOR(asker, L"Refused a request, since " << kWaiting.ofOne << L" of its user or " << kWaiting.inAll
                                                         << L" in all wait for the service's jobs");
         return false;
     }
@@ -298,7 +297,7 @@ void Jobs::RunNext() {
 }
 
 void Jobs::Drop(const RequestContext& asker, const Task& answerFailure) {
-    LOG_REFUSAL(asker, L"Dropped a job, since the start-up failed");
+    LOG_REFUSAL_FOR(asker, L"Dropped a job, since the start-up failed");
     if (answerFailure) answerFailure();
 }
 

@@ -110,7 +110,7 @@ std::string Serve(const std::string& name, const Handler& handler, const char* t
     const RequestContext asker = origin != kNoOrigin || user ? ClientRequest(origin, ClientSession(), UserOfSid(user))
                                                              : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
-        LOG_REFUSAL(asker, L"Refused " << name << L": " << refusal.reason);
+        LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
     };
     // What the request's work logs counts against the budget of whoever asked, on this thread and on those that work

@@ -17,8 +17,8 @@ StartUpGate::Passage StartUpGate::Hold(const std::optional<std::string>& queue, 
         if (!count.TryTake(asker.Share())) {
             // A job names no client, but the thread that queues it works for one.
             const LogAsker refused = asker.NamesClient() ? LogAskerOf(asker) : LogAsker::OfThread();
-            LOG_REFUSAL(refused, L"Refused a request, since " << kHeld.ofOne << L" of its user or " << kHeld.inAll
-                                                              << L" in all wait for the start-up");
+            LOG_REFUSAL_FOR(refused, L"Refused a request, since " << kHeld.ofOne << L" of its user or " << kHeld.inAll
+                                                                  << L" in all wait for the start-up");
             return Passage::kFull;
         }
     }

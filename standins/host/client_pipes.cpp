@@ -43,7 +43,7 @@ DWORD ServerOf(const std::string& name) {
 }
 
 bool RefuseName(DWORD process, const std::wstring& user) {
-    LOG_REFUSAL(LogAskerOf(process, user), L"Process " << process << L" used a name that another process has");
+    LOG_REFUSAL_FOR(LogAskerOf(process, user), L"Process " << process << L" used a name that another process has");
     return false;
 }
 
@@ -102,7 +102,7 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
         DropEnded(dropped);
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
         if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !HasRoom(name)) {
-            LOG_REFUSAL(LogAskerOf(process, user), L"Refused another client of process " << process);
+            LOG_REFUSAL_FOR(LogAskerOf(process, user), L"Refused another client of process " << process);
             return false;
         }
         client = clients_.emplace(clients_.end(), name, process, user, longRoom_, processes_);
@@ -246,8 +246,8 @@ void ClientPipes::Client::AwaitServer() {
         }
         if (server != 0 || checked_ >= end) {
             serving_ = kUnserved;
-            LOG_REFUSAL(LogAskerOf(owner, user),
-                        L"Dropping the client " << name << L", whose pipe its process does not serve");
+            LOG_REFUSAL_FOR(LogAskerOf(owner, user),
+                            L"Dropping the client " << name << L", whose pipe its process does not serve");
             return;
         }
         if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
@@ -275,7 +275,7 @@ void ClientPipes::Client::AwaitInstance() {
     for (const ULONGLONG end = GetTickCount64() + kUnservedMs; !HasEnded() && !IsPipeServed(path);) {
         if (GetTickCount64() >= end) {
             serving_ = kVanished;
-            LOG_REFUSAL(LogAskerOf(owner, user), L"Dropping the client " << name << L", whose pipe is gone");
+            LOG_REFUSAL_FOR(LogAskerOf(owner, user), L"Dropping the client " << name << L", whose pipe is gone");
             return;
         }
         if (WaitForSingleObject(stop_.get(), kWatchMs) != WAIT_TIMEOUT) return;
@@ -309,7 +309,7 @@ ClientPipes::Client::Delivery ClientPipes::Client::Deliver(const std::string& me
     const DWORD error = sent ? ERROR_SUCCESS : GetLastError();
     // Its process has ended: what still waits for it is not tried, and the next message or registration drops it.
     if (!sent && HasEnded()) return Delivery::kNotReached;
-    if (!sent && !gone_) LOG_REFUSAL(LogAskerOf(owner, user), L"Failed to reach " << name << L", err: " << error);
+    if (!sent && !gone_) LOG_REFUSAL_FOR(LogAskerOf(owner, user), L"Failed to reach " << name << L", err: " << error);
     gone_ = !sent;
     if (!sent && error == ERROR_FILE_NOT_FOUND) Watch();
     if (sent) return Delivery::kTaken;
@@ -330,7 +330,8 @@ Handle ClientPipes::Client::Connect() {
             ULONG server = 0;
             if (GetNamedPipeServerProcessId(pipe.get(), &server) && server == owner) return pipe;
             if (++foreign < kForeignTries) continue;
-            LOG_REFUSAL(LogAskerOf(owner, user), L"Not sending to " << name << L": another process serves its pipe");
+            LOG_REFUSAL_FOR(LogAskerOf(owner, user),
+                            L"Not sending to " << name << L": another process serves its pipe");
             SetLastError(ERROR_ACCESS_DENIED);
             return {};
         }

@@ -19,8 +19,8 @@ bool ConnectionLimit::Admit(Held& held) {
     const size_t holds = CountOf(connections_, held.process);
     if (holds == kMostPerProcess || (CountOf(users_, held.user) >= kMostPerUser && !Shed(held.user, holds))) {
         // One that makes connections as fast as it can would fill the log.
-        LOG_REFUSAL(LogAskerOf(held.process, held.user),
-                    L"Closing the connections of process " << held.process << L", which holds " << holds);
+        LOG_REFUSAL_FOR(LogAskerOf(held.process, held.user),
+                        L"Closing the connections of process " << held.process << L", which holds " << holds);
         return false;
     }
     ++connections_[held.process];

@@ -18,7 +18,7 @@ constexpr char kAcknowledged[] = "";
 // user's refusals are counted, not each written.
 template <class Asker>
 std::string Refuse(const Asker& asker, const char* reason) {
-    LOG_REFUSAL(LogAskerOf(asker.process, asker.user), L"Refused a request: " << reason);
+    LOG_REFUSAL_FOR(LogAskerOf(asker.process, asker.user), L"Refused a request: " << reason);
     Json::Value reply;
     reply["error"] = reason;
     return WriteJson(reply);

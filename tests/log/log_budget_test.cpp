@@ -42,7 +42,11 @@ protected:
         return std::wstring(4 - digits.size(), L'0') + digits;
     }
 
-    static void Refuse(const RequestContext& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    // On a thread bound to the request, as a feature refuses one.
+    static void Refuse(const RequestContext& asker, const std::wstring& text) {
+        const BindRequest request(asker);
+        LOG_REFUSAL(text);
+    }
 };
 
 TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest) {

@@ -31,9 +31,9 @@ protected:
     }
 
     // From one place, whoever asks.
-    static void Refuse(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    static void Refuse(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL_FOR(asker, text); }
     // From another.
-    static void RefuseElsewhere(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL(asker, text); }
+    static void RefuseElsewhere(const LogAsker& asker, const std::wstring& text) { LOG_REFUSAL_FOR(asker, text); }
 
     static LogAsker Client(const wchar_t* user, uint32_t origin) {
         return LogAskerOfUser(test::UserOfSid(user), origin);

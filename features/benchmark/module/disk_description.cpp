@@ -47,7 +47,7 @@ std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
     IDIM* diskInfo = Disks();
     // An index past the list is answered as a start for it is: an empty text would leave the interface waiting.
     if (diskInfo && diskIndex >= static_cast<uint32_t>(diskInfo->GetDiskCount())) {
-        LOG_REFUSAL(ThisRequest(), L"Disk object not found.");
+        LOG_REFUSAL(L"Disk object not found.");
         return QuenloFeatMsg().ToStr();
     }
 
@@ -70,7 +70,7 @@ std::string Quenlo::_RequestPBDiskInfo(uint32_t diskIndex) {
         }
         info.isAllVolumesLocked = info.volumeCount > 0 && info.volList.empty();
     } else {
-        LOG_REFUSAL(ThisRequest(), L"Disk object not found.");
+        LOG_REFUSAL(L"Disk object not found.");
     }
     _GetPBResultFromLogFile(info.model, info.serialNo, reply.result, kind);
     return reply.ToStr();

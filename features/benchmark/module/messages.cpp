@@ -37,25 +37,25 @@ void ReadOptions(const Json::Value& object, PERF_BENCH_OPTIONS& options) {
 
 }  // namespace
 
-bool PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object, DiskUse use, const RequestContext& asker) {
+bool PERF_BENCH_DEV_LIST::ParseJson(const Json::Value& object, DiskUse use) {
     const auto read = [&] {
         diskIndex = *ReadDiskIndex(object["DEVINDEX"], use);
         model = object["MODEL"].asString();
         serialNo = object["SERIAL_NO"].asString();
         ReadOptions(object["options"], options);
     };
-    return Guard(LOG_SITE_AS("PBPresMsg::PERF_BENCH_DEV_LIST::ParseJson"), read, kUnexpectedJson.FromClient(asker));
+    return Guard(LOG_SITE_AS("PBPresMsg::PERF_BENCH_DEV_LIST::ParseJson"), read, kUnexpectedJson.FromClient());
 }
 
-bool PBPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool PBPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         cmdType = static_cast<PBCommand>(ReadCommandType(root["PB_CMD_TYPE"]));
         if (cmdType != PBCommand::kDiskInfo && cmdType != PBCommand::kStart) return true;
 
         const Json::Value& device = root["PB_DEV_INFO"];
         // A run writes its test file to a volume of the disk; the disk's description only reads.
         const DiskUse use = cmdType == PBCommand::kStart ? DiskUse::kChanges : DiskUse::kReads;
-        return !device.empty() && devList.ParseJson(device, use, asker);
+        return !device.empty() && devList.ParseJson(device, use);
     });
 }
 

@@ -3,7 +3,6 @@
 
 #include "common/json.h"
 #include "features/benchmark/module/records.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -40,14 +39,14 @@ struct PERF_BENCH_DEV_LIST {
     PERF_BENCH_OPTIONS options;
 
     // False at the first value of a wrong type, or at a disk index that is not one; what was read until then stays.
-    bool ParseJson(const Json::Value& object, DiskUse use, const RequestContext& asker);
+    bool ParseJson(const Json::Value& object, DiskUse use);
 };
 
 struct PBPresMsg {
     PBCommand cmdType = PBCommand::kNone;
     PERF_BENCH_DEV_LIST devList;
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 };
 
 struct PERF_BENCH_VOLUME {

@@ -83,14 +83,14 @@ int Quenlo::ProcessCmd(const char* json) {
 
 int Quenlo::RequestToCompleteJobToVintrel() {
     const int result = IQuenlo::RequestToCompleteJobToVintrel();
-    if (result != kSuccess) LOG_REFUSAL(ThisRequest(), L"Failed to get decision from Vintrel");
+    if (result != kSuccess) LOG_REFUSAL(L"Failed to get decision from Vintrel");
     return result;
 }
 
 int Quenlo::ProcessPBCmd(const char* json) try {
     PBPresMsg request;
-    if (!json || !request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!json || !request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     switch (request.cmdType) {
@@ -117,20 +117,20 @@ std::string Quenlo::_RequestPerformBM(const PERF_BENCH_DEV_LIST& request) {
     if (!manager_) return QuenloFeatMsg().ToStr();
     // Waiting for a run would hold up the request that stops it; one that has been asked to stop ends within a tick.
     if (runGoesOn_ && manager_->GetState() != PBM_STOP) {
-        LOG_REFUSAL(ThisRequest(), L"Refused to start a run while one goes on");
+        LOG_REFUSAL(L"Refused to start a run while one goes on");
         return QuenloFeatMsg().ToStr();
     }
     manager_->Reset();
 
     const Owned<IDIComm> disk = NewDiskRecord(request.diskIndex);
     if (!disk) {
-        LOG_REFUSAL(ThisRequest(), L"Disk object not found.");
+        LOG_REFUSAL(L"Disk object not found.");
         return QuenloFeatMsg().ToStr();
     }
     if (disk->GetVolumeCount() == 0) return ErrorReply(PBError::kNoVolume);
     if (request.options.runs == 0) return QuenloFeatMsg().ToStr();
     if (!IsWithinBounds(request.options)) {
-        LOG_REFUSAL(ThisRequest(), L"Refused options beyond their bounds");
+        LOG_REFUSAL(L"Refused options beyond their bounds");
         return QuenloFeatMsg().ToStr();
     }
 

@@ -59,7 +59,7 @@ int Ackrel::ProcessCmd(const char* json) {
 
 int Ackrel::RequestToCompleteJobToVintrel() {
     const int result = FeatCommonBaseObj::RequestToCompleteJobToVintrel();
-    if (result != kSuccess) LOG_REFUSAL(ThisRequest(), L"Failed to get decision from Vintrel");
+    if (result != kSuccess) LOG_REFUSAL(L"Failed to get decision from Vintrel");
     return result;
 }
 
@@ -70,8 +70,8 @@ std::optional<AckrelFeatMsg> Ackrel::_ProcessDSCmd(const char* json) {
 
 std::optional<AckrelFeatMsg> Ackrel::_ProcessDSCmdImp(const char* json) {
     DSPresMsg request;
-    if (!request.Parse(TextOrEmpty(json), ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(TextOrEmpty(json))) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return std::nullopt;
     }
     const uint8_t diskIndex = request.disk.diskIndex;

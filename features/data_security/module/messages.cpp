@@ -11,23 +11,22 @@ constexpr const wchar_t* kLogTag = L"DSC";
 
 }  // namespace
 
-bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info, DiskUse use, const RequestContext& asker) {
+bool DSPresMsg::DATA_SECURITY_DEV_INFO::ParseJson(const Json::Value& info, DiskUse use) {
     const auto read = [&] {
         diskIndex = *ReadDiskIndex(info["DS_DEVINDEX"], use);
         eDriveOn = info["DS_SET_EDRIVE"].asBool();
     };
-    return Guard(LOG_SITE, read, kUnexpectedJson.FromClient(asker));
+    return Guard(LOG_SITE, read, kUnexpectedJson.FromClient());
 }
 
-bool DSPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool DSPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = ReadCommandType(root["DS_CMD_TYPE"]);
         if (command != kGetStatus && command != kSetEDrive) return true;
 
         const Json::Value& info = root["DS_DISK_INFO"];
         // The status only reads; switching eDrive changes the drive.
-        return !info.empty() &&
-               disk.ParseJson(info, command == kSetEDrive ? DiskUse::kChanges : DiskUse::kReads, asker);
+        return !info.empty() && disk.ParseJson(info, command == kSetEDrive ? DiskUse::kChanges : DiskUse::kReads);
     });
 }
 

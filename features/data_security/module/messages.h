@@ -6,7 +6,6 @@
 
 #include "common/json.h"
 #include "features/data_security/module/reported_values.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -15,13 +14,13 @@ enum DataSecurityCommand : uint32_t { kGetStatus = 0, kSetEDrive = 1 };
 
 struct DSPresMsg {
     struct DATA_SECURITY_DEV_INFO {
-        bool ParseJson(const Json::Value& info, DiskUse use, const RequestContext& asker);
+        bool ParseJson(const Json::Value& info, DiskUse use);
 
         uint8_t diskIndex = 0;
         bool eDriveOn = false;
     };
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 
     uint32_t command = kGetStatus;
     DATA_SECURITY_DEV_INFO disk;

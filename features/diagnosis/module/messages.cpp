@@ -35,8 +35,8 @@ DiskUse DiskUseOf(DISCommand command) {
 
 }  // namespace
 
-bool DISPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool DISPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = static_cast<DISCommand>(ReadCommandType(root["CMD_TYPE"]));
         if (const auto index = ReadDiskIndex(root["DISK_INDEX"], DiskUseOf(command))) disk = *index;
         return true;

@@ -7,7 +7,6 @@
 #include <json/value.h>
 
 #include "interfaces/diagnosis/diagnosis_manager.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -50,7 +49,7 @@ struct DISPresMsg {
     DISCommand command = DISCommand::kNone;
     uint32_t disk = kNoDisk;
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 };
 
 // One segment or unit, or one error in it. The user interface is never told the LBA.

@@ -41,7 +41,7 @@ Yelvan::Reply Yelvan::_RecoverIntegrityCheckErr(uint32_t disk) {
     // The test file of a check that found failed units stays open for this. Without one there is nothing to recover:
     // the reply keeps no outcome (ERR_TYPE 5) and an empty list, which the interface shows as such.
     if (const auto testFile = testFiles_.find(disk); testFile == testFiles_.end()) {
-        LOG_REFUSAL(ThisRequest(), L"No integrity check to recover, disk: " << disk);
+        LOG_REFUSAL(L"No integrity check to recover, disk: " << disk);
     } else {
         std::FILE* file = testFile->second.get();
         reply.outcome = TryToRecover([&] { return diagnosisManager_->RecovIntegrityCheckErr(index, kBlocks, file); });

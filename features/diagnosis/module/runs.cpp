@@ -56,7 +56,7 @@ Yelvan::Reply Yelvan::_StartSelfTest(uint32_t disk, bool extended) {
 // request that stops it.
 Owned<IDIComm> Yelvan::PrepareRun(uint32_t disk) {
     if (isRunning_) {
-        LOG_REFUSAL(ThisRequest(), L"Refused to start a run while one goes on");
+        LOG_REFUSAL(L"Refused to start a run while one goes on");
         return nullptr;
     }
     if (runThread_.joinable()) runThread_.join();  // it has ended its run, and is sending the end event
@@ -114,7 +114,7 @@ void Yelvan::_IntegrityCheckThread(uint32_t disk, const std::wstring& root, Yelv
     } else if (result == kDiagnosisStopped) {
         endEvent.outcome = DISOutcome::kStopped;
     } else {
-        LOG_REFUSAL(ThisRequest(), L"Failed to Execute Integrity Check");
+        LOG_REFUSAL(L"Failed to Execute Integrity Check");
     }
 }
 
@@ -132,9 +132,9 @@ void Yelvan::_SelfTestThread(uint32_t disk, bool extended, YelvanFeatMsg& endEve
         }
     } else if (result == kDiagnosisStopped) {
         endEvent.outcome = DISOutcome::kStopped;
-        LOG_REPEATABLE_AT(LOG_SITE, ThisRequest(), kLogInfo, L"SelfTest stopped.");
+        LOG_REPEATABLE_AT(LOG_SITE, kLogInfo, L"SelfTest stopped.");
     } else {
-        LOG_REFUSAL(ThisRequest(), L"SelfTest failed");
+        LOG_REFUSAL(L"SelfTest failed");
     }
     endEvent.selfTestLog = SelfTestLogOf(*diagnosisManager_, disk);
 }

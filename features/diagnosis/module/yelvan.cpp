@@ -59,7 +59,7 @@ int Yelvan::ProcessCmd(const char* json) {
 
 int Yelvan::RequestToCompleteJobToVintrel() {
     const int result = FeatCommonBaseObj::RequestToCompleteJobToVintrel();
-    if (result != kSuccess) LOG_REFUSAL(ThisRequest(), L"Failed to get decision from Vintrel");
+    if (result != kSuccess) LOG_REFUSAL(L"Failed to get decision from Vintrel");
     return result;
 }
 
@@ -70,8 +70,8 @@ int Yelvan::_ProcessDISCmd(const char* json) {
 
 int Yelvan::_ProcessDISCmdImp(const char* json) {
     DISPresMsg request;
-    if (!json || !request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse message");
+    if (!json || !request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse message");
         return kFailure;
     }
     const Reply reply = Dispatch(request);

@@ -33,8 +33,8 @@ std::optional<GlorvinFeatMsg> Glorvin::StartClassifyScan(const DDPresMsg& reques
         }
     }
     if (refused) {
-        LOG_REFUSAL(ThisRequest(), L"Refused a classification, since " << kMostHeldStartsOfAUser << L" of its user or "
-                                                                       << kMostHeldStarts << L" in all wait");
+        LOG_REFUSAL(L"Refused a classification, since " << kMostHeldStartsOfAUser << L" of its user or "
+                                                        << kMostHeldStarts << L" in all wait");
         return std::nullopt;
     }
     // None runs, so the library has no scan to wait for.

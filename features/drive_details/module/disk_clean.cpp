@@ -12,14 +12,14 @@ GlorvinFeatMsg Glorvin::_GetScanCleanHandleInfo(const std::wstring& driveLetter)
     helperOf_.reset();
 
     if (const int result = business_->InitCleanHandlersFor(driveLetter, ThisRequest()); result != kCleanOk) {
-        LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Initilization Failed.");
+        LOG_REFUSAL(L"Disk Clean Handler Initilization Failed.");
         reply.errorType = ToErrType(result);
         return reply;
     }
     helperOf_ = ThisRequest().Share();
     std::vector<CleanHandlerInfo> handlers;
     if (const int result = business_->ScanCleanHandlers(handlers); result != kCleanOk) {
-        LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Scanning Failed.");
+        LOG_REFUSAL(L"Disk Clean Handler Scanning Failed.");
         reply.errorType = ToErrType(result);
         return reply;
     }
@@ -39,8 +39,8 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
     });
     std::vector<VolCleanSize> results;
     const int result = listed ? business_->PurgeCleanHandlers(selections, results) : kCleanFailed;
-    if (!listed) LOG_REFUSAL(ThisRequest(), L"Nothing has been listed to purge.");
-    if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler Purge Failed.");
+    if (!listed) LOG_REFUSAL(L"Nothing has been listed to purge.");
+    if (result != kCleanOk) LOG_REFUSAL(L"Disk Clean Handler Purge Failed.");
 
     GlorvinFeatMsg reply(Reply::Purged);
     reply.errorType = ToErrType(result);
@@ -48,11 +48,11 @@ GlorvinFeatMsg Glorvin::_ExecutePurgeCleanHandleInfo(uint8_t diskIndex, const st
         reply.gainedFreeSpace += bytes;
         IDIM* disks = Disks();
         if (!disks || bytes == 0) {
-            LOG_REFUSAL(ThisRequest(), L"Failed to get disk object [" << diskIndex << L"]");
+            LOG_REFUSAL(L"Failed to get disk object [" << diskIndex << L"]");
         } else if (const DiskClaim claim{*disks, diskIndex}) {
             claim->UpdateFreeSpace(volume, static_cast<int64_t>(bytes));
         } else {
-            LOG_REFUSAL(ThisRequest(), L"Failed to claim disk no update[" << diskIndex << L"]");
+            LOG_REFUSAL(L"Failed to claim disk no update[" << diskIndex << L"]");
         }
     }
     return reply;
@@ -62,7 +62,7 @@ GlorvinFeatMsg Glorvin::_ShowCleanHandleSettings(const std::wstring& handlerName
     const int result = IsHelpersUser() ? business_->ShowCleanHandlerProperties(
                                              handlerName, FindWindowW(nullptr, product::kWindowTitle))
                                        : kCleanFailed;
-    if (result != kCleanOk) LOG_REFUSAL(ThisRequest(), L"Disk Clean Handler ShowProperties Failed.");
+    if (result != kCleanOk) LOG_REFUSAL(L"Disk Clean Handler ShowProperties Failed.");
 
     GlorvinFeatMsg reply(Reply::CleanSettingsShown);
     reply.errorType = ToErrType(result);

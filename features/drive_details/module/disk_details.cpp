@@ -81,21 +81,21 @@ void AddNvme(const IDINVMe& nvme, DeviceInfo& info) {
 }
 
 // A client may ask as often as it likes: the lines are counted for it (interfaces/log/logger.h).
-void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& site, const RequestContext& asker) {
+void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& site) {
     const int type = disks.GetIntfTypeOfDev(index);
     switch (type) {
         case kIntfTypeSata:
             if (const Owned<IDISata> sata{disks.GetNewDiskInfo_ExtSata(index)}) {
                 AddSata(*sata, info);
             } else {
-                LOG_REPEATABLE_AT(site, asker, kLogError, L"SATA disk object not found");
+                LOG_REPEATABLE_AT(site, kLogError, L"SATA disk object not found");
             }
             break;
         case kIntfTypeNvme:
             if (const Owned<IDINVMe> nvme{disks.GetNewDiskInfo_ExtNVMe(index)}) {
                 AddNvme(*nvme, info);
             } else {
-                LOG_REPEATABLE_AT(site, asker, kLogError, L"NVMe disk object not found");
+                LOG_REPEATABLE_AT(site, kLogError, L"NVMe disk object not found");
             }
             break;
         case kIntfTypeUsb:
@@ -106,7 +106,7 @@ void AddInterface(IDIM& disks, uint8_t index, DeviceInfo& info, const LogSite& s
                 info.usbSpeed = usb->GetUsbSpeed();
             }
             break;
-        default: LOG_REPEATABLE_AT(site, asker, kLogError, L"Not sata or nvme"); return;
+        default: LOG_REPEATABLE_AT(site, kLogError, L"Not sata or nvme"); return;
     }
     info.interfaceType = type;
 }
@@ -122,7 +122,7 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
         if (const DiskClaim claim{*disks, diskIndex}) {
             claim->UpdateOneDiskInfo();
         } else {
-            LOG_REFUSAL(ThisRequest(), L"Failed to claim disk no update[" << diskIndex << L"]");
+            LOG_REFUSAL(L"Failed to claim disk no update[" << diskIndex << L"]");
         }
     }
 
@@ -132,16 +132,16 @@ GlorvinFeatMsg Glorvin::_GetOneDiskInfo(uint8_t diskIndex, bool needUpdate) {
             reply.disk.volumes.push_back(DescribeVolume(record, business_.get()));
         }
     } else {
-        LOG_REFUSAL(ThisRequest(), L"Failed to get disk object [" << diskIndex << L"]");
+        LOG_REFUSAL(L"Failed to get disk object [" << diskIndex << L"]");
     }
 
     if (const Owned<ISICommon> smart{disks->GetNewSmartInfo_Common(diskIndex)}) {
         AddSmart(*smart, reply.disk);
     } else {
-        LOG_REFUSAL(ThisRequest(), L"smart disk object not found");
+        LOG_REFUSAL(L"smart disk object not found");
     }
 
-    AddInterface(*disks, diskIndex, reply.disk, LOG_SITE, ThisRequest());
+    AddInterface(*disks, diskIndex, reply.disk, LOG_SITE);
     return reply;
 }
 

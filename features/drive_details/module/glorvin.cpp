@@ -55,7 +55,7 @@ int Glorvin::ProcessCmd(const char* json) {
     return Guard(LOG_SITE, kFailure, [&] {
         // Read once: a request may bring a password.
         DDPresMsg request;
-        const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+        const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
         // A clean-up command takes its job when its turn comes, so that what waits keeps no other user's command from
         // starting.
         if (readable && business_ && IsCleanUpCommand(request.command)) {
@@ -85,7 +85,7 @@ bool Glorvin::QueueCleanUp(CleanUp cleanUp) {
         const std::lock_guard lock(cleanUpsLock_);
         const ShareKey user = cleanUp.asker.Share();
         if (!cleanUpLimit_.TryTake(user)) {
-            LOG_REFUSAL(cleanUp.asker, L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser
+            LOG_REFUSAL(L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser
                                                                      << L" of its user or " << kMostWaitingCleanUps
                                                                      << L" in all wait");
             SendToUi(GlorvinFeatMsg::RefusalOf(cleanUp.command).ToStr());
@@ -127,7 +127,7 @@ void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
 
 int Glorvin::ProcessDDCmd(const char* json) {
     DDPresMsg request;
-    const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+    const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
     return ProcessParsed(request, readable);
 }
 
@@ -146,7 +146,7 @@ int Glorvin::_ProcessDDCmdImp(const DDPresMsg& request, bool readable) {
 
 std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refusal) {
     DDPresMsg request;
-    const bool readable = request.Parse(Secret<std::string>(json ? json : ""), ThisRequest());
+    const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
     return ReplyTo(request, readable, refusal);
 }
 
@@ -155,7 +155,7 @@ std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refus
 std::optional<std::string> Glorvin::ReplyTo(const DDPresMsg& request, bool readable, std::string& refusal) {
     refusal = GlorvinFeatMsg::RefusalOf(request.command).ToStr();
     if (!readable) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         return std::nullopt;
     }
     const auto reply = Execute(request);

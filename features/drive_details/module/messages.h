@@ -9,7 +9,6 @@
 #include "common/secret.h"
 #include "interfaces/drive_details/classification.h"
 #include "interfaces/drive_details/clean_records.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan::drive_details {
 
@@ -55,7 +54,7 @@ struct DDPresMsg : DDCommon {
     // Reads only the members of the request's command. A missing one counts as 0, false or empty. False for a request
     // that is refused; `command` then names its command wherever that could still be read, so that the refusal can be
     // answered with that command's reply.
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 
     Command command = Command::None;
     bool needUpdate = false;

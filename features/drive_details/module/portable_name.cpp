@@ -10,7 +10,7 @@ GlorvinFeatMsg Glorvin::SetPortableName(const DDPresMsg& request) {
 
     PortableManager manager;
     if (!LoadPSSDManager(manager)) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to load pssd object");
+        LOG_REFUSAL(L"Failed to load pssd object");
         return reply;
     }
     manager->SetCommonObjs(CommonObjs()->GetKivManager(), CommonObjs()->GetDevIndexList());
@@ -21,7 +21,7 @@ GlorvinFeatMsg Glorvin::SetPortableName(const DDPresMsg& request) {
     if (result == kSuccess) {
         reply.errorType = 0;
     } else {
-        LOG_REFUSAL(ThisRequest(), L"Failed to set name, ret: " << result);
+        LOG_REFUSAL(L"Failed to set name, ret: " << result);
     }
     return reply;
 }

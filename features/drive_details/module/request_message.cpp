@@ -1,7 +1,6 @@
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/owned.h"
-#include "common/request_asker.h"
 #include "common/text.h"
 #include "features/drive_details/module/messages.h"
 
@@ -34,10 +33,10 @@ DiskUse DiskUseOf(Command command) {
 
 }  // namespace
 
-bool DDPresMsg::Parse(const std::string& text, const RequestContext& asker) {
+bool DDPresMsg::Parse(const std::string& text) {
     auto root = ParseStrictJson(text);
     if (!root) {
-        LOG_REFUSAL(asker, L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         // A name typed in the interface may end in half of a surrogate pair; its refusal is still the name's.
         command = static_cast<Command>(CommandTypeOfRefused(text, "DD_CMD_TYPE").value_or(0));
         return false;
@@ -48,7 +47,7 @@ bool DDPresMsg::Parse(const std::string& text, const RequestContext& asker) {
         if (const auto disk = ReadDiskIndex((*root)["DD_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         ReadArguments(*root);
     };
-    return Guard(LOG_SITE, read, kUnexpectedJsonWhat.FromClient(asker));
+    return Guard(LOG_SITE, read, kUnexpectedJsonWhat.FromClient());
 }
 
 void DDPresMsg::ReadArguments(const Json::Value& root) {

@@ -26,13 +26,12 @@ bool Reports(IBrenvik& caching, uint8_t response, uint32_t code) {
 }
 
 // A client may ask for the status as often as it likes: each line is counted for it (interfaces/log/logger.h).
-void LogErrorCode(const RequestContext& asker, IBrenvik& caching) {
-    LOG_REPEATABLE_AT(STATUS_SITE, asker, kLogError, L"Tarvo Status Error. Error code : " << caching.GetErrorCode());
+void LogErrorCode(IBrenvik& caching) {
+    LOG_REPEATABLE_AT(STATUS_SITE, kLogError, L"Tarvo Status Error. Error code : " << caching.GetErrorCode());
 }
 
-void LogResponseCode(const RequestContext& asker, IBrenvik& caching) {
-    LOG_REPEATABLE_AT(STATUS_SITE, asker, kLogError,
-                      L"Tarvo Status Error. Response code : " << caching.GetResponseCode());
+void LogResponseCode(IBrenvik& caching) {
+    LOG_REPEATABLE_AT(STATUS_SITE, kLogError, L"Tarvo Status Error. Response code : " << caching.GetResponseCode());
 }
 
 bool IsCached(const IDIComm& disk, IBrenvik& caching) {
@@ -41,61 +40,60 @@ bool IsCached(const IDIComm& disk, IBrenvik& caching) {
 }
 
 // Gives the number of disks that look like the cached one, and names the last of them in `status`.
-int FindCachedDisk(const RequestContext& asker, IDIM& disks, IBrenvik& caching, TARVO_INFO& status,
-                   const wchar_t* noDiskObject = kNoDiskObject) {
+int FindCachedDisk(IDIM& disks, IBrenvik& caching, TARVO_INFO& status, const wchar_t* noDiskObject = kNoDiskObject) {
     constexpr ExceptionWording kWording{.before = L"Failed to get disk object. std exception "};
     int matches = 0;
     for (int index = 0; index < disks.GetDiskCount(); ++index) {
         const auto compare = [&] {
             const Owned<IDIComm> disk(disks.GetNewDiskInfo_Common(index));
             if (!disk) {
-                LOG_REPEATABLE_AT(STATUS_SITE, asker, kLogError, noDiskObject);
+                LOG_REPEATABLE_AT(STATUS_SITE, kLogError, noDiskObject);
             } else if (IsCached(*disk, caching)) {
                 status.index = index;
                 status.serial = disk->GetSerialNumber();
                 ++matches;
             }
         };
-        Guard(STATUS_SITE, compare, kWording.FromClient(asker));
+        Guard(STATUS_SITE, compare, kWording.FromClient());
     }
     return matches;
 }
 
-TARVO_INFO StatusWithServiceStopped(const RequestContext& asker, IDIM& disks, IBrenvik& caching) {
+TARVO_INFO StatusWithServiceStopped(IDIM& disks, IBrenvik& caching) {
     TARVO_INFO status{.value = CachingValue::kServiceStopped, .errorCode = caching.GetStateCode()};
     if (caching.GetEnableState() == kSuccess && Reports(caching, IBrenvik::kResponseStatus, IBrenvik::kCodeOn) &&
-        FindCachedDisk(asker, disks, caching, status) > 0) {
+        FindCachedDisk(disks, caching, status) > 0) {
         status.value = CachingValue::kOnWithServiceStopped;
     }
     return status;
 }
 
-TARVO_INFO StatusWhileOff(const RequestContext& asker, IBrenvik& caching) {
+TARVO_INFO StatusWhileOff(IBrenvik& caching) {
     if (Reports(caching, IBrenvik::kResponseStatus, IBrenvik::kCodeOff) ||
         Reports(caching, IBrenvik::kResponseStatus, IBrenvik::kCodeOffToo)) {
         return {.value = CachingValue::kOff};
     }
-    LogResponseCode(asker, caching);
-    LogErrorCode(asker, caching);
+    LogResponseCode(caching);
+    LogErrorCode(caching);
     return {.value = CachingValue::kError, .errorCode = caching.GetErrorCode()};
 }
 
-TARVO_INFO StatusWhileOn(const RequestContext& asker, IDIM& disks, IBrenvik& caching) {
+TARVO_INFO StatusWhileOn(IDIM& disks, IBrenvik& caching) {
     TARVO_INFO status;
     if (Reports(caching, IBrenvik::kResponseStatus, IBrenvik::kCodeOn)) {
-        const bool found = FindCachedDisk(asker, disks, caching, status) > 0;
-        if (!found) LOG_REPEATABLE_AT(STATUS_SITE, asker, kLogError, L"Failed to detect TARVO enabled disk");
+        const bool found = FindCachedDisk(disks, caching, status) > 0;
+        if (!found) LOG_REPEATABLE_AT(STATUS_SITE, kLogError, L"Failed to detect TARVO enabled disk");
         status.value = found ? CachingValue::kOn : CachingValue::kDriveMissing;
         return status;
     }
 
     status.errorCode = caching.GetErrorCode();
-    LogErrorCode(asker, caching);
+    LogErrorCode(caching);
     if (caching.GetResponseCode() != IBrenvik::kResponseError) {
-        LogResponseCode(asker, caching);
+        LogResponseCode(caching);
     } else if (std::ranges::count(kDriveErrors, status.errorCode) > 0) {
-        const int matches = FindCachedDisk(asker, disks, caching, status, L"Failed to get information from device.");
-        for (int further = 1; further < matches; ++further) LogErrorCode(asker, caching);
+        const int matches = FindCachedDisk(disks, caching, status, L"Failed to get information from device.");
+        for (int further = 1; further < matches; ++further) LogErrorCode(caching);
         status.value = matches > 0 ? CachingValue::kDriveInError : CachingValue::kDriveMissing;
     }
     return status;
@@ -111,31 +109,28 @@ bool SwitchOff(IBrenvik& caching) {
 // Every line below comes of a client's request, which it may send as often as it likes: each is counted for it.
 Rudmere::CachingLibrary Rudmere::_LoadTARVOLibrary() const {
     CachingLibrary caching{.library = Library(L"Brenvik.dll")};
-    if (!caching.library) LOG_REFUSAL(ThisRequest(), L"Unable to Load Brenvik.dll");
+    if (!caching.library) LOG_REFUSAL(L"Unable to Load Brenvik.dll");
     auto* const create = caching.library.Find<decltype(CreateNew_Brenvik)>("CreateNew_Brenvik");
-    if (caching.library && !create) LOG_REFUSAL(ThisRequest(), L"Failed to load TARVO BL entry point");
+    if (caching.library && !create) LOG_REFUSAL(L"Failed to load TARVO BL entry point");
     caching.object = CallFactory(create);
     if (caching.object) caching.object->Initialize();
     return caching;
 }
 
 TARVO_INFO Rudmere::_GetTARVOStatus(IBrenvik* caching) {
-    const RequestContext asker = ThisRequest();
     IDIM* disks = Disks();
     if (!disks) return {.value = CachingValue::kNoDiskInfo};
     if (!caching) {
-        LOG_REFUSAL(asker, kNoCachingObject);
+        LOG_REFUSAL(kNoCachingObject);
         return {.value = CachingValue::kNoLibrary};
     }
-    if (caching->GetServiceState() != kSuccess) return StatusWithServiceStopped(asker, *disks, *caching);
-    return caching->GetEnableState() == kSuccess ? StatusWhileOn(asker, *disks, *caching)
-                                                 : StatusWhileOff(asker, *caching);
+    if (caching->GetServiceState() != kSuccess) return StatusWithServiceStopped(*disks, *caching);
+    return caching->GetEnableState() == kSuccess ? StatusWhileOn(*disks, *caching) : StatusWhileOff(*caching);
 }
 
 TARVO_INFO Rudmere::_EnableTARVO(IBrenvik* caching, uint8_t disk) {
-    const RequestContext asker = ThisRequest();
     const auto fail = [&](const wchar_t* reason, CachingValue value = CachingValue::kError) {
-        LOG_REFUSAL(asker, reason);
+        LOG_REFUSAL(reason);
         return TARVO_INFO{.value = value, .index = disk};
     };
     IDIM* disks = Disks();
@@ -152,37 +147,36 @@ TARVO_INFO Rudmere::_EnableTARVO(IBrenvik* caching, uint8_t disk) {
     if (caching->EnableOnDrive(info->GetModelName(), info->GetSerialNumber(), capacity.c_str(),
                                info->GetPhysicalDriveNumber(), kEnableKind) != kSuccess) {
         const uint32_t code = caching->GetErrorCode();
-        LOG_REFUSAL(asker, L"Failed to enable TARVO. Error code : " << code);
+        LOG_REFUSAL(L"Failed to enable TARVO. Error code : " << code);
         return {.value = CachingValue::kEnableFailed, .index = disk, .errorCode = code};
     }
-    LOG_REPEATABLE_AT(LOG_SITE, asker, kLogInfo, L"Success to enable TARVO");
+    LOG_REPEATABLE_AT(LOG_SITE, kLogInfo, L"Success to enable TARVO");
     return {.value = CachingValue::kOn, .index = disk};
 }
 
 TARVO_INFO Rudmere::_DisableTARVO(IBrenvik* caching) {
     if (!caching) {
-        LOG_REFUSAL(ThisRequest(), kNoCachingObject);
+        LOG_REFUSAL(kNoCachingObject);
         return {};
     }
     if (SwitchOff(*caching)) return {.value = CachingValue::kOff};
     const uint32_t code = caching->GetErrorCode();
-    LOG_REFUSAL(ThisRequest(), kDisableFailed << code);
+    LOG_REFUSAL(kDisableFailed << code);
     return {.errorCode = code};
 }
 
 TARVO_INFO Rudmere::_DisableTARVOForUpdate(IBrenvik* caching) {
-    const RequestContext asker = ThisRequest();
     if (!caching) {
-        LOG_REFUSAL(asker, kNoCachingObject);
+        LOG_REFUSAL(kNoCachingObject);
         return {};
     }
     const auto switchOff = [&]() -> TARVO_INFO {
         if (SwitchOff(*caching)) return {.value = CachingValue::kOffForUpdate};
         const uint32_t code = caching->GetErrorCode();
-        LOG_REFUSAL(asker, kDisableFailed << code);
+        LOG_REFUSAL(kDisableFailed << code);
         return {.description = "TARVO Disable failed. Please try again. Error code : " + std::to_string(code)};
     };
-    return Guard(LOG_SITE, TARVO_INFO{}, switchOff, kUnexpected.FromClient(asker));
+    return Guard(LOG_SITE, TARVO_INFO{}, switchOff, kUnexpected.FromClient());
 }
 
 }  // namespace ostrivan::optimization

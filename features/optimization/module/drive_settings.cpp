@@ -57,11 +57,11 @@ RudmereFeatMsg Rudmere::_DisableLPM(uint8_t disk) {
 Error Rudmere::SwitchLowPower(const LogSite& site, uint8_t disk, bool (ISendral::*operation)(), const wchar_t* verb) {
     if (!HasManagers()) return Error::kFailed;
     if (disk >= Disks()->GetDiskCount()) {
-        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Invalid device index [" << disk << L"]");
+        LOG_REPEATABLE_AT(site, kLogError, L"Invalid device index [" << disk << L"]");
         return Error::kNotIdentified;
     }
     if (OnDrive(disk, operation)) return Error::kNone;
-    LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Failed to " << verb << L" LPM disk info [" << disk << L"]");
+    LOG_REPEATABLE_AT(site, kLogError, L"Failed to " << verb << L" LPM disk info [" << disk << L"]");
     return Error::kFailed;
 }
 
@@ -71,12 +71,12 @@ int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
     const Library library(L"Ivrell.dll");
     auto* const create = library.Find<decltype(CreateNew_ModelRule)>("CreateNew_ModelRule");
     if (!create) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to load MC");
+        LOG_REFUSAL(L"Failed to load MC");
         return kRuleUnsupported;
     }
     const Owned<IIvrell> rules(create());
     if (!rules || !info) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to get MC object");
+        LOG_REFUSAL(L"Failed to get MC object");
         return kRuleUnsupported;
     }
     return rules->GetFPMSupportedMap(info->GetModelName(), info->GetFirmwareVersion());
@@ -85,12 +85,12 @@ int32_t Rudmere::_IsSupportedOstCmdForLPM(uint8_t disk) {
 LowPowerStatus Rudmere::_IsLPMEnabled(uint8_t disk) {
     if (!HasManagers()) return LowPowerStatus::kUnknown;
     if (disk >= Disks()->GetDiskCount()) {
-        LOG_REFUSAL(ThisRequest(), L"Invalid device index [" << disk << L"]");
+        LOG_REFUSAL(L"Invalid device index [" << disk << L"]");
         return LowPowerStatus::kUnknown;
     }
     bool enabled = false;
     if (!OnDrive(disk, [&](ISendral& drive) { return drive.IsLPMEnabled(&enabled); })) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to check LPM status disk info [" << disk << L"]");
+        LOG_REFUSAL(L"Failed to check LPM status disk info [" << disk << L"]");
         return LowPowerStatus::kUnknown;
     }
     return enabled ? LowPowerStatus::kOn : LowPowerStatus::kOff;

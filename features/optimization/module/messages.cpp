@@ -55,8 +55,8 @@ DiskUse DiskUseOf(Command command) {
 
 }  // namespace
 
-bool POPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool POPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         command = Command{ReadCommandType(root["PO_CMD_TYPE"])};
         if (const auto disk = ReadDiskIndex(root["PO_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
         if (command != Command::kSetMode) return true;

@@ -7,8 +7,6 @@
 
 #include <json/value.h>
 
-#include "interfaces/feature/request_context.h"
-
 namespace ostrivan::optimization {
 
 inline constexpr uint8_t kNoDisk = 255;
@@ -116,7 +114,7 @@ struct POPresMsg : POCommon {
     uint8_t diskIndex = kNoDisk;
     Command command{};
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 };
 
 struct RudmereFeatMsg : POCommon {

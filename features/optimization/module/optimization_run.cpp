@@ -9,7 +9,7 @@
 // The steps of the run log in the run's name. A client may start runs as often as it likes, and one that is refused at
 // once ends at once: the lines are counted for it (interfaces/log/logger.h).
 #define RUN_SITE LOG_SITE_AS("Rudmere::_ExecutePO")
-#define LOG_RUN(level, message) LOG_REPEATABLE_AT(RUN_SITE, ThisRequest(), level, message)
+#define LOG_RUN(level, message) LOG_REPEATABLE_AT(RUN_SITE, level, message)
 
 namespace ostrivan::optimization {
 namespace {
@@ -26,8 +26,8 @@ constexpr int kFinished = 100;
 // Windows sends the TRIM commands a little after the deletion.
 constexpr std::chrono::milliseconds kTrimTime{3000};
 
-Error Refuse(const RequestContext& asker, Error error, const wchar_t* reason, uint8_t disk) {
-    LOG_REPEATABLE_AT(RUN_SITE, asker, kLogError, reason << L" [" << disk << L"]");
+Error Refuse(Error error, const wchar_t* reason, uint8_t disk) {
+    LOG_REPEATABLE_AT(RUN_SITE, kLogError, reason << L" [" << disk << L"]");
     return error;
 }
 
@@ -59,7 +59,7 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
         LOG_RUN(kLogError, L"Failed to get disk/system info");
         return Error::kFailed;
     }
-    if (disk >= disks->GetDiskCount()) return Refuse(ThisRequest(), Error::kFailed, L"Invalid device index", disk);
+    if (disk >= disks->GetDiskCount()) return Refuse(Error::kFailed, L"Invalid device index", disk);
 
     const bool trimWasOn = system->IsOSTrimEnabled();
     if (!trimWasOn && !system->SetOSTrim(true)) {
@@ -72,9 +72,8 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
 
     if (const Error error = CheckDrive(disk); error != Error::kNone) return error;
     const Owned<IDIComm> info = NewDiskRecord(disk);
-    if (!info) return Refuse(ThisRequest(), Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
-    if (_IsDynamicDisk(info->GetPhysicalDriveNumber()))
-        return Refuse(ThisRequest(), Error::kDynamicDisk, L"Dynamic disk", disk);
+    if (!info) return Refuse(Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
+    if (_IsDynamicDisk(info->GetPhysicalDriveNumber())) return Refuse(Error::kDynamicDisk, L"Dynamic disk", disk);
 
     serial = info->GetSerialNumber();
     return OptimizeVolumes(disk, *info->GetVolumes());
@@ -83,7 +82,7 @@ Error Rudmere::RunWithTrim(uint8_t disk, std::string& serial) {
 Error Rudmere::CheckDrive(uint8_t disk) {
     ReportProgress(disk, kStarted);
     if (!OnDrive(disk, &ISendral::RetrieveDiskInfo)) {
-        return Refuse(ThisRequest(), Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
+        return Refuse(Error::kNoDiskInfo, L"Failed to Retrieve disk info", disk);
     }
 
     // Each check is reported, passed or not.
@@ -93,12 +92,11 @@ Error Rudmere::CheckDrive(uint8_t disk) {
         return answer;
     };
     if (!ask(&ISendral::IsTrimSupported, kTrimChecked)) {
-        return Refuse(ThisRequest(), Error::kNoTrimSupport, L"Disk not support TRIM", disk);
+        return Refuse(Error::kNoTrimSupport, L"Disk not support TRIM", disk);
     }
-    if (ask(&ISendral::IsLocked, kLockChecked))
-        return Refuse(ThisRequest(), Error::kLocked, L"Disk security locked", disk);
+    if (ask(&ISendral::IsLocked, kLockChecked)) return Refuse(Error::kLocked, L"Disk security locked", disk);
     if (!ask(&ISendral::DoDiskIdentify, kIdentified)) {
-        return Refuse(ThisRequest(), Error::kNotIdentified, L"Failed to identify disk", disk);
+        return Refuse(Error::kNotIdentified, L"Failed to identify disk", disk);
     }
     return Error::kNone;
 }
@@ -142,15 +140,14 @@ bool Rudmere::_IsDynamicDisk(uint32_t physicalDrive) const {
     const std::wstring path = L"\\\\.\\PHYSICALDRIVE" + std::to_wstring(physicalDrive);
     const platform::Device disk(path, platform::kReadWrite);
     if (!disk) {
-        LOG_REFUSAL(ThisRequest(), L"IsDynamicDisk : Failed to CreateFileA at volume [" << path << L"] with err ["
-                                                                                        << GetLastError() << L"]");
+        LOG_REFUSAL(L"IsDynamicDisk : Failed to CreateFileA at volume [" << path << L"] with err [" << GetLastError()
+                                                                         << L"]");
         return false;
     }
     const auto layout = ReadDriveLayout(disk);
     if (!layout) {
-        LOG_REFUSAL(ThisRequest(),
-                    L"IsDynamicDisk : Fail to DeviceIoControl - IOCTL_DISK_GET_DRIVE_LAYOUT_EX with err ["
-                        << GetLastError() << L"]");
+        LOG_REFUSAL(L"IsDynamicDisk : Fail to DeviceIoControl - IOCTL_DISK_GET_DRIVE_LAYOUT_EX with err ["
+                    << GetLastError() << L"]");
         return false;
     }
     return std::ranges::any_of(layout->entries, [](const PARTITION_INFORMATION_EX& entry) {

@@ -32,8 +32,8 @@ int Rudmere::ProcessCmd(const char* json) {
 
 int Rudmere::_ProcesPOCmd(const char* json) {
     POPresMsg request;
-    if (!request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     const uint8_t disk = request.diskIndex;
@@ -86,7 +86,7 @@ void Rudmere::_PushErrorMessage(const char* json) {
     // A request that cannot be read is answered all the same, by the command that could be read of it, or else as an
     // unknown one: an interface waits for the reply of its request.
     POPresMsg request;
-    if (!request.Parse(json, ThisRequest())) LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json)) LOG_REFUSAL(L"Failed to parse the message");
     RudmereFeatMsg reply{.diskIndex = request.diskIndex};
     if (request.command == Command::kStatus) {
         reply.kind = ReplyKind::kStatus;

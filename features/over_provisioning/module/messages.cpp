@@ -29,8 +29,8 @@ const char* TypeName(PartitionType type) {
 
 }  // namespace
 
-bool OVGPresMsg::Parse(const std::string& text, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, text, [&](const Json::Value& root) {
+bool OVGPresMsg::Parse(const std::string& text) {
+    return ReadJsonMessage(LOG_SITE, text, [&](const Json::Value& root) {
         id = MessageId{ReadCommandType(root["OVGP_MSG_ID"])};
         body = root["OVGP_BODY"].asString();
         return true;
@@ -39,23 +39,23 @@ bool OVGPresMsg::Parse(const std::string& text, const RequestContext& asker) {
 
 // An analysis only reads, and so may leave out the disk, which is then disk 0. Setting or clearing the reserve resizes
 // a partition: the request must name its disk.
-bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, message.body, [&](const Json::Value& body) {
+bool OVGPresMsgAnalyzeRequest::Parse(const OVGPresMsg& message) {
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         diskIndex = *ReadDiskIndex(body["DISKINDEX"], DiskUse::kReads);
         return true;
     });
 }
 
-bool OVGPresMsgSetRequest::Parse(const OVGPresMsg& message, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, message.body, [&](const Json::Value& body) {
+bool OVGPresMsgSetRequest::Parse(const OVGPresMsg& message) {
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         size = RequireExact<uint64_t>(body["OVG_SIZE"]);
         diskIndex = RequireDiskIndex(body["DISKINDEX"]);
         return true;
     });
 }
 
-bool OVGPresMsgClearRequest::Parse(const OVGPresMsg& message, const RequestContext& asker) {
-    return ReadJsonMessage(LOG_SITE, asker, message.body, [&](const Json::Value& body) {
+bool OVGPresMsgClearRequest::Parse(const OVGPresMsg& message) {
+    return ReadJsonMessage(LOG_SITE, message.body, [&](const Json::Value& body) {
         diskIndex = RequireDiskIndex(body["DISKINDEX"]);
         return true;
     });

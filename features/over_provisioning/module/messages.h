@@ -8,7 +8,6 @@
 
 #include <json/value.h>
 
-#include "interfaces/feature/request_context.h"
 #include "interfaces/over_provisioning/over_provisioning.h"
 
 namespace ostrivan::over_provisioning {
@@ -26,13 +25,13 @@ struct OVGPresMsg : OVGMessage {
     MessageId id{};
     std::string body;
 
-    bool Parse(const std::string& text, const RequestContext& asker);
+    bool Parse(const std::string& text);
 };
 
 struct OVGPresMsgAnalyzeRequest : OVGMessage {
     uint8_t diskIndex = kNoDisk;
 
-    bool Parse(const OVGPresMsg& message, const RequestContext& asker);
+    bool Parse(const OVGPresMsg& message);
 };
 
 // The two requests that change a disk must name it, and the size, exactly.
@@ -40,13 +39,13 @@ struct OVGPresMsgSetRequest : OVGMessage {
     uint8_t diskIndex = kNoDisk;
     uint64_t size = 0;
 
-    bool Parse(const OVGPresMsg& message, const RequestContext& asker);
+    bool Parse(const OVGPresMsg& message);
 };
 
 struct OVGPresMsgClearRequest : OVGMessage {
     uint8_t diskIndex = kNoDisk;
 
-    bool Parse(const OVGPresMsg& message, const RequestContext& asker);
+    bool Parse(const OVGPresMsg& message);
 };
 
 struct WexlinFeatMsg : OVGMessage {

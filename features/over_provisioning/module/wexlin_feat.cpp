@@ -31,14 +31,14 @@ struct Job {
     bool Changes() const { return operation != ReplyMode::kAnalyze; }
 };
 
-std::optional<Job> ParseJob(const OVGPresMsg& message, const RequestContext& asker) {
-    if (OVGPresMsgAnalyzeRequest request; message.id == MessageId::kAnalyze && request.Parse(message, asker)) {
+std::optional<Job> ParseJob(const OVGPresMsg& message) {
+    if (OVGPresMsgAnalyzeRequest request; message.id == MessageId::kAnalyze && request.Parse(message)) {
         return Job{ReplyMode::kAnalyze, request.diskIndex};
     }
-    if (OVGPresMsgSetRequest request; message.id == MessageId::kSet && request.Parse(message, asker)) {
+    if (OVGPresMsgSetRequest request; message.id == MessageId::kSet && request.Parse(message)) {
         return Job{ReplyMode::kSet, request.diskIndex, request.size};
     }
-    if (OVGPresMsgClearRequest request; message.id == MessageId::kClear && request.Parse(message, asker)) {
+    if (OVGPresMsgClearRequest request; message.id == MessageId::kClear && request.Parse(message)) {
         return Job{ReplyMode::kClear, request.diskIndex};
     }
     return {};
@@ -95,10 +95,10 @@ int WexlinFeat::_ProcessCmdImp(const std::string& request) {
     }
 
     OVGPresMsg message;
-    const bool parsed = message.Parse(request, ThisRequest());
-    const std::optional<Job> work = parsed ? ParseJob(message, ThisRequest()) : std::nullopt;
+    const bool parsed = message.Parse(request);
+    const std::optional<Job> work = parsed ? ParseJob(message) : std::nullopt;
     if (!parsed || (NamesJob(message.id) && !work)) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+        LOG_REFUSAL(L"Failed to parse the message");
         job.End();
         Reply();  // the interface waits for an answer
         return kFailure;
@@ -118,8 +118,7 @@ bool WexlinFeat::StartWorker(const Job& job) {
     if (job.Changes()) {
         const std::lock_guard lock(mutex_);
         if (!changingDisks_.insert(job.diskIndex).second) {
-            LOG_REFUSAL(ThisRequest(),
-                        L"Refused a change of disk " << job.diskIndex << L", while another change of it runs");
+            LOG_REFUSAL(L"Refused a change of disk " << job.diskIndex << L", while another change of it runs");
             return false;
         }
     }

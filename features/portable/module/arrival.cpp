@@ -27,7 +27,7 @@ constexpr Announcement kAnnouncements[] = {
 int Ombrel::ProcessCmdImp_DeviceArrived(const PSSDPresMsg& request) {
     PSSDCommon::DeviceArrivedParam param;
     if (!request.GetParam(param)) {
-        LOG_REFUSAL(ThisRequest(), L"Invalid parameter");
+        LOG_REFUSAL(L"Invalid parameter");
         return kUnreadableNotice;
     }
     Guard(LOG_SITE, [&] {

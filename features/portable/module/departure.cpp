@@ -25,7 +25,7 @@ std::optional<PSSDCommon::DevInfo> FindPortableDisk(IDIM* diskInfo, const std::s
 int Ombrel::ProcessCmdImp_DeviceLeft(const PSSDPresMsg& request) {
     PSSDCommon::DeviceLeftParam param;
     if (!request.GetParam(param)) {
-        LOG_REFUSAL(ThisRequest(), L"Invalid parameter");
+        LOG_REFUSAL(L"Invalid parameter");
         return kUnreadableNotice;
     }
     const std::string path = ToLower(param.devpath);

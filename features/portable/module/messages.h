@@ -8,7 +8,6 @@
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/secret.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -125,7 +124,7 @@ protected:
 class PSSDPresMsg final : public PSSDCommon {
 public:
     // Read in place: the request may carry passwords.
-    bool Parse(std::string_view text, const RequestContext& asker);
+    bool Parse(std::string_view text);
     uint32_t CommandType() const { return commandType_; }
 
     // A missing key reads as false, 0 or the empty text. False when a value cannot be converted.

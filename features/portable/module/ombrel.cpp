@@ -34,8 +34,8 @@ int Ombrel::ProcessCmd(const char* json) {
 
 int Ombrel::ProcessCmdImp(const char* json) {
     PSSDPresMsg request;
-    if (!request.Parse(json ? json : "", ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json ? json : "")) {
+        LOG_REFUSAL(L"Failed to parse the message");
         // Answered as a request with a parameter that cannot be read, of no command: the interface waits for it.
         OmbrelFeatMsg reply;
         reply.error = OmbrelFeatMsg::kInvalidParameter;
@@ -63,7 +63,7 @@ int Ombrel::ProcessCmdImp(const char* json) {
         case PSSDCommon::kValidatePassword: return ProcessCmdImp_ValidatePwd(request);
     }
     if (commandType_ >= PSSDCommon::kFirstReserved && commandType_ <= PSSDCommon::kLastReserved) return kRefused;
-    LOG_REFUSAL(ThisRequest(), L"Unexpected command type: " << commandType_);
+    LOG_REFUSAL(L"Unexpected command type: " << commandType_);
     return kUnknownCommand;
 }
 

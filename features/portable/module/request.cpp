@@ -1,21 +1,20 @@
-#include "common/request_asker.h"
 #include "features/portable/module/messages.h"
 
 namespace ostrivan {
 
 // The reader's own complaint is not logged: it would quote the text, and with it a password.
-bool PSSDPresMsg::Parse(std::string_view text, const RequestContext& asker) {
+bool PSSDPresMsg::Parse(std::string_view text) {
     const auto parse = [&] {
         std::optional<Json::Value> root = ParseStrictJson(text);
         if (!root) {
-            LOG_REFUSAL(asker, L"Failed to parse");
+            LOG_REFUSAL(L"Failed to parse");
             return false;
         }
         root_ = std::move(*root);
         commandType_ = ReadCommandType(root_["CMD_TYPE"]);
         return true;
     };
-    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat.FromClient(asker));
+    return Guard(LOG_SITE, false, parse, kUnexpectedJsonWhat.FromClient());
 }
 
 namespace {

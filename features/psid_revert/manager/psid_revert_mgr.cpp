@@ -95,16 +95,16 @@ std::optional<PSIDRevertMgr::DriveIdentity> PSIDRevertMgr::Identity() const {
 PSIDRevertMgr::Security PSIDRevertMgr::_GetSecurityStatus(uint8_t diskIndex) const {
     IKivDevIndex* device = DeviceAt(devIndexList_, diskIndex);
     if (!device) {
-        LOG_REFUSAL(LogAsker::OfThread(), L"Failed to get devIndex");
+        LOG_REFUSAL(L"Failed to get devIndex");
         return Security::kUnknown;
     }
     const auto status = CreateCommandObject<IKivGetSecurityStatus>(kivManager_, device);
     if (!status) {
-        LOG_REFUSAL(LogAsker::OfThread(), L"Failed to create the object");
+        LOG_REFUSAL(L"Failed to create the object");
         return Security::kUnknown;
     }
     if (status->Execute() != kSuccess) {
-        LOG_REFUSAL(LogAsker::OfThread(), L"Failed to Security status");
+        LOG_REFUSAL(L"Failed to Security status");
         return Security::kUnknown;
     }
     if (!status->IsTCGSupported()) return Security::kOff;

@@ -34,9 +34,9 @@ bool Nelvo::IsInImageFolder(const std::wstring& file) {
     return IsImageFolder(folder) && IsPlainFileName(path.substr(separator + 1)) && !IsLink(folder) && !IsLink(path);
 }
 
-bool Nelvo::RemoveImageFolder(const std::wstring& folder, const RequestContext& asker) {
+bool Nelvo::RemoveImageFolder(const std::wstring& folder) {
     if (IsImageFolder(folder)) return RemoveFolder(GetShadowImageFolder());
-    LOG_REPEATABLE_AT(LOG_SITE_AS("Nelvo::RemoveFolder"), asker, kLogError, L"Invalid path");
+    LOG_REPEATABLE_AT(LOG_SITE_AS("Nelvo::RemoveFolder"), kLogError, L"Invalid path");
     return false;
 }
 

@@ -26,7 +26,7 @@ DiskUse DiskUseOf(uint32_t command) {
 
 }  // namespace
 
-bool PRPresMsg::Parse(std::string_view text, const RequestContext& asker) {
+bool PRPresMsg::Parse(std::string_view text) {
     const auto read = [&](const Json::Value& root) {
         command = ReadCommandType(root["PR_CMD_TYPE"]);
         if (const auto disk = ReadDiskIndex(root["PR_DISK_INDEX"], DiskUseOf(command))) diskIndex = *disk;
@@ -36,7 +36,7 @@ bool PRPresMsg::Parse(std::string_view text, const RequestContext& asker) {
         downloadResult = ExactOrZero<uint32_t>(root["REQ_RESULT"]);
         return true;
     };
-    return ReadJsonMessage(LOG_SITE, asker, text, read, kUnexpectedJsonWhat);
+    return ReadJsonMessage(LOG_SITE, text, read, kUnexpectedJsonWhat);
 }
 
 std::string NelvoFeatMsg::ToStr() const {

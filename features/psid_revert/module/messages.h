@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "common/secret.h"
-#include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
 
@@ -14,7 +13,7 @@ struct PRPresMsg {
     enum Command : uint32_t { kCheckSupport = 1, kRevert = 2, kRevertWithImage = 3 };
 
     // Read in place: the request carries a PSID.
-    bool Parse(std::string_view text, const RequestContext& asker);
+    bool Parse(std::string_view text);
 
     uint32_t command = 0;
     uint8_t diskIndex = 0;

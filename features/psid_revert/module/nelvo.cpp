@@ -30,8 +30,8 @@ int Nelvo::ProcessCmd(const char* json) {
 
 int Nelvo::ProcessPRCmd(const char* json) {
     PRPresMsg request;
-    if (!request.Parse(json ? json : "", ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json ? json : "")) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     std::optional<Reply> reply;
@@ -84,7 +84,7 @@ std::optional<Reply> Nelvo::_PerformPSIDRevert(const PRPresMsg& request) {
 Owned<IDIComm> Nelvo::FindDisk(const LogSite& site, uint8_t diskIndex) const {
     if (!Disks()) return nullptr;
     Owned<IDIComm> disk = NewDiskRecord(diskIndex);
-    if (!disk) LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Disk object not found.");
+    if (!disk) LOG_REPEATABLE_AT(site, kLogError, L"Disk object not found.");
     return disk;
 }
 

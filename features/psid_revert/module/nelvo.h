@@ -51,7 +51,7 @@ private:
 
     // image_folder.cpp
     static bool IsInImageFolder(const std::wstring& file);
-    static bool RemoveImageFolder(const std::wstring& folder, const RequestContext& asker);
+    static bool RemoveImageFolder(const std::wstring& folder);
     static bool RemoveFolder(const std::wstring& folder);
 
     std::string response_;

@@ -22,7 +22,7 @@ bool Nelvo::DoPSIDRevertForPSSD(const PRPresMsg& request) {
             LOG_ERROR(L"Failed to load module, err: " << GetLastError());
             return false;
         } else if (manager->CheckPSID(request.diskIndex, psid) != kSuccess) {
-            LOG_REFUSAL(ThisRequest(), L"Invalid PSID");
+            LOG_REFUSAL(L"Invalid PSID");
             return false;
         }
 
@@ -46,8 +46,7 @@ NelvoFeatMsg Nelvo::RevertAndUpdateSArea(const PRPresMsg& request) {
         return {NelvoFeatMsg::kFailed};
     }
     const bool done = RevertWithImage(LOG_SITE, request);
-    if (!RemoveImageFolder(request.imageFolder, ThisRequest()))
-        LOG_ERROR(L"Failed to remove the path: " << request.imageFolder);
+    if (!RemoveImageFolder(request.imageFolder)) LOG_ERROR(L"Failed to remove the path: " << request.imageFolder);
     return {done ? NelvoFeatMsg::kReverted : NelvoFeatMsg::kFailed};
 }
 
@@ -67,14 +66,14 @@ bool Nelvo::RevertWithImage(const LogSite& site, const PRPresMsg& request) {
         return false;
     }
     if (!MayErase(site, request.diskIndex)) {
-        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Refused to revert, disk index: " << request.diskIndex);
+        LOG_REPEATABLE_AT(site, kLogError, L"Refused to revert, disk index: " << request.diskIndex);
         return false;
     }
 
     // Kept open, so that the image cannot go or change once the drive is erased.
     const auto image = IsInImageFolder(request.imagePath) ? ShadowImageFile::Open(request.imagePath) : std::nullopt;
     if (!image) {
-        LOG_REPEATABLE_AT(site, ThisRequest(), kLogError, L"Invalid path");
+        LOG_REPEATABLE_AT(site, kLogError, L"Invalid path");
         return false;
     }
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/guard.h"
-#include "common/request_asker.h"
 #include "features/usage/messages.h"
 #include "interfaces/feature/feature_ids.h"
 #include "interfaces/service/feature_manager.h"
@@ -55,12 +54,11 @@ bool FITCtrl::Post(Command command, std::string usage) {
 
 void FITCtrl::_HandleResponseMessage(const char*, const char* text) {
     const auto handle = [&] {
-        // A client's request for the feature, while it is not loaded, is answered with an empty text that ends here.
-        // The router does not say whose it was.
-        const RequestContext asker = RequestContext::Unnamed();
+        // A client's request for the feature, while it is not loaded, is answered with an empty text that ends here,
+        // on a thread that works for that client.
         EmbrikFeatMsg reply;
-        if (!reply.Parse(text, asker)) {
-            LOG_REFUSAL(asker, L"Failed to parse the message");
+        if (!reply.Parse(text)) {
+            LOG_REFUSAL(L"Failed to parse the message");
         } else if (reply.type == Reply::Uninstall) {
             listener_->SendUninstallComplete();
         } else if (reply.type == Reply::FeatureUsage) {

@@ -66,8 +66,8 @@ int Embrik::_ProcessCmdImp(const char* json) {
     if (business_) {
         PrepareUsage();
         SarnelPresMsg request;
-        if (!request.Parse(json, ThisRequest())) {
-            LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+        if (!request.Parse(json)) {
+            LOG_REFUSAL(L"Failed to parse the message");
             return kFailure;
         }
         if (request.type == Command::Information) return ReportInformation();
@@ -77,7 +77,7 @@ int Embrik::_ProcessCmdImp(const char* json) {
     const bool done = job && ProcessFITCmd(json) == kSuccess && RequestToCompleteJobToVintrel() == kSuccess;
     job.End();
     if (!done) {
-        LOG_REFUSAL(ThisRequest(), L"DOZ cannot be executed.");
+        LOG_REFUSAL(L"DOZ cannot be executed.");
         return kFailure;
     }
     SendToUi(response_);
@@ -98,8 +98,8 @@ int Embrik::_ProcessFITCmd(const char* json) {
 
 int Embrik::_ProcessFITCmdImp(const char* json) {
     SarnelPresMsg request;
-    if (!request.Parse(json, ThisRequest())) {
-        LOG_REFUSAL(ThisRequest(), L"Failed to parse the message");
+    if (!request.Parse(json)) {
+        LOG_REFUSAL(L"Failed to parse the message");
         return kFailure;
     }
     response_ = Execute(std::move(request)).ToStr();
@@ -115,8 +115,7 @@ EmbrikFeatMsg Embrik::Execute(SarnelPresMsg request) {
     switch (request.type) {
         case Command::TimeChanged:
             if (business_->OnSystemTimeChanged() == kSuccess) return {Reply::TimeChanged};
-            LOG_REPEATABLE_AT(LOG_SITE_AS("Embrik::_ProcessFITCmdImp"), ThisRequest(), kLogError,
-                              L"Time change event failed.");
+            LOG_REPEATABLE_AT(LOG_SITE_AS("Embrik::_ProcessFITCmdImp"), kLogError, L"Time change event failed.");
             return {};
         case Command::UpdateSmartData: usage.UpdateSmartData(); return {};
         case Command::Ping: return {Reply::Ping};

@@ -50,7 +50,7 @@ IDDClassify* FilesClassifyScanMgr::GetNewClassify_Details(const std::wstring& vo
     const std::lock_guard lock(resultsMutex_);
     const auto found = results_.find(volume);
     if (found != results_.end()) return new ClassifyDetails(found->second);
-    LOG_REFUSAL(LogAsker::OfThread(), L"No NVMe Disk Info detected for drive:" << volume);
+    LOG_REFUSAL(L"No NVMe Disk Info detected for drive:" << volume);
     return nullptr;
 }
 
