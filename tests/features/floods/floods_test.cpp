@@ -1,11 +1,15 @@
 // A client may send a feature as many requests as it likes that the feature refuses: unreadable ones, ones of an
 // unknown kind, and ones that the arbiter does not let start or complete. Each kind of refusal is written once a
 // minute, so that no flood pushes out of the log what was written before it.
+#include "common/access_list.h"
 #include "common/library.h"
 #include "common/log.h"
+#include "common/log_asker.h"
+#include "common/request_asker.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
 #include "interfaces/feature/request_context.h"
+#include "log/logger/line_budget.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/caching_feature.h"
 #include "sim/volume.h"
@@ -52,6 +56,33 @@ protected:
 
     std::vector<std::string> LinesLogged() const { return Split(Logged(), '\n'); }
 
+    struct Flood {
+        const char* what;
+        std::function<void(int)> send;
+    };
+    // The requests of each kind that the feature of `row` refuses; the i-th of a flood.
+    std::vector<Flood> RefusedRequests(const Row& row) {
+        const std::string key = row.commandKey;
+        return {
+            {"unreadable", [this](int) { Send("{not JSON"); }},
+            {"of the wrong type", [this, key](int) { Send(R"({")" + key + R"(":"x"})"); }},
+            {"of unknown kinds",
+             [this, key](int i) { Send(R"({")" + key + R"(":)" + std::to_string(1000 + i) + "}"); }},
+            {"not let start",
+             [this, row](int) {
+                 arbiter.allowsStart = false;
+                 Send(row.request);
+                 arbiter.allowsStart = true;
+             }},
+            {"not let complete",
+             [this, row](int) {
+                 arbiter.allowsCompletion = false;
+                 Send(row.request);
+                 arbiter.allowsCompletion = true;
+             }},
+        };
+    }
+
     standins::Arbiter& arbiter = service.Arbiter();
 };
 
@@ -63,28 +94,7 @@ TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.feature.name);
         Load(Utf8ToWide(row.feature.name) + L".dll");
-        const std::string key = row.commandKey;
-        const struct {
-            const char* what;
-            std::function<void(int)> send;
-        } floods[] = {
-            {"unreadable", [&](int) { Send("{not JSON"); }},
-            {"of the wrong type", [&](int) { Send(R"({")" + key + R"(":"x"})"); }},
-            {"of unknown kinds", [&](int i) { Send(R"({")" + key + R"(":)" + std::to_string(1000 + i) + "}"); }},
-            {"not let start",
-             [&](int) {
-                 arbiter.allowsStart = false;
-                 Send(row.request);
-                 arbiter.allowsStart = true;
-             }},
-            {"not let complete",
-             [&](int) {
-                 arbiter.allowsCompletion = false;
-                 Send(row.request);
-                 arbiter.allowsCompletion = true;
-             }},
-        };
-        for (const auto& [what, send] : floods) {
+        for (const auto& [what, send] : RefusedRequests(row)) {
             SCOPED_TRACE(what);
             // The counts of the floods before, which the one log holds for all libraries, come due with the next
             // line: they are theirs, not this one's.
@@ -110,7 +120,50 @@ TEST_F(Floods, NoFeatureLetsAClientPushTheStartOutOfTheLog) {
     EXPECT_THAT(Logged(), testing::HasSubstr(firstLine));
 }
 
-// Each feature takes the contexts of its requests, so that it knows whose request it works for, as its refusals name.
+// What a feature writes of a request that it refuses counts against the budget of the user who sent it, not the
+// service's nor that of the clients whose user is not known: once that user's minute is used up, none of it is written.
+TEST_F(Floods, EveryFeaturesRefusalsCountForTheUserThatAsked) {
+    service.requestSession = 1;
+    service.requestUser = UserOfSid(L"S-1-5-21-40-50-60-1001");
+    const LogAsker user = LogAskerOfUser(service.requestUser, kNoOrigin);
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.feature.name);
+        Load(Utf8ToWide(row.feature.name) + L".dll");
+        for (const auto& [what, send] : RefusedRequests(row)) {
+            SCOPED_TRACE(what);
+            // Each pass a minute after the last, so that neither the budget's minute nor a kind of refusal held back
+            // before stands in the way of the first.
+            computer.clock.Advance(std::chrono::minutes(1));
+            LOG_INFO(L"A fresh minute");
+            const size_t fresh = LinesLogged().size();
+            send(0);
+            if (LinesLogged().size() == fresh) continue;  // a refusal that writes nothing tells nothing
+
+            computer.clock.Advance(std::chrono::minutes(1));
+            LOG_INFO(L"A minute whose budget the user uses up");
+            {
+                // Short lines, so that their number ends the budget and no shorter line finds bytes left over.
+                const BindLogAsker bound(user);
+                for (uint64_t i = 0; i < logger::LineBudget::kLinesAMinute; ++i) {
+                    LOG_AT(LOG_SITE_AS("Floods::UseUp"), kLogInfo, L"The user's line " << i);
+                }
+            }
+            const std::vector<std::string> before = LinesLogged();
+            send(0);
+            const std::vector<std::string> after = LinesLogged();
+            EXPECT_EQ(after.size(), before.size()) << [&] {
+                std::string all;
+                for (size_t i = before.size() - 2; i < after.size(); ++i) all += after[i] + "\n";
+                return all;
+            }();
+        }
+        Unload();
+        replies.TakeAll();
+        serviceMessages.TakeAll();
+    }
+}
+
+// Each feature takes the contexts of its requests, so that it knows whose request it works for.
 TEST_F(Floods, EveryFeatureTakesTheContextsOfItsRequests) {
     for (const Row& row : kRows) {
         const Library module(Utf8ToWide(row.feature.name) + L".dll");
