@@ -37,7 +37,7 @@ std::optional<ActiveUser> ActiveUser::OfAsker(const RequestContext& asker, const
     if (!asker.NamesClient()) return OnlyOne(asker, site);
     if (asker.User().IsKnown()) return OfUser(asker, site);
     if (const std::optional<uint32_t> session = asker.Session().Id()) return InSession(*session, site);
-    LOG_REPEATABLE_AT(site, asker, kLogError, L"The client that asked has ended, so no user is known");
+    LOG_REPEATABLE_FOR(site, asker, kLogError, L"The client that asked has ended, so no user is known");
     return std::nullopt;
 }
 
@@ -66,8 +66,8 @@ std::optional<ActiveUser> ActiveUser::OnlyOne(const RequestContext& asker, const
         platform::Token token(sessions.OpenUserToken(id));
         if (!token) continue;
         if (user) {
-            LOG_REPEATABLE_AT(site, asker, kLogError,
-                              L"Several users are signed in, and which of them asked is not known");
+            LOG_REPEATABLE_FOR(site, asker, kLogError,
+                               L"Several users are signed in, and which of them asked is not known");
             return std::nullopt;
         }
         signedInSession = id;
@@ -93,7 +93,7 @@ std::optional<ActiveUser> ActiveUser::OfUser(const RequestContext& asker, const 
         if (session != sessionIds->end()) found = *session;
     }
     if (!found) {
-        LOG_REPEATABLE_AT(site, asker, kLogError, L"The user who asked is signed in in no active session");
+        LOG_REPEATABLE_FOR(site, asker, kLogError, L"The user who asked is signed in in no active session");
         return std::nullopt;
     }
     return InSession(*found, site);

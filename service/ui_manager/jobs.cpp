@@ -262,7 +262,7 @@ bool Jobs::Post(const RequestContext& asker, Task job, const Task& first) {
     }
     if (!placed) {
         LOG_REFUSAL_FOR(asker, L"Refused a request, since " << kWaiting.ofOne << L" of its user or " << kWaiting.inAll
-                                                        << L" in all wait for the service's jobs");
+                                                            << L" in all wait for the service's jobs");
         return false;
     }
     if (first) {

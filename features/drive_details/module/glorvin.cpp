@@ -85,9 +85,8 @@ bool Glorvin::QueueCleanUp(CleanUp cleanUp) {
         const std::lock_guard lock(cleanUpsLock_);
         const ShareKey user = cleanUp.asker.Share();
         if (!cleanUpLimit_.TryTake(user)) {
-            LOG_REFUSAL(L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser
-                                                                     << L" of its user or " << kMostWaitingCleanUps
-                                                                     << L" in all wait");
+            LOG_REFUSAL(L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser << L" of its user or "
+                                                      << kMostWaitingCleanUps << L" in all wait");
             SendToUi(GlorvinFeatMsg::RefusalOf(cleanUp.command).ToStr());
             return false;
         }
