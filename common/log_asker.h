@@ -7,7 +7,7 @@
 
 namespace ostrivan {
 
-// The asker that the calling thread is bound to; the service where none.
+// The asker that the calling thread is bound to; no one where none.
 LogAsker BoundLogAsker();
 
 // While it lives, the calling thread's lines count against that asker (never LogAsker::Kind::kThread); then against

@@ -1,6 +1,7 @@
-// The rooms of the log: the service's own, one for each user that clients act for, and one that all clients whose user
-// is not known share, with the users beyond those that have a room of their own. No client's lines ever take the
-// service's room, and the users' rooms are as many as the service keeps users apart (kMostUsersKept).
+// The rooms of the log: the service's own, one for each user that clients act for, one that all clients whose user
+// is not known share, with the users beyond those that have a room of their own, and one for the threads that are
+// bound to no one. No client's lines ever take the service's room, which a thread is given by name, and the users'
+// rooms are as many as the service keeps users apart (kMostUsersKept).
 #pragma once
 
 #include <algorithm>
@@ -37,12 +38,14 @@ class LogRoom {
 public:
     static constexpr LogRoom Service() { return LogRoom(Kind::kService); }
     static constexpr LogRoom Unknown() { return LogRoom(Kind::kUnknown); }
+    static constexpr LogRoom NoOne() { return LogRoom(Kind::kNoOne); }
     // The room of `asker`, whose kind is never LogAsker::Kind::kThread (that one is the unknown's).
     static constexpr LogRoom Of(const LogAsker& asker) {
         switch (asker.kind) {
             case LogAsker::Kind::kService: return Service();
             case LogAsker::Kind::kUser: return LogRoom(Kind::kUser, asker.user);
             case LogAsker::Kind::kSession: return LogRoom(Kind::kSession, asker.user);
+            case LogAsker::Kind::kNoOne: return NoOne();
             case LogAsker::Kind::kUnknown:
             case LogAsker::Kind::kThread: break;
         }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "common/thread.h"
+
 namespace ostrivan {
 namespace {
 
@@ -39,6 +41,15 @@ ThreadBinding ThreadBinding::OfThisThread() {
     // A request from outside is bound with its own asker; only the service's own leaves the log's binding to others.
     const LogAsker& asker = request.LogAs();
     return {request, asker.kind != LogAsker::Kind::kThread ? asker : BoundLogAsker()};
+}
+
+std::shared_ptr<const ThreadBinding> KeepThisThreadsBinding() {
+    return std::make_shared<const ThreadBinding>(ThreadBinding::OfThisThread());
+}
+
+void RunWithBinding(const ThreadBinding& binding, const std::function<void()>& body) {
+    const BindRequest bound(binding);
+    body();
 }
 
 BindRequest::BindRequest(const ThreadBinding& binding) : contexts_(taken.load()) {

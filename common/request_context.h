@@ -34,6 +34,8 @@ struct ThreadBinding {
 
     // The calling thread's. Takes no lock; it asks Logger.dll only where no request from outside is bound here.
     static ThreadBinding OfThisThread();
+    // The service's own work, such as its start-up: its lines take the service's room, which no client can fill.
+    static constexpr ThreadBinding OfService() { return {RequestContext(), LogAsker::OfService()}; }
 };
 
 // While it lives, the calling thread works for that request, or binding; then for the one before.

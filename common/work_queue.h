@@ -1,3 +1,4 @@
+#include "common/thread.h"
 // Threads that run posted tasks. What a task throws is logged and ends only that task. A task works for whom the
 // thread that posted it worked (CarryBinding, common/request_context.h).
 #pragma once
@@ -8,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <string_view>
-#include <thread>
 
 namespace ostrivan {
 
@@ -33,7 +33,7 @@ private:
     CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
     std::deque<Task> tasks_;
     bool finishing_ = false;
-    std::thread thread_;
+    Thread thread_;
 };
 
 // A message thread that deals tasks out to ten workers. Tasks with the same key keep their order.

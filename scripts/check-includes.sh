@@ -81,4 +81,13 @@ while IFS=: read -r file line directive; do
 done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir={build,dist,node_modules,linux} \
     '^\s*#\s*include\s*<(latch|barrier|semaphore)>' -- * || true) # none is the good outcome
 
+# Every thread of the service's libraries and of the addons is a Thread (common/thread.h), which carries its
+# starter's binding, so that none writes as no one for a client or as the service for no one. Zammet.exe, a program of
+# its own that works for no request and writes its own log, and the Linux tool are not bound.
+while IFS=: read -r file line _; do
+    echo "$file:$line: starts a thread that carries no binding: use Thread (common/thread.h)" >&2
+    broken=1
+done < <(grep -rnE --include='*.h' --include='*.cpp' '(std::j?thread([^:_[:alnum:]]|$)|CreateThread|_beginthread)' \
+    -- common platform log storage service features caching napi_modules | grep -v '^common/thread\.h:' || true)
+
 ((broken == 0)) || die "the include rule of docs/ARCHITECTURE.md is broken"

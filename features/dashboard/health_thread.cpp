@@ -29,7 +29,7 @@ void Pallux::_StartHealthThread() {
     _StopHealthThread();  // collects a thread that has failed
     wakeUp_.Reset();
     running_ = true;
-    healthThread_ = std::thread(&Pallux::HealthThreadFn, this);
+    healthThread_ = Thread([this] { HealthThreadFn(); });
 }
 
 // Waits for the current cycle, which may itself be waiting for a claimed disk.

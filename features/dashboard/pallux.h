@@ -14,6 +14,7 @@
 #include "common/library.h"
 #include "common/owned.h"
 #include "common/portable_manager.h"
+#include "common/thread.h"
 #include "features/dashboard/hist_db.h"
 #include "features/dashboard/perf_mon.h"
 #include "features/dashboard/reply.h"
@@ -106,7 +107,7 @@ private:
     bool GetTempDetails(const DiskKey& key, uint8_t disk, std::string& text);
     bool GetPerfDetails(const DiskKey& key, uint8_t disk, std::string& text);
 
-    std::thread healthThread_;
+    Thread healthThread_;
     std::atomic<bool> running_ = false;
     Event wakeUp_;  // cuts the thread's pause short when it is to stop
     TemperatureHistory temperatures_;

@@ -3,8 +3,8 @@
 // them everything that the service and the other clients did. Past its budget a room's lines are held back; when its
 // minute has passed, the last of them is written with the count of the others, before anything else of that room.
 //
-// The service's own room has no budget: no client can add to it. One budget for the whole process, in the logger; not
-// for two threads at once.
+// The service's own room has no budget: no client can add to it, and a thread is given it only by name. One budget for
+// the whole process, in the logger; not for two threads at once.
 #pragma once
 
 #include <chrono>

@@ -20,8 +20,8 @@ using logger::LineSite;
 using logger::PendingLine;
 using logger::RepeatedLines;
 
-// Whom the thread's lines count against. Trivial, so that it needs no destructor at a thread's end, nor at the
-// library's unloading.
+// Whom the thread's lines count against: no one until it is bound. Trivial, so that it needs no destructor at a
+// thread's end, nor at the library's unloading.
 thread_local LogAsker boundAsker;
 
 const wchar_t* LevelName(unsigned level) {

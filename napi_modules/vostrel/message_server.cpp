@@ -16,6 +16,7 @@
 #include "common/owned.h"
 #include "common/pipe_server.h"
 #include "common/text.h"
+#include "common/thread.h"
 #include "common/user_asker.h"
 #include "interfaces/outside/service_pipe.h"
 #include "napi_modules/vostrel/trovane_e.h"
@@ -92,7 +93,7 @@ public:
         const std::shared_future<void> before = jobs_.empty() ? Done() : jobs_.back().delivered;
         while (!job.thread.joinable()) {
             try {
-                job.thread = std::thread([body, before, done] {
+                job.thread = Thread([body, before, done] {
                     const ScopeExit delivered([&] { done->set_value(); });
                     try {
                         body(before);
@@ -116,7 +117,7 @@ public:
 private:
     struct Job {
         std::shared_future<void> delivered;
-        std::thread thread;
+        Thread thread;
     };
 
     static bool IsDone(const Job& job) { return job.delivered.wait_for(0s) == std::future_status::ready; }

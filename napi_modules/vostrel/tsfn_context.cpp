@@ -16,7 +16,7 @@ void TsfnContext::Start(const Napi::CallbackInfo& info, Call call) {
     TsfnContext& context = *created.release();  // the finaliser's from here on
     ScopeExit releaseUnused([&] { context.tsfn_.Release(); });
     context.owner_ = Napi::Persistent(info.This().As<Napi::Object>());
-    context.nativeThread_ = std::thread([&context, work = std::move(call.work)] { context.Run(work); });
+    context.nativeThread_ = Thread([&context, work = std::move(call.work)] { context.Run(work); });
     releaseUnused.Dismiss();
     context.interrupt_ = std::move(call.interrupt);
 }

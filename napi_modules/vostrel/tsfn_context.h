@@ -1,3 +1,4 @@
+#include "common/thread.h"
 // The state of one asynchronous JavaScript call: a worker thread, and the way from there back to the callback.
 #pragma once
 
@@ -36,7 +37,7 @@ private:
     void CreateTsfn(Napi::Env env, Napi::Value callback, const char* resourceName);
     void Run(const std::function<void(const TsfnContext&)>& work) const;
 
-    std::thread nativeThread_;
+    Thread nativeThread_;
     Napi::ThreadSafeFunction tsfn_;
     bool hasCallback_ = false;
     Napi::ObjectReference owner_;

@@ -67,6 +67,8 @@ public:
     }
 
     int Initialize(int commOption) override {
+        // The start-up is the service's own work, and so is all that it starts.
+        const BindRequest service(ThreadBinding::OfService());
         const auto start = [&] { jobs_.StartUp(commOption, [this](int result) { _FinishStartUp(result); }); };
         return Guard(LOG_SITE, start, kUnexpected.At(kLogCritical)) ? kSuccess : kFailure;
     }
@@ -114,6 +116,7 @@ public:
     }
 
     void PrepareExit(bool uninstall) override {
+        const BindRequest service(ThreadBinding::OfService());
         Guard(LOG_SITE, [&] {
             jobs_.Stop();
             if (uninstall && featureManager_->IsFeatureLoaded(features::kUsage.name)) usage_.ReportUninstall();
@@ -206,6 +209,7 @@ private:
 }  // namespace
 
 IUIManager* CreateNew_UI_Manager() {
+    const BindRequest service(ThreadBinding::OfService());  // the start-up's first step
     return Guard(
         LOG_SITE, nullptr, []() -> IUIManager* { return new UIMgr; }, kUnexpected.At(kLogCritical));
 }

@@ -32,10 +32,15 @@ protected:
     LogBudget() {
         computer.clock.Stop();
         computer.clock.Advance(minutes(2));  // what earlier tests held back is written now
-        Write(L"the test begins");
+        WriteAsTheService(L"the test begins");
     }
 
     static void Write(const std::wstring& text) { LOG_AT(LOG_SITE_AS("Budget::Write"), kLogInfo, text); }
+    // The service's own line, on a thread that is given the service's room by name.
+    static void WriteAsTheService(const std::wstring& text) {
+        const BindRequest service(ThreadBinding::OfService());
+        Write(text);
+    }
     // Four digits.
     static std::wstring Pad(int i) {
         const std::wstring digits = std::to_wstring(i);
@@ -74,7 +79,7 @@ TEST_F(LogBudget, OneUserFloodingFromAnyThreadGetsItsBudgetAndTheCountOfTheRest)
             const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-1002", 1));
             Write(L"B's first line");
         }
-        Write(L"the service's own line");
+        WriteAsTheService(L"the service's own line");
         EXPECT_EQ(Lines("B's first line"), others + 1);
         EXPECT_EQ(Lines("the service's own line"), own + 1);
 
@@ -113,7 +118,7 @@ TEST_F(LogBudget, AMinuteEndsWhenTheClockHasGoneOnOrStartedAgain) {
         } else {
             computer.clock.Advance(LineBudget::kInterval);
         }
-        Write(L"the service's next line");
+        WriteAsTheService(L"the service's next line");
         const std::string log = Logged();
         const size_t count = log.rfind(flood + " (and 2 more over the budget since the last)");
         ASSERT_NE(count, std::string::npos);
@@ -124,6 +129,33 @@ TEST_F(LogBudget, AMinuteEndsWhenTheClockHasGoneOnOrStartedAgain) {
         }
         EXPECT_EQ(Lines("the flooding user's first line of a new minute"), clockStartsAgain ? 2u : 1u);
     }
+}
+
+// A thread that is bound to no one writes as no one: its lines have a budget of their own, apart from every user's
+// and from the service's room, which a thread is given by name and which holds nothing back.
+TEST_F(LogBudget, AThreadBoundToNoOneHasABudgetOfItsOwnAndTheServiceItsRoomByName) {
+    constexpr uint64_t kOver = 10;
+    std::thread([] {
+        for (uint64_t i = 0; i < LineBudget::kLinesAMinute + kOver; ++i) Write(L"no one's line");
+    }).join();
+    EXPECT_EQ(Lines("no one's line"), LineBudget::kLinesAMinute);
+    {
+        const BindRequest service(ThreadBinding::OfService());
+        for (uint64_t i = 0; i < LineBudget::kLinesAMinute + kOver; ++i) Write(L"the service's line");
+        std::thread(CarryBinding([] { Write(L"a line of a thread that the service started"); })).join();
+    }
+    EXPECT_EQ(Lines("the service's line"), LineBudget::kLinesAMinute + kOver);
+    EXPECT_EQ(Lines("a line of a thread that the service started"), 1u);
+    {
+        const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-8001", 1));
+        Write(L"a user's line");
+    }
+    EXPECT_EQ(Lines("a user's line"), 1u);
+
+    computer.clock.Advance(LineBudget::kInterval);
+    WriteAsTheService(L"a minute later");
+    EXPECT_EQ(Lines("no one's line (and " + std::to_string(kOver - 1) + " more over the budget since the last)", true),
+              1u);
 }
 
 // A thread has one binding: another thread or a later task carries it whole, and a binding within it gives it back
@@ -173,7 +205,7 @@ TEST_F(LogBudget, UsersBeyondTheTableShareOneBudgetAndSilenceNeitherTheOthersNor
         const BindRequest request(ClientOf(sidOf(0).c_str(), 1));
         Write(L"the first user's second line");
     }
-    Write(L"the service's own line");
+    WriteAsTheService(L"the service's own line");
     EXPECT_EQ(Lines("the first user's second line"), 1u);
     EXPECT_EQ(Lines("the service's own line"), 1u);
 }
@@ -189,7 +221,10 @@ TEST_F(LogBudget, ARefusalCountsForTheUserThatTheHostNamesWhateverTheClient) {
     // Another user of that host, and the service, keep their first lines.
     Refuse(ClientOf(L"S-1-5-21-10-20-30-3002", 1), L"Refused: flood of names");
     EXPECT_EQ(Lines("Refused: flood of names"), RepeatedLines::kMostKindsOfOne + 2);
-    Refuse(RequestContext(), L"Refused: the service's own");
+    {
+        const BindRequest service(ThreadBinding::OfService());
+        Refuse(RequestContext(), L"Refused: the service's own");
+    }
     EXPECT_EQ(Lines("Refused: the service's own"), 1u);
 }
 

@@ -42,6 +42,16 @@ protected:
         return logger;
     }
 
+    // From now on the calling thread writes as the service, whose lines no budget holds back, in this copy of the
+    // library: a thread bound to no one has a budget.
+    void WriteAsTheService() const {
+        const LogAskers* askers = nullptr;
+        library.Find<decltype(GetLogAskers)>("GetLogAskers")(&askers);
+        const LogAsker service = LogAsker::OfService();
+        LogAsker before;
+        if (askers) askers->bind(&service, &before);
+    }
+
     void Restart() {
         library = {};
         library = Library(folder / L"Logger.dll");
@@ -128,6 +138,7 @@ TEST_F(Logger, KeepsTheNewestTwoFilesAndReusesOneThatHasRoom) {
 
 TEST_F(Logger, RotatesOnlyOnceTheFileIsPastOneMiBAndTheSecondHasChanged) {
     constexpr size_t kOverhead = 1 + 98 + 2;  // byte-order mark, fields, line end
+    WriteAsTheService();
     Get()->Log(1, L"f", L"t", 3, std::wstring(kMiB / 2 - kOverhead, L'x').c_str());
     ASSERT_EQ(Content().size(), kMiB / 2);
     Get()->Log(1, L"f", L"t", 3, L"at the limit");
@@ -153,6 +164,7 @@ TEST_F(Logger, GivesRacingThreadsOneLoggerAndKeepsTheirLinesWhole) {
             threads.emplace_back([&, i] {
                 start.ArriveAndWait();
                 loggers[i] = Get();
+                WriteAsTheService();
                 for (int n = 0; n < kLines; ++n) loggers[i]->Log(1, L"f", L"t", 3, std::wstring(50, L'a' + i).c_str());
             });
         }

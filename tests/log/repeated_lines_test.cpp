@@ -19,7 +19,7 @@ using std::chrono::seconds;
 
 using logger::RepeatedLines;
 
-const LogAsker kService{};
+const LogAsker kService = LogAsker::OfService();
 
 class RepeatedLineCount : public test::CountedLog {
 protected:

@@ -3,6 +3,7 @@
 
 #include "common/guard.h"
 #include "common/request_context.h"
+#include "common/thread.h"
 #include "platform/clock.h"
 
 namespace ostrivan {
@@ -25,7 +26,7 @@ void PerfBenchManager::StartBenchmark() {
     if (!SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS)) {
         LOG_ERROR(L"Failed to Set priority class with error [" << GetLastError() << L"]");
     }
-    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back(CarryBinding([this] { RunToTheEnd(); })); });
+    const bool started = Guard(LOG_SITE, [&] { workers_.emplace_back([this] { RunToTheEnd(); }); });
     if (!started) Guard(LOG_SITE, [&] { _Finish({}, PBM_ERROR); });
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/handle.h"
+#include "common/thread.h"
 #include "features/benchmark/manager/run_plan.h"
 #include "interfaces/benchmark/benchmark_manager.h"
 
@@ -69,7 +70,7 @@ private:
 
     RunPlan plan_;
     std::atomic<PBM_STATE> state_ = PBM_OK;
-    std::vector<std::thread> workers_;
+    std::vector<Thread> workers_;
 
     // The thread that is inside the result callback, and what it is reporting.
     std::atomic<DWORD> reportingThread_ = 0;
@@ -82,7 +83,7 @@ private:
 
     LARGE_INTEGER counterFrequency_{};
     LARGE_INTEGER startCounter_{};
-    std::thread progressThread_;
+    Thread progressThread_;
     std::atomic<bool> progressRunning_ = false;
     Event wakeProgressThread_;
 

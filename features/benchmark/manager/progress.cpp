@@ -4,6 +4,7 @@
 
 #include "common/guard.h"
 #include "common/request_context.h"
+#include "common/thread.h"
 #include "features/benchmark/manager/perf_bench_manager.h"
 #include "platform/clock.h"
 
@@ -27,7 +28,7 @@ void PerfBenchManager::_StartProgressThread() {
     progressPercent_ = 0;
     wakeProgressThread_.Reset();
     progressCallback(0);
-    progressThread_ = std::thread(CarryBinding([this] { Guard(LOG_SITE, [&] { _ProgressThread(); }); }));
+    progressThread_ = Thread([this] { Guard(LOG_SITE, [&] { _ProgressThread(); }); });
 }
 
 void PerfBenchManager::StopProgressThread() {

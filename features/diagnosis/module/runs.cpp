@@ -75,12 +75,12 @@ Yelvan::Reply Yelvan::StartRun(const LogSite& site, YelvanFeatMsg endEvent, std:
     isRunning_ = true;
     ScopeExit notStarted([&] { isRunning_ = false; });
     // The run's progress and its end are for whoever started it.
-    runThread_ = std::thread(CarryBinding([this, site, endEvent, run = std::move(run)]() mutable {
+    runThread_ = Thread([this, site, endEvent, run = std::move(run)]() mutable {
         const auto body = [&] { run(endEvent); };
         if (!Guard(site, body, {.before = L"std exception"})) endEvent.outcome = DISOutcome::kFailed;
         isRunning_ = false;
         SendEvent(endEvent);
-    }));
+    });
     notStarted.Dismiss();
     return YelvanFeatMsg{.kind = DISResponse::kStarted, .disk = endEvent.disk};
 }

@@ -11,6 +11,7 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/thread.h"
 #include "features/diagnosis/by_disk.h"
 #include "features/diagnosis/module/messages.h"
 #include "features/diagnosis/module/test_file.h"
@@ -87,7 +88,7 @@ private:
     std::map<uint32_t, TestFile> testFiles_;  // kept for the recovery of their changed units
 
     std::atomic<bool> isRunning_ = false;
-    std::thread runThread_;
+    Thread runThread_;
 };
 
 }  // namespace ostrivan

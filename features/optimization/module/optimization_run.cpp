@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/drive_layout.h"
+#include "common/thread.h"
 #include "features/optimization/module/rudmere.h"
 #include "platform/clock.h"
 
@@ -35,7 +36,7 @@ Error Refuse(Error error, const wchar_t* reason, uint8_t disk) {
 
 void Rudmere::StartRun(uint8_t disk) {
     if (runThread_.joinable()) runThread_.join();
-    runThread_ = std::jthread(CarryBinding([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); }));
+    runThread_ = Thread([this, disk] { Guard(LOG_SITE, [&] { _ExecutePO(disk); }); });
 }
 
 void Rudmere::_ExecutePO(uint8_t disk) {

@@ -11,6 +11,7 @@
 #include "common/feature_base.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/thread.h"
 #include "features/optimization/module/messages.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/optimization/optimizer.h"
@@ -102,7 +103,7 @@ private:
     std::mutex recordLock_;
     std::map<std::string, std::string> runRecord_;  // the date of the last run, by serial number
 
-    std::jthread runThread_;  // last, so that it ends before anything that it uses
+    Thread runThread_;  // last, so that it ends before anything that it uses
 };
 
 }  // namespace ostrivan::optimization

@@ -14,6 +14,7 @@
 #include "common/free_regions.h"
 #include "common/library.h"
 #include "common/owned.h"
+#include "common/thread.h"
 #include "features/over_provisioning/module/messages.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature_ids.h"
@@ -84,7 +85,7 @@ private:
     std::map<uint8_t, Owned<IIstrel>> managers_;
     std::set<uint8_t> changingDisks_;  // whose set or clear has yet to reply
     // Only the command thread touches this. It stands last, so that the workers end before anything that they use.
-    std::map<uint8_t, std::jthread> workers_;
+    std::map<uint8_t, Thread> workers_;
 };
 
 int WexlinFeat::_ProcessCmdImp(const std::string& request) {
@@ -123,9 +124,9 @@ bool WexlinFeat::StartWorker(const Job& job) {
         }
     }
     ScopeExit notStarted([&] { Free(job); });
-    std::jthread& worker = workers_[job.diskIndex];
+    Thread& worker = workers_[job.diskIndex];
     if (worker.joinable()) worker.join();  // the disk's request before this one
-    worker = std::jthread(CarryBinding([this, job] { _ExecuteOVGThread(job); }));
+    worker = Thread([this, job] { _ExecuteOVGThread(job); });
     notStarted.Dismiss();
     return true;
 }

@@ -38,9 +38,10 @@ int Ombrel::ProcessCmdImp_DeviceArrived(const PSSDPresMsg& request) {
 }
 
 void Ombrel::QueueArrival(std::string path) {
+    Arrival arrival{std::move(path), ThreadBinding::OfThisThread()};
     {
         const std::lock_guard lock(queueLock_);
-        arrivalQueue_.push_back(std::move(path));
+        arrivalQueue_.push_back(std::move(arrival));
         if (std::exchange(scanRunning_, true)) return;
     }
     ScopeExit notStarted([this] {
@@ -48,7 +49,7 @@ void Ombrel::QueueArrival(std::string path) {
         scanRunning_ = false;
     });
     if (scanThread_.joinable()) scanThread_.join();
-    scanThread_ = std::thread(&Ombrel::ScanThreadFn, this);
+    scanThread_ = Thread([this] { ScanThreadFn(); });
     notStarted.Dismiss();
 }
 
@@ -64,8 +65,9 @@ void Ombrel::ScanThreadFn() {
         // The factory libraries stay loaded as long as any manager still holds them, so this one lets them go
         // before it is released, or the service could never unload them.
         const ScopeExit unload([&] { storage->UnloadComponents(); });
-        while (const std::optional<std::string> path = NextArrival()) {
-            Guard(site, [&] { ExamineArrival(site, module, *storage, *path); });
+        while (const std::optional<Arrival> arrival = NextArrival()) {
+            const BindRequest queuedFor(arrival->queuedFor);
+            Guard(site, [&] { ExamineArrival(site, module, *storage, arrival->path); });
         }
         return true;
     });
@@ -77,15 +79,15 @@ void Ombrel::ScanThreadFn() {
 }
 
 // The run ends under the same lock that finds the queue empty, so no arrival is left without a thread.
-std::optional<std::string> Ombrel::NextArrival() {
+std::optional<Ombrel::Arrival> Ombrel::NextArrival() {
     const std::lock_guard lock(queueLock_);
     if (arrivalQueue_.empty()) {
         scanRunning_ = false;
         return std::nullopt;
     }
-    std::string path = std::move(arrivalQueue_.front());
+    Arrival arrival = std::move(arrivalQueue_.front());
     arrivalQueue_.pop_front();
-    return path;
+    return arrival;
 }
 
 void Ombrel::ExamineArrival(const LogSite& site, const std::shared_ptr<Library>& module, IKivManager& storage,

@@ -16,6 +16,8 @@
 #include "common/library.h"
 #include "common/owned.h"
 #include "common/portable_manager.h"
+#include "common/request_context.h"
+#include "common/thread.h"
 #include "features/portable/module/messages.h"
 #include "interfaces/storage/kiv_manager.h"
 
@@ -83,8 +85,13 @@ private:
     // arrival.cpp
     int ProcessCmdImp_DeviceArrived(const PSSDPresMsg& request);
     void QueueArrival(std::string path);
+    // A path that arrived, with the binding of the thread that queued it: the scan works for whom each arrival is.
+    struct Arrival {
+        std::string path;
+        ThreadBinding queuedFor;
+    };
     void ScanThreadFn();
-    std::optional<std::string> NextArrival();
+    std::optional<Arrival> NextArrival();
     void ExamineArrival(const LogSite& site, const std::shared_ptr<Library>& module, IKivManager& storage,
                         const std::string& path);
     void Announce(uint8_t mode, const PSSDCommon::DevInfo& device);
@@ -126,11 +133,11 @@ private:
     // Guards the three members below. Only the command thread removes a scanned device, so its index stays valid for
     // the request that looked it up.
     std::mutex queueLock_;
-    std::list<std::string> arrivalQueue_;
+    std::list<Arrival> arrivalQueue_;
     std::list<ScannedDevice> scannedDevices_;
     bool scanRunning_ = false;
 
-    std::thread scanThread_;
+    Thread scanThread_;
 };
 
 }  // namespace ostrivan

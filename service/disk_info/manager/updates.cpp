@@ -8,6 +8,7 @@
 #include "common/guard.h"
 #include "common/request_context.h"
 #include "common/text.h"
+#include "common/thread.h"
 #include "service/disk_info/manager/disk_info_manager.h"
 
 namespace ostrivan {
@@ -85,14 +86,14 @@ int DiskInfoManager::UpdateOneDiskInfo(uint8_t disk) {
 // One thread for each disk, so that the whole takes as long as the slowest. Those that were started are joined also
 // when starting another throws.
 void DiskInfoManager::ScanAllDevices(const Sources& sources) {
-    std::vector<std::jthread> workers;
+    std::vector<Thread> workers;
     const uint32_t count = std::min(sources.devices->Count(), kMostDisks);
     for (uint32_t disk = 0; disk < count; ++disk) {
         // Its lines count for whom the scan is.
-        workers.emplace_back(CarryBinding([this, disk, sources] {
+        workers.emplace_back([this, disk, sources] {
             SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
             ScanOneDeviceGuarded(static_cast<uint8_t>(disk), sources);
-        }));
+        });
     }
 }
 

@@ -1,6 +1,10 @@
+#include "common/access_list.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/log.h"
 #include "common/process.h"
+#include "common/request_context.h"
+#include "log/logger/line_budget.h"
 #include "sim/disk_attributes.h"
 #include "sim/sessions.h"
 #include "tests/features/portable/feature_fixture.h"
@@ -10,6 +14,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kArrived = 11;
 constexpr int kLeft = 12;
@@ -119,6 +124,38 @@ TEST_F(Arrival, AnnouncesEachModeInOrderAndSkipsWhatCannotBeRead) {
     EXPECT_EQ(DoByPath(2, PathOf(broken)), 3);
     EXPECT_THAT(Logged(), HasSubstr("Failed to check status, path: " + PathOf(broken)));
     EXPECT_EQ(foreign.RequestCount(), 0);
+}
+
+// The scan runs on a thread of its own, for whom each arrival is: what it logs of a client's notice counts against
+// that client's user, so that a client that floods the log with notices takes only its own budget.
+TEST_F(Arrival, WhatTheScanLogsOfAClientsNoticeCountsForThatClientsUser) {
+    const RunningUserInterface ui;
+    Start(L"Ombrel.dll");
+    auto& broken = computer.Add<sim::TcgPortableDrive>();
+    auto& fresh = computer.Add<sim::TcgPortableDrive>();
+    broken.MakeFactoryFresh();
+    service.requestSession = 1;
+    service.requestUser = UserOfSid(L"S-1-5-21-10-20-30-7001");
+    {
+        const BindRequest asked(service.Asker(kAsker));
+        for (uint64_t i = 0; i < 2 * logger::LineBudget::kLinesAMinute; ++i) LOG_INFO(L"A line of the user's, " << i);
+    }
+    Notify(kArrived, PathOf(broken));
+    Notify(kArrived, PathOf(fresh));
+    ExpectEvent(13, fresh);  // the scan, on its own thread, has passed the broken drive
+    EXPECT_THAT(Logged(), Not(HasSubstr("Failed to check status, path: "))) << "held back for the user";
+
+    // A minute on, what was held back is counted for the user, never written as anyone else's.
+    const auto counts = [&] {
+        return std::ranges::count_if(Split(Logged(), '\n'), [](const std::string& line) {
+            return Contains(line, " more over the budget since the last)");
+        });
+    };
+    const auto before = counts();
+    computer.clock.Advance(logger::LineBudget::kInterval);
+    LOG_INFO(L"A minute later");
+    EXPECT_EQ(counts(), before + 1);
+    EXPECT_THAT(Logged(), Not(HasSubstr("Failed to check status, path: ")));
 }
 
 TEST_F(Arrival, LeavesTheServiceFreeToUnloadTheStorageLibraries) {

@@ -31,6 +31,7 @@
 #include "common/library.h"
 #include "common/owned.h"
 #include "common/text.h"
+#include "common/thread.h"
 #include "interfaces/disk_info/disk_info_manager.h"
 #include "interfaces/feature/feature_ids.h"
 
@@ -68,10 +69,10 @@ public:
         if (request == "list") return SendToUi(Format("%p", static_cast<void*>(CommonObjs()->GetDevIndexList())));
         if (request.starts_with("send ")) return SendToService(request.substr(5));
         if (request.starts_with("later ")) {
-            later_.emplace_back(CarryBinding([this, text = request.substr(6)] {
+            later_.emplace_back([this, text = request.substr(6)] {
                 WaitForSingleObject(Handle(CreateEventW(nullptr, TRUE, FALSE, L"ProbeRelease")).get(), INFINITE);
                 SendToUi(text);
-            }));
+            });
             return kSuccess;
         }
         if (request == "session") {
@@ -126,7 +127,7 @@ private:
 
     Library library_;
     std::string history_;
-    std::vector<std::jthread> later_;  // last, so that they end first
+    std::vector<Thread> later_;  // last, so that they end first
 };
 
 }  // namespace

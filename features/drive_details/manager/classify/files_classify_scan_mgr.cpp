@@ -24,8 +24,8 @@ void FilesClassifyScanMgr::StartClassifyScan(const std::wstring& volume, uint64_
         ScopeExit unlessAllStart([this] { _StopWorkers(); });
         pool_ = std::make_unique<ScanTaskPool>();
         // Their lines count for whom the scan is.
-        dispatcher_ = std::thread(CarryBinding([this] { _ReceiveAndExecute(); }));
-        scanThread_ = std::thread(CarryBinding([this] { _StartClassifyScan(); }));
+        dispatcher_ = Thread([this] { _ReceiveAndExecute(); });
+        scanThread_ = Thread([this] { _StartClassifyScan(); });
         unlessAllStart.Dismiss();
     });
     if (!started) Report({.status = kClassifyFailed});

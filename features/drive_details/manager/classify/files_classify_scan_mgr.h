@@ -9,6 +9,7 @@
 
 #include "common/handle.h"
 #include "common/log.h"
+#include "common/thread.h"
 #include "features/drive_details/manager/classify/classify_counters.h"
 #include "features/drive_details/manager/classify/classify_details.h"
 #include "features/drive_details/manager/classify/file_type_table.h"
@@ -77,8 +78,8 @@ private:
 
     std::unique_ptr<Scan> scan_;  // replaced only while none of the threads runs
     std::unique_ptr<ScanTaskPool> pool_;
-    std::thread dispatcher_;
-    std::thread scanThread_;
+    Thread dispatcher_;
+    Thread scanThread_;
 };
 
 }  // namespace ostrivan::drive_details

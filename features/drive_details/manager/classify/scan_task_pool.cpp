@@ -8,11 +8,11 @@ namespace ostrivan::drive_details {
 
 ScanTaskPool::ScanTaskPool() {
     ScopeExit unlessAllStart([this] { Stop(); });
-    for (std::jthread& worker : workers_) {
+    for (Thread& worker : workers_) {
         // Made for one scan: their lines count for whom it is.
-        worker = std::jthread(CarryBinding([this] {
+        worker = Thread([this] {
             while (const Task task = Take()) Guard(LOG_SITE, task);
-        }));
+        });
     }
     unlessAllStart.Dismiss();
 }

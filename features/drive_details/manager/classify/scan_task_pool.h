@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/thread.h"
 #include "common/work_queue.h"
 
 namespace ostrivan::drive_details {
@@ -27,7 +28,7 @@ private:
     std::condition_variable taskAvailable_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
-    std::array<std::jthread, 10> workers_;  // last, so that they are joined first
+    std::array<Thread, 10> workers_;  // last, so that they are joined first
 };
 
 }  // namespace ostrivan::drive_details
