@@ -10,9 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <vector>
 
+#include "common/slim_lock.h"
 #include "sim/clock.h"
 #include "sim/components.h"
 #include "sim/drive.h"
@@ -61,7 +61,7 @@ private:
 
     Computer* previous_;
     // Every open of a device reads the list, on as many threads as the product runs; only adding writes to it.
-    mutable std::shared_mutex mutex_;
+    mutable SlimLock mutex_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::set<uint32_t> driveNumbers_;
     std::atomic<uint32_t> lastInstance_ = 0;

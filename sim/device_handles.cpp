@@ -1,8 +1,8 @@
 // The platform's device handles on the simulated computer, with the access checks that Windows makes.
 #include <map>
 #include <memory>
-#include <shared_mutex>
 
+#include "common/slim_lock.h"
 #include "common/text.h"
 #include "platform/devices.h"
 #include "sim/computer.h"
@@ -92,7 +92,7 @@ private:
 
     Computer& computer_;
     // Every command looks its handle up, on as many threads as the product runs.
-    std::shared_mutex mutex_;
+    SlimLock mutex_;
     std::map<HANDLE, std::shared_ptr<const OpenDevice>> open_;
     uintptr_t nextHandle_ = 0x40000000;  // far from real handles, so that passing one to Windows fails
 };
