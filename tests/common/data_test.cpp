@@ -1,14 +1,37 @@
+#include <regex>
+#include <string>
+
 #include <gmock/gmock.h>
 
 #include "common/base64.h"
 #include "common/bytes.h"
 #include "common/json.h"
+#include "common/pattern.h"
 #include "common/secret.h"
 #include "common/sha256.h"
 #include "common/text.h"
 
 namespace ostrivan {
 namespace {
+
+TEST(Patterns, CoverTheWholeTextWithoutRegardToCaseHoweverOftenAndHoweverManyThereAre) {
+    EXPECT_THROW(MatchesWhole("velmora [", "velmora ["), std::regex_error);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(MatchesWhole("velmora n7[0-9]{2}", "VELMORA N720"));
+        EXPECT_FALSE(MatchesWhole("velmora n7[0-9]{2}", "velmora n720 x"));
+        EXPECT_FALSE(MatchesWhole("velmora n7[0-9]{2}", "a velmora n720"));
+    }
+    EXPECT_THROW(MatchesWhole("velmora [", "velmora ["), std::regex_error);
+
+    // More patterns than are kept: each still answers for itself.
+    for (int round = 0; round < 2; ++round) {
+        for (int number = 0; number < 100; ++number) {
+            const std::string pattern = "m" + std::to_string(number) + "[a-c]";
+            EXPECT_TRUE(MatchesWhole(pattern.c_str(), "M" + std::to_string(number) + "B")) << pattern;
+            EXPECT_FALSE(MatchesWhole(pattern.c_str(), "m" + std::to_string(number + 1) + "b")) << pattern;
+        }
+    }
+}
 
 TEST(ByteAccess, ReadsAndWritesBothByteOrdersAndNeverLeavesItsBytes) {
     Bytes bytes(12);
