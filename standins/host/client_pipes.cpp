@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/access_list.h"
+#include "common/fair_share.h"
 #include "common/json.h"
 #include "common/log.h"
 #include "common/owned.h"
@@ -101,7 +102,7 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     if (client == clients_.end()) {
         DropEnded(dropped);
         const auto owned = std::ranges::count(clients_, process, &Client::owner);
-        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !HasRoom(name)) {
+        if (std::cmp_greater_equal(owned, kMostNamesPerProcess) || !HasRoom(name, user)) {
             LOG_REFUSAL_FOR(LogAskerOf(process, user), L"Refused another client of process " << process);
             return false;
         }
@@ -113,10 +114,13 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     return true;
 }
 
-bool ClientPipes::HasRoom(const std::string& name) {
+bool ClientPipes::HasRoom(const std::string& name, const std::wstring& user) {
     if (name == kInterfaceName) return true;
-    const auto others = clients_.size() - std::ranges::count(clients_, std::string_view(kInterfaceName), &Client::name);
-    if (others < kMostClients - 1) return true;
+    ShareLimit<std::wstring> places({.ofOne = kMostClientsOfAUser, .inAll = kMostClients - 1});
+    for (const Client& client : clients_) {
+        if (client.name != kInterfaceName) places.TryTake(client.user);
+    }
+    if (places.TryTake(user)) return true;
     for (Client& client : clients_) {
         if (client.name != kInterfaceName) client.Watch();
     }

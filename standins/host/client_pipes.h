@@ -32,6 +32,9 @@ namespace ostrivan::standins {
 class ClientPipes {
 public:
     static constexpr size_t kMostClients = 32;
+    // Of the places beside the interface's own, what the processes of one user may take, so that another user's
+    // clients still find theirs.
+    static constexpr size_t kMostClientsOfAUser = 8;
     static constexpr size_t kMostNamesPerProcess = 4;
     // The name of the service's own interface, which always finds a place.
     static constexpr char kInterfaceName[] = "OstUI";
@@ -54,8 +57,8 @@ public:
 
     // Makes the client known as the process's, which runs as that user, if it is not, and has it get the messages of
     // those GUIDs and the service's own. False when the client cannot be taken: there are as many as there may be, for
-    // the computer or for that process, or the name has become another live process's since MayUse let this one have
-    // it.
+    // the computer, for that user or for that process, or the name has become another live process's since MayUse let
+    // this one have it.
     bool Subscribe(const std::string& name, DWORD process, const std::wstring& user,
                    const std::set<std::string>& guids);
     void Forget(const std::string& name);
@@ -142,9 +145,9 @@ private:
     // Whether a client of that name and user is there.
     bool IsThere(const std::string& name, const std::wstring& user) const;
 
-    // Whether there is room for another client; if not, the others are looked at, for a later registration. The
-    // interface's own name has a place beside the others.
-    bool HasRoom(const std::string& name);
+    // Whether there is room for another client of that user; if not, the others are looked at, for a later
+    // registration. The interface's own name has a place beside the others.
+    bool HasRoom(const std::string& name, const std::wstring& user);
     // Moves the clients whose names can go to `dropped`: when a client is added, since each costs a look at its
     // process. Between two, a client that has ended goes when a message for it, or a send to it, finds it so.
     void DropEnded(std::list<Client>& dropped);

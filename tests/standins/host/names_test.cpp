@@ -68,8 +68,13 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     EXPECT_TRUE(delivered());
 }
 
-// Processes that hold every place for a client and end: their places and names are free at once, for another process's
-// registration, without a message between that could have found them gone.
+// The users that hold places of their own, each as many as one user may.
+std::wstring UserOfPlace(size_t place) {
+    return L"S-1-5-21-7000-" + std::to_wstring(2000 + place / ClientPipes::kMostClientsOfAUser);
+}
+
+// Processes of several users that hold every place for a client and end: their places and names are free at once, for
+// another process's registration, without a message between that could have found them gone.
 TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce) {
     const size_t places = ClientPipes::kMostClients - 1;  // beside the interface's own
     Started started;
@@ -78,7 +83,8 @@ TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce)
     ClientProcesses processes;
     ClientPipes pipes(processes);
     for (size_t i = 0; i < places; ++i) {
-        ASSERT_TRUE(pipes.Subscribe(Format("Held%zu", i), owners[i / ClientPipes::kMostNamesPerProcess], kUser, {}))
+        ASSERT_TRUE(
+            pipes.Subscribe(Format("Held%zu", i), owners[i / ClientPipes::kMostNamesPerProcess], UserOfPlace(i), {}))
             << i;
     }
     // Within the seconds that a name's owner has to serve its pipe.
@@ -92,6 +98,34 @@ TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce)
     // Whether or not Windows has told the host of their ends yet.
     EXPECT_TRUE(pipes.MayUse("Held0", GetCurrentProcessId(), kUser));
     EXPECT_TRUE(pipes.Subscribe("Late", GetCurrentProcessId(), kUser, {}));
+}
+
+// One user's processes, four names each, take only that user's places, however many they try for: each other user
+// still finds as many, until all are taken, and the interface's own name finds its place beside them.
+TEST_F(Names, OneUsersProcessesTakeOnlyTheirUsersPlaces) {
+    Started started;
+    ClientProcesses processes;
+    ClientPipes pipes(processes);
+    const auto subscribe = [&](const std::wstring& user, size_t tries) {
+        size_t taken = 0;
+        for (size_t i = 0; i < tries; ++i) {
+            const DWORD owner = started.Start();
+            for (size_t name = 0; name < ClientPipes::kMostNamesPerProcess; ++name) {
+                taken += pipes.Subscribe(Format("P%luN%zu", owner, name), owner, user, {});
+            }
+        }
+        return taken;
+    };
+    const size_t others = ClientPipes::kMostClients - 1;
+    EXPECT_EQ(subscribe(L"S-1-5-21-7000-1001", 8), ClientPipes::kMostClientsOfAUser) << "of 32 tried";
+    size_t taken = ClientPipes::kMostClientsOfAUser;
+    for (int user = 1002; taken < others; ++user) {
+        const size_t expected = std::min(ClientPipes::kMostClientsOfAUser, others - taken);
+        EXPECT_EQ(subscribe(L"S-1-5-21-7000-" + std::to_wstring(user), 3), expected) << user;
+        taken += expected;
+    }
+    EXPECT_EQ(subscribe(L"S-1-5-21-7000-1999", 1), 0u) << "every place is taken";
+    EXPECT_TRUE(pipes.Subscribe(ClientPipes::kInterfaceName, started.Start(), L"S-1-5-21-7000-1999", {}));
 }
 
 // The owner of a name is held in the host's one table of client processes, where a user keeps only so many: however

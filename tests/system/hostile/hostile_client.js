@@ -400,21 +400,27 @@ const batches = {
         servedOnce('pause');
     },
 
-    // Eight processes that serve four names each, and so hold every place there is for a client but the interface's
-    // own: the test has its interface leave just before, and the interface's name still finds its place.
+    // Eight processes of the interface's user that serve four names each, and so try for every place there is for a
+    // client: they hold only what their user may. This client, another user's, still registers, and its request is
+    // answered; the test has its interface leave just before, and the interface's name still finds its place.
     reserved() {
-        return whenReady(helpers('placeHolder', 8), () => {
+        return whenReady(helpers('placeHolder', 8), (taken) => {
+            assert.equal(taken.flat().length, 8, 'the places of one user');
+            const own = new pipes.Listener(self);
+            assert.equal(call(request('registerName', { params: { uiMsgServerName: self } })), '');
+            assert.equal(call(request('featCMD', { params: { GUID: features[0].guid, msg: '{"HOME_CMD_TYPE":1}' } })), '');
+            until(() => own.messages().some((message) => JSON.parse(message).GUID === features[0].guid));
+            call(request('unregisterName', { params: { uiMsgServerName: self } }));
+            own.close();
             const register = (name) => call(request('registerName', { params: { uiMsgServerName: name } }, name));
-            assert.equal(register(self), refusal('busy'));
             assert.equal(register(interfaceName), '');
         });
     },
     placeHolder() {
-        const listeners = Array.from({ length: 4 }, (_, number) => new pipes.Listener(`${self}p${number}`));
-        for (let i = 0; i < listeners.length; ++i) {
-            call(request('registerName', { params: { uiMsgServerName: `${self}p${i}` } }, `${self}p${i}`));
-        }
-        ready(120000);
+        const names = Array.from({ length: 4 }, (_, number) => `${self}p${number}`);
+        const listeners = names.map((name) => new pipes.Listener(name));
+        const taken = names.filter((name) => call(request('registerName', { params: { uiMsgServerName: name } }, name)) === '');
+        process.send(taken, () => pause(120000));
     },
 
     // Requests under the interface's name, which cost the interface nothing (the test counts what reaches its pipe).
