@@ -22,12 +22,26 @@ bool IsPipeServed(const std::string& path) {
     return WaitNamedPipeA(path.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-std::wstring TokenUserSid(HANDLE token) {
+namespace {
+
+// The token's TOKEN_USER, or nothing when it cannot be asked.
+std::vector<BYTE> TokenUserOf(HANDLE token) {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<BYTE> user(size);
     if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
-    return SidText(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+    return user;
+}
+
+PSID SidOf(std::vector<BYTE>& user) {
+    return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+}
+
+}  // namespace
+
+std::wstring TokenUserSid(HANDLE token) {
+    std::vector<BYTE> user = TokenUserOf(token);
+    return user.empty() ? std::wstring() : SidText(SidOf(user));
 }
 
 std::wstring SidText(const void* sid) {
@@ -56,6 +70,16 @@ std::wstring CurrentUserSid() {
 std::wstring ProcessUserSid(DWORD process) {
     const Handle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, process));
     return ProcessTokenUserSid(opened.get());
+}
+
+UserKey ProcessUser(DWORD process) {
+    const Handle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, /*inherit*/ FALSE, process));
+    HANDLE token = nullptr;
+    if (!opened || !OpenProcessToken(opened.get(), TOKEN_QUERY, &token)) return {};
+    const Handle ownedToken(token);
+    std::vector<BYTE> user = TokenUserOf(token);
+    if (user.empty() || !IsValidSid(SidOf(user))) return {};
+    return UserKey::Of(SidOf(user), GetLengthSid(SidOf(user)));
 }
 
 UserKey UserOfSid(const wchar_t* sid) {

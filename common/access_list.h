@@ -33,6 +33,8 @@ std::wstring CurrentUserSid();
 std::wstring ProcessUserSid(DWORD process);
 // The same for a token opened with TOKEN_QUERY.
 std::wstring TokenUserSid(HANDLE token);
+// The user whom that process runs as, from its token: no user when it cannot be asked.
+UserKey ProcessUser(DWORD process);
 // A SID as text (S-1-5-...), or empty when it cannot be written.
 std::wstring SidText(const void* sid);
 

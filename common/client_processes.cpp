@@ -4,6 +4,9 @@
 #include <iterator>
 #include <tuple>
 
+#include "common/user_asker.h"
+#include "platform/sessions.h"
+
 namespace ostrivan {
 
 ClientProcesses::~ClientProcesses() = default;
@@ -17,8 +20,40 @@ void CALLBACK ClientProcesses::OnEnded(void* process, BOOLEAN /*timedOut*/) {
     static_cast<Process*>(process)->ended = true;
 }
 
-void ClientProcesses::Note(const UserKey& user, DWORD process) {
-    Note(user, process, Handle(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process)));
+namespace {
+
+// Of a request's asker: no client in particular (the request's origin names it).
+constexpr uint32_t kNoClient = 0;
+
+std::optional<uint32_t> SessionOf(DWORD process) {
+    return platform::Sessions().SessionOfProcess(process);
+}
+
+}  // namespace
+
+ClientProcesses::Noted ClientProcesses::Note(const UserKey& user, DWORD process) {
+    if (!user.IsKnown()) return {SessionOf(process), LogAskerOfUser(user, kNoClient)};
+    {
+        const std::lock_guard lock(mutex_);
+        const auto known = users_.find(user);
+        if (known != users_.end()) {
+            const auto kept = known->second.processes.find(process);
+            if (kept != known->second.processes.end() && kept->second->sessionFound) {
+                kept->second->lastNoted = known->second.lastNoted = ++notes_;
+                return {kept->second->session, known->second.asker};
+            }
+        }
+    }
+    // Held before its session is looked up, so that the session is that of the process that is held.
+    Handle opened(OpenProcess(SYNCHRONIZE, /*inherit*/ FALSE, process));
+    const std::optional<uint32_t> session = SessionOf(process);
+    const std::lock_guard lock(mutex_);
+    if (Process* const kept = Keep(user, process, std::move(opened))) {
+        if (!kept->sessionFound) kept->session = session;
+        kept->sessionFound = true;
+        return {kept->session, users_[user].asker};
+    }
+    return {session, LogAskerOfUser(user, kNoClient)};
 }
 
 void ClientProcesses::Note(const UserKey& user, DWORD process, Handle opened) {
@@ -39,7 +74,9 @@ ClientProcesses::Process* ClientProcesses::Keep(const UserKey& user, DWORD proce
     if (!opened || WaitForSingleObject(opened.get(), 0) != WAIT_TIMEOUT) return nullptr;
     if (known == users_.end() && !MakeRoomForAUser()) return nullptr;
 
-    Present& present = users_[user];
+    const auto [entry, isNew] = users_.try_emplace(user);
+    Present& present = entry->second;
+    if (isNew) present.asker = LogAskerOfUser(user, kNoClient);
     if (!IsThere(user, present)) present.presence = ++lastPresence_;
     if (present.processes.size() >= kMostProcessesOfAUser) {
         if (present.pinned >= present.processes.size()) return nullptr;

@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "common/handle.h"
+#include "interfaces/log/logger.h"
 #include "interfaces/user_key.h"
 
 namespace ostrivan {
@@ -35,11 +36,21 @@ public:
     ClientProcesses& operator=(const ClientProcesses&) = delete;
     ~ClientProcesses();
 
+    // What a request of a client process needs to know of it: its Windows session, as it was found when the process
+    // was first noted (a process's session does not change; none where it had ended), and whom the lines that the
+    // request causes count against, for no client in particular (LogAskerOfUser; the unknown for no user).
+    struct Noted {
+        std::optional<uint32_t> session;
+        LogAsker asker;
+    };
+
     // That process runs as that user; `opened` holds it (SYNCHRONIZE), opened before its user was looked up, so that
     // the user is that process's. Nothing is kept for no user, or for a process that has ended.
     void Note(const UserKey& user, DWORD process, Handle opened);
-    // The same, opening the process here.
-    void Note(const UserKey& user, DWORD process);
+    // The same for a request of that process: a process that is kept is looked up under the lock first and costs no
+    // call into the kernel; one that is not is opened, and its session looked up, and kept. Of a request that names
+    // no user nothing is kept or opened: its session is looked up each time.
+    Noted Note(const UserKey& user, DWORD process);
     // The user of a process that is kept, whether it has ended since or not: while it is kept, its id is its own.
     std::optional<UserKey> UserOf(DWORD process);
     // While a process of that user is there, the same number, which no earlier time when one was has had; 0 once none
@@ -59,7 +70,9 @@ public:
 private:
     struct Process {
         Handle handle;
-        HANDLE wait = nullptr;  // Windows' wait for its end, which sets `ended`
+        HANDLE wait = nullptr;            // Windows' wait for its end, which sets `ended`
+        bool sessionFound = false;        // once it has been noted for a request
+        std::optional<uint32_t> session;  // as it was found then
         std::atomic<bool> ended = false;
         uint64_t lastNoted = 0;
         size_t pins = 0;
@@ -68,6 +81,7 @@ private:
     };
     using Processes = std::map<DWORD, std::unique_ptr<Process>>;
     struct Present {
+        LogAsker asker;  // of the user, worked out once
         uint64_t presence = 0;
         Processes processes;
         uint64_t lastNoted = 0;

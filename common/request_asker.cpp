@@ -12,4 +12,9 @@ RequestContext ClientRequest(uint32_t origin, ClientSession session, const UserK
     return RequestContext::FromClient(origin, session, user, LogAskerOfClient(origin, session, user));
 }
 
+RequestContext ClientRequest(uint32_t origin, ClientSession session, const UserKey& user, LogAsker asker) {
+    asker.client = origin;
+    return RequestContext::FromClient(origin, session, user, asker);
+}
+
 }  // namespace ostrivan

@@ -14,6 +14,9 @@ LogAsker LogAskerOfClient(uint32_t origin, ClientSession session, const UserKey&
 
 // The context of a client's request (RequestContext::FromClient), with whom its lines count against.
 RequestContext ClientRequest(uint32_t origin, ClientSession session, const UserKey& user = {});
+// The same, with whom its lines count against worked out before, for no client in particular (LogAskerOfClient with
+// kNoOrigin), as it is kept for a client process: the request's origin names its client.
+RequestContext ClientRequest(uint32_t origin, ClientSession session, const UserKey& user, LogAsker asker);
 
 // For LOG_REFUSAL: whom the context's lines count against. The service's own context gives whom the thread works for.
 inline const LogAsker& LogAskerOf(const RequestContext& context) {

@@ -10,6 +10,7 @@
 
 #include "interfaces/abi.h"
 #include "interfaces/feature/feature.h"
+#include "interfaces/log/logger.h"
 #include "interfaces/result.h"
 
 namespace ostrivan {
@@ -61,9 +62,16 @@ struct IFeatureManager {
     // once its own client's earlier ones have begun; where none can be (none but such requests has begun since the
     // last of its kind, or since the feature was loaded), it waits its turn behind them. Users are served in turn.
     virtual bool PostUserRequest(const char* featureGuid, const char* json, const RequestContext& context) = 0;
+    // What a request needs to know of the client process that sent it: its Windows session, and whom the lines that
+    // the request causes count against, for no client in particular (LogAskerOf).
+    struct NotedClient {
+        ClientSession session;
+        LogAsker asker;
+    };
     // A client process of that user asks: the user is there until that process and the user's other clients that
-    // asked have ended (RequestContexts::presenceOf).
-    virtual void NoteClient(const UserKey& user, uint32_t clientProcess) = 0;
+    // asked have ended (RequestContexts::presenceOf). What is known of the process is kept while it lives and the user
+    // is named, so that its later requests cost no call into the kernel.
+    virtual NotedClient NoteClient(const UserKey& user, uint32_t clientProcess) = 0;
 
 protected:
     ~IFeatureManager() = default;

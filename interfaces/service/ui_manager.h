@@ -10,6 +10,7 @@
 #include <string>
 
 #include "interfaces/abi.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan {
 
@@ -76,13 +77,14 @@ struct IUIManager {
     using RequestHandlerFor = std::function<std::string(const char* request, uint32_t origin)>;
     virtual std::map<std::string, RequestHandlerFor> GetRequestHandlersFor() = 0;
 
-    // PushMessageFor with the user who asked, as the host knows it: the SID of the client process's token, as text
-    // (S-1-5-...). What the service keeps for a user, such as a feature's last reply, is kept by it. Through the slots
-    // above, the service knows no user of the request; a null or unreadable `user` is the same.
+    // PushMessageFor with the user who asked, as the host knows it: the SID of the client process's token, in its
+    // binary form (UserKey::Of), as the host keeps it. What the service keeps for a user, such as a feature's last
+    // reply, is kept by it. Through the slots above, the service knows no user of the request; a null `user`, or one
+    // that is no user, is the same. The key lives for the call.
     virtual bool PushMessageAs(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin,
-                               const wchar_t* user) = 0;
+                               const UserKey* user) = 0;
     // GetRequestHandlersFor whose handlers also take that user. The same g++ type as GetRequestHandlers.
-    using RequestHandlerAs = std::function<std::string(const char* request, uint32_t origin, const wchar_t* user)>;
+    using RequestHandlerAs = std::function<std::string(const char* request, uint32_t origin, const UserKey* user)>;
     virtual std::map<std::string, RequestHandlerAs> GetRequestHandlersAs() = 0;
 
 protected:

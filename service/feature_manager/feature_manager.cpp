@@ -8,6 +8,7 @@
 #include "common/command_objects.h"
 #include "common/factory.h"
 #include "common/guard.h"
+#include "common/request_asker.h"
 #include "common/request_context.h"
 #include "common/secret.h"
 #include "interfaces/service/drive_authenticator.h"
@@ -91,8 +92,15 @@ public:
         });
     }
 
-    void NoteClient(const UserKey& user, uint32_t clientProcess) override {
-        Guard(LOG_SITE, [&] { users_.Note(user, clientProcess); });
+    NotedClient NoteClient(const UserKey& user, uint32_t clientProcess) override {
+        NotedClient noted{.session = ClientSession::Ended(), .asker = LogAsker::OfUnknown()};
+        Guard(LOG_SITE, [&] {
+            const ClientProcesses::Noted found = users_.Note(user, clientProcess);
+            const ClientSession session = ClientSession::Found(found.session);
+            // Without a user the client's session stands for it.
+            noted = {session, user.IsKnown() ? found.asker : LogAskerOfClient(kNoOrigin, session, user)};
+        });
+        return noted;
     }
 
 private:

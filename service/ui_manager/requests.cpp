@@ -4,7 +4,6 @@
 #include <charconv>
 #include <optional>
 
-#include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/request_asker.h"
@@ -104,11 +103,12 @@ auto Acknowledged(Action action) {
 // The host has checked the client that "from" names.
 template <class Handler>
 std::string Serve(const std::string& name, const Handler& handler, const char* text, uint32_t origin,
-                  const wchar_t* user) {
+                  const UserKey* user) {
     // Its refusal is that client's: the host's origin names it. The answer is given at once, so its session is not
     // looked up.
-    const RequestContext asker = origin != kNoOrigin || user ? ClientRequest(origin, ClientSession(), UserOfSid(user))
-                                                             : RequestContext::Unnamed();
+    const RequestContext asker = origin != kNoOrigin || user
+                                     ? ClientRequest(origin, ClientSession(), user ? *user : UserKey())
+                                     : RequestContext::Unnamed();
     const auto refuse = [&](const Refusal& refusal) {
         LOG_REFUSAL(L"Refused " << name << L": " << refusal.reason);
         return WriteJson(Object("error", refusal.reason));
@@ -135,7 +135,7 @@ std::map<std::string, IUIManager::RequestHandlerAs> Requests::HandlersAs() {
     std::map<std::string, IUIManager::RequestHandlerAs> handlers;
     for (const Table& table : Tables()) {
         for (const auto& entry : table) {
-            handlers[entry.first] = [entry](const char* text, uint32_t origin, const wchar_t* user) {
+            handlers[entry.first] = [entry](const char* text, uint32_t origin, const UserKey* user) {
                 return Serve(entry.first, entry.second, text, origin, user);
             };
         }

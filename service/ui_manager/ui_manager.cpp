@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/access_list.h"
 #include "common/guard.h"
 #include "common/json.h"
 #include "common/owned.h"
@@ -13,7 +12,6 @@
 #include "common/request_context.h"
 #include "common/secret.h"
 #include "interfaces/feature/feature_ids.h"
-#include "platform/sessions.h"
 #include "service/ui_manager/crash_dump.h"
 #include "service/ui_manager/feature_set.h"
 #include "service/ui_manager/requests.h"
@@ -87,12 +85,11 @@ public:
 
     // Which session asked is settled now: the process may be gone, and its id another's, by the time the feature runs.
     bool PushMessageAs(const char* featureGuid, const char* json, uint32_t clientProcess, uint32_t origin,
-                       const wchar_t* user) override {
+                       const UserKey* user) override {
         return Guard(LOG_SITE, false, [&] {
-            const auto session = ClientSession::Found(platform::Sessions().SessionOfProcess(clientProcess));
-            const UserKey asker = UserOfSid(user);
-            featureManager_->NoteClient(asker, clientProcess);
-            const RequestContext context = ClientRequest(origin, session, asker);
+            const UserKey asker = user ? *user : UserKey();
+            const IFeatureManager::NotedClient client = featureManager_->NoteClient(asker, clientProcess);
+            const RequestContext context = ClientRequest(origin, client.session, asker, client.asker);
             const BindRequest bound(context);  // what is logged on the way counts for the client
             return _Post(featureGuid, json, context);
         });

@@ -43,7 +43,7 @@ DWORD ServerOf(const std::string& name) {
     return pipe && GetNamedPipeServerProcessId(pipe.get(), &server) ? server : 0;
 }
 
-bool RefuseName(DWORD process, const std::wstring& user) {
+bool RefuseName(DWORD process, const UserKey& user) {
     LOG_REFUSAL_FOR(LogAskerOf(process, user), L"Process " << process << L" used a name that another process has");
     return false;
 }
@@ -74,7 +74,7 @@ bool ClientPipes::IsPlainName(const std::string& name) {
            std::ranges::all_of(name, isPlain);
 }
 
-bool ClientPipes::MayUse(const std::string& name, DWORD process, const std::wstring& user) {
+bool ClientPipes::MayUse(const std::string& name, DWORD process, const UserKey& user) {
     {
         const std::lock_guard lock(mutex_);
         const auto client = std::ranges::find(clients_, name, &Client::name);
@@ -87,7 +87,7 @@ bool ClientPipes::MayUse(const std::string& name, DWORD process, const std::wstr
     return ServerOf(name) == process || RefuseName(process, user);
 }
 
-bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::wstring& user,
+bool ClientPipes::Subscribe(const std::string& name, DWORD process, const UserKey& user,
                             const std::set<std::string>& guids) {
     std::list<Client> dropped;  // dies after the lock is released
     const std::lock_guard lock(mutex_);
@@ -114,9 +114,9 @@ bool ClientPipes::Subscribe(const std::string& name, DWORD process, const std::w
     return true;
 }
 
-bool ClientPipes::HasRoom(const std::string& name, const std::wstring& user) {
+bool ClientPipes::HasRoom(const std::string& name, const UserKey& user) {
     if (name == kInterfaceName) return true;
-    ShareLimit<std::wstring> places({.ofOne = kMostClientsOfAUser, .inAll = kMostClients - 1});
+    ShareLimit<UserKey> places({.ofOne = kMostClientsOfAUser, .inAll = kMostClients - 1});
     for (const Client& client : clients_) {
         if (client.name != kInterfaceName) places.TryTake(client.user);
     }
@@ -150,13 +150,13 @@ uint32_t ClientPipes::ReplyTo(const std::string& guid, const std::string& name) 
                          [this](const auto& other, const auto& user) { return IsThere(other, user); });
 }
 
-uint32_t ClientPipes::OriginOf(const std::string& name, const std::wstring& user) {
+uint32_t ClientPipes::OriginOf(const std::string& name, const UserKey& user) {
     const std::lock_guard lock(mutex_);
     return routing_.OriginOf(name, user,
                              [this](const auto& other, const auto& known) { return IsThere(other, known); });
 }
 
-bool ClientPipes::IsThere(const std::string& name, const std::wstring& user) const {
+bool ClientPipes::IsThere(const std::string& name, const UserKey& user) const {
     return std::ranges::any_of(clients_,
                                [&](const Client& client) { return client.name == name && client.user == user; });
 }
@@ -206,15 +206,14 @@ void ClientPipes::SendOrDrop(std::list<Client>::iterator client, const std::stri
     if (!client->Send(guid, message)) dropped.splice(dropped.end(), clients_, client);
 }
 
-ClientPipes::Client::Pinned::Pinned(ClientProcesses& processes, const std::wstring& user, DWORD owner)
-    : processes(processes), user(UserOfSid(user.c_str())), owner(owner), held(processes.Pin(this->user, owner)) {}
+ClientPipes::Client::Pinned::Pinned(ClientProcesses& processes, const UserKey& user, DWORD owner)
+    : processes(processes), user(user), owner(owner), held(processes.Pin(user, owner)) {}
 
 ClientPipes::Client::Pinned::~Pinned() {
     if (held) processes.Unpin(user, owner);
 }
 
-ClientPipes::Client::Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom,
-                            ClientProcesses& processes)
+ClientPipes::Client::Client(std::string name, DWORD owner, UserKey user, LongRoom& longRoom, ClientProcesses& processes)
     : name(std::move(name)),
       owner(owner),
       user(std::move(user)),

@@ -53,21 +53,20 @@ public:
 
     // Whether that process may speak under that name: it is no one's, or the process's own, or its owner has ended, or
     // its pipe has vanished, or its owner does not serve the pipe while the process does. `user` is the process's.
-    bool MayUse(const std::string& name, DWORD process, const std::wstring& user);
+    bool MayUse(const std::string& name, DWORD process, const UserKey& user);
 
     // Makes the client known as the process's, which runs as that user, if it is not, and has it get the messages of
     // those GUIDs and the service's own. False when the client cannot be taken: there are as many as there may be, for
     // the computer, for that user or for that process, or the name has become another live process's since MayUse let
     // this one have it.
-    bool Subscribe(const std::string& name, DWORD process, const std::wstring& user,
-                   const std::set<std::string>& guids);
+    bool Subscribe(const std::string& name, DWORD process, const UserKey& user, const std::set<std::string>& guids);
     void Forget(const std::string& name);
     // That client asks the feature: gives the origin that stands for the client and its user, which the feature's
     // messages for the request come back with (UserRouting::Asks).
     uint32_t ReplyTo(const std::string& guid, const std::string& name);
 
     // The origin that stands for that client and user, for a request to the service itself.
-    uint32_t OriginOf(const std::string& name, const std::wstring& user);
+    uint32_t OriginOf(const std::string& name, const UserKey& user);
 
     // As {"GUID": guid, "msg": text}, to the clients that UserRouting says, the one that the origin stands for first.
     // Or to one client, by its name or by the origin that stands for it. A client for which more waits than
@@ -79,7 +78,7 @@ public:
 private:
     class Client {
     public:
-        Client(std::string name, DWORD owner, std::wstring user, LongRoom& longRoom, ClientProcesses& processes);
+        Client(std::string name, DWORD owner, UserKey user, LongRoom& longRoom, ClientProcesses& processes);
         ~Client();
 
         // Has the message, enveloped, for that GUID sent, unless the client is known to have ended: false then, and
@@ -101,7 +100,7 @@ private:
 
         const std::string name;
         const DWORD owner;
-        const std::wstring user;
+        const UserKey user;
         std::set<std::string> guids;
 
     private:
@@ -111,7 +110,7 @@ private:
         // has ended.
         class Pinned {
         public:
-            Pinned(ClientProcesses& processes, const std::wstring& user, DWORD owner);
+            Pinned(ClientProcesses& processes, const UserKey& user, DWORD owner);
             Pinned(const Pinned&) = delete;
             Pinned& operator=(const Pinned&) = delete;
             ~Pinned();
@@ -143,11 +142,11 @@ private:
     };
 
     // Whether a client of that name and user is there.
-    bool IsThere(const std::string& name, const std::wstring& user) const;
+    bool IsThere(const std::string& name, const UserKey& user) const;
 
     // Whether there is room for another client of that user; if not, the others are looked at, for a later
     // registration. The interface's own name has a place beside the others.
-    bool HasRoom(const std::string& name, const std::wstring& user);
+    bool HasRoom(const std::string& name, const UserKey& user);
     // Moves the clients whose names can go to `dropped`: when a client is added, since each costs a look at its
     // process. Between two, a client that has ended goes when a message for it, or a send to it, finds it so.
     void DropEnded(std::list<Client>& dropped);

@@ -29,7 +29,7 @@ bool ConnectionLimit::Admit(Held& held) {
     return true;
 }
 
-bool ConnectionLimit::Shed(const std::wstring& user, size_t holds) {
+bool ConnectionLimit::Shed(const UserKey& user, size_t holds) {
     Held* oldest = nullptr;
     size_t most = holds + 1;
     for (Held* other : held_) {

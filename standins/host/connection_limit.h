@@ -9,7 +9,8 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <string>
+
+#include "interfaces/user_key.h"
 
 namespace ostrivan::standins {
 
@@ -22,7 +23,7 @@ public:
     struct Held {
         HANDLE pipe;
         DWORD process;
-        const std::wstring& user;
+        const UserKey& user;
         bool shed = false;  // closed early to make room, and no longer counted
     };
 
@@ -33,13 +34,13 @@ public:
 
 private:
     // Ends the oldest connection of the user's process that holds the most, if it holds more than `holds` + 1.
-    bool Shed(const std::wstring& user, size_t holds);
+    bool Shed(const UserKey& user, size_t holds);
     void Uncount(const Held& held);
 
     std::mutex mutex_;
     std::list<Held*> held_;                // oldest first
     std::map<DWORD, size_t> connections_;  // by client process
-    std::map<std::wstring, size_t> users_;
+    std::map<UserKey, size_t> users_;
 };
 
 }  // namespace ostrivan::standins

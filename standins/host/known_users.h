@@ -7,7 +7,7 @@
 
 namespace ostrivan::standins {
 
-// ProcessUserSid (common/access_list.h), remembered for each process in that table of client processes, which holds
+// ProcessUser (common/access_list.h), remembered for each process in that table of client processes, which holds
 // it open, so that its id is no other process's while it is. The table outlives what this gives.
 UserOf KnownProcessUsers(ClientProcesses& processes);
 

@@ -28,7 +28,7 @@ public:
     // The client's process and its user, as they were when it connected.
     struct Caller {
         DWORD process;
-        std::wstring user;
+        UserKey user;
     };
     // Called on many threads at once. A request that is too long arrives longer than kLongestRequest, but not whole.
     using Handler = std::function<std::string(const std::string& request, const Caller& caller)>;

@@ -123,8 +123,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
     const std::string guid = parameters["GUID"].asString();
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");
     const uint32_t origin = clients_.ReplyTo(guid, client.name);
-    if (!manager_->PushMessageAs(guid.c_str(), parameters["msg"].asCString(), client.process, origin,
-                                 client.user.c_str()))
+    if (!manager_->PushMessageAs(guid.c_str(), parameters["msg"].asCString(), client.process, origin, &client.user))
         return Refuse(client, "busy");
     return kAcknowledged;
 }
@@ -132,7 +131,7 @@ std::string ServiceHost::Push(const Client& client, const Json::Value& parameter
 std::string ServiceHost::Forward(const Client& client, const std::string& command, const std::string& text) {
     const auto handler = handlers_.find(command);
     if (handler == handlers_.end()) return Refuse(client, "unknown command");
-    std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user), client.user.c_str());
+    std::string reply = handler->second(text.c_str(), clients_.OriginOf(client.name, client.user), &client.user);
     if (reply.size() <= kLongestServiceReply) return reply;
 
     if (!clients_.Subscribe(client.name, client.process, client.user, {})) return Refuse(client, "busy");

@@ -43,7 +43,7 @@ private:
     struct Client {
         std::string name;
         DWORD process;
-        const std::wstring& user;
+        const UserKey& user;
     };
 
     std::string Answer(const std::string& text, const RequestPipe::Caller& caller);

@@ -12,7 +12,7 @@ constexpr size_t kMostAskers = 32;  // for one GUID, as many as there may be cli
 
 }  // namespace
 
-uint32_t UserRouting::Asks(const std::string& guid, const std::string& name, const std::wstring& user,
+uint32_t UserRouting::Asks(const std::string& guid, const std::string& name, const UserKey& user,
                            const IsThere& isThere) {
     // Any text may be a GUID, so the oldest is forgotten to make room.
     if (!askers_.contains(guid) && askers_.size() == kMostGuids) askers_.erase(askers_.begin());
@@ -23,7 +23,7 @@ uint32_t UserRouting::Asks(const std::string& guid, const std::string& name, con
     return OriginOf(name, user, isThere);
 }
 
-uint32_t UserRouting::OriginOf(const std::string& name, const std::wstring& user, const IsThere& isThere) {
+uint32_t UserRouting::OriginOf(const std::string& name, const UserKey& user, const IsThere& isThere) {
     const auto known = std::ranges::find_if(
         origins_, [&](const Origin& origin) { return origin.name == name && origin.user == user; });
     if (known != origins_.end()) {
@@ -40,7 +40,7 @@ uint32_t UserRouting::OriginOf(const std::string& name, const std::wstring& user
     return origins_.emplace_back(Origin{NewOrigin(), name, user}).id;
 }
 
-bool UserRouting::IsOf(uint32_t origin, const std::string& name, const std::wstring& user) const {
+bool UserRouting::IsOf(uint32_t origin, const std::string& name, const UserKey& user) const {
     const auto from = std::ranges::find(origins_, origin, &Origin::id);
     return from != origins_.end() && from->name == name && from->user == user;
 }
@@ -70,7 +70,7 @@ bool UserRouting::Receives(const Recipient& client, const std::string& guid, uin
     if (asked == askers_.end() || asked->second.empty()) return subscribed;
     // Those that asked since a client of another user did; the last one however long ago.
     const std::list<Asker>& askers = asked->second;
-    const std::wstring& user = askers.back().user;
+    const UserKey& user = askers.back().user;
     if (client.user != user) return false;
     for (auto asker = askers.rbegin(); asker != askers.rend() && asker->user == user; ++asker) {
         if (asker->name == client.name && (asker == askers.rbegin() || now - asker->when < kAskerMs)) return true;

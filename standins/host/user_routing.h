@@ -35,36 +35,36 @@ public:
     // A client as the routing sees it.
     struct Recipient {
         const std::string& name;
-        const std::wstring& user;
+        const UserKey& user;
         const std::set<std::string>& guids;  // subscribed to
     };
     // Whether a client of that name and user is still there.
-    using IsThere = std::function<bool(const std::string& name, const std::wstring& user)>;
+    using IsThere = std::function<bool(const std::string& name, const UserKey& user)>;
 
     // That client asks the feature: gives the origin that stands for the client and its user. The feature's other
     // messages also go to that client: until a client of another user asks the feature, or, once another of its user
     // has asked, for kAskerMs.
-    uint32_t Asks(const std::string& guid, const std::string& name, const std::wstring& user, const IsThere& isThere);
+    uint32_t Asks(const std::string& guid, const std::string& name, const UserKey& user, const IsThere& isThere);
     // An origin that stands for no one, for a client that has just gone.
     uint32_t NoOne() { return NewOrigin(); }
     // The origin that stands for that client and its user, made now if it is not known.
-    uint32_t OriginOf(const std::string& name, const std::wstring& user, const IsThere& isThere);
+    uint32_t OriginOf(const std::string& name, const UserKey& user, const IsThere& isThere);
     // Whether the origin stands for that client and user.
-    bool IsOf(uint32_t origin, const std::string& name, const std::wstring& user) const;
+    bool IsOf(uint32_t origin, const std::string& name, const UserKey& user) const;
 
     bool Receives(const Recipient& client, const std::string& guid, uint32_t origin, ULONGLONG now) const;
 
 private:
     struct Asker {
         std::string name;
-        std::wstring user;
+        UserKey user;
         ULONGLONG when;
     };
     // A client of a user, as it asked a feature.
     struct Origin {
         uint32_t id;
         std::string name;
-        std::wstring user;
+        UserKey user;
     };
 
     // One that no known origin has.

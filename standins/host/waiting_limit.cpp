@@ -4,7 +4,7 @@
 
 namespace ostrivan::standins {
 
-bool LongRoom::Take(const std::wstring& user, size_t size, size_t kept) {
+bool LongRoom::Take(const UserKey& user, size_t size, size_t kept) {
     const std::lock_guard lock(mutex_);
     const auto held = held_.find(user);
     const size_t ofUser = held == held_.end() ? 0 : held->second;
@@ -14,7 +14,7 @@ bool LongRoom::Take(const std::wstring& user, size_t size, size_t kept) {
     return true;
 }
 
-void LongRoom::Give(const std::wstring& user, size_t size) {
+void LongRoom::Give(const UserKey& user, size_t size) {
     const std::lock_guard lock(mutex_);
     const auto held = held_.find(user);
     if (held == held_.end()) return;

@@ -16,6 +16,7 @@
 
 #include "common/sizes.h"
 #include "interfaces/outside/service_pipe.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan::standins {
 
@@ -28,12 +29,12 @@ public:
 
     // Whether a message of that size may wait for a client of that user, with `kept` more left free beside it for the
     // user's other clients. It then counts until Give.
-    bool Take(const std::wstring& user, size_t size, size_t kept);
-    void Give(const std::wstring& user, size_t size);
+    bool Take(const UserKey& user, size_t size, size_t kept);
+    void Give(const UserKey& user, size_t size);
 
 private:
     std::mutex mutex_;
-    std::map<std::wstring, size_t> held_;  // by user, of those whose clients hold some
+    std::map<UserKey, size_t> held_;  // by user, of those whose clients hold some
     size_t inAll_ = 0;
 };
 
@@ -65,7 +66,7 @@ public:
     };
 
     // For a client of that user; the room outlives the limit.
-    WaitingLimit(LongRoom& room, std::wstring user) : room_(room), user_(std::move(user)) {}
+    WaitingLimit(LongRoom& room, UserKey user) : room_(room), user_(std::move(user)) {}
 
     // Nothing when a message of that size may wait for the client: it then counts until Left. Otherwise which limit
     // it would pass; the first refusal of a run is logged.
@@ -82,7 +83,7 @@ private:
     const char* TakeLongPlace(size_t size);
 
     LongRoom& room_;
-    const std::wstring user_;
+    const UserKey user_;
     std::atomic<size_t> messages_ = 0;
     std::atomic<size_t> bytes_ = 0;
     std::atomic<bool> longWaits_ = false;

@@ -5,6 +5,7 @@
 #include "common/access_list.h"
 #include "common/folders.h"
 #include "common/process.h"
+#include "sim/sessions.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan {
@@ -80,6 +81,28 @@ TEST_F(ClientProcessTable, AUsersFloodOfProcessesPushesOutOnlyItsOwn) {
     EXPECT_EQ(table.PresenceOf(ours), ourPresence);
     EXPECT_EQ(table.UserOf(theirClients.front()), std::nullopt) << "their oldest";
     for (size_t i = 1; i < theirClients.size(); ++i) EXPECT_EQ(table.UserOf(theirClients[i]), theirs);
+}
+
+// A request's process is looked up once while it is kept: its later requests get the session that was found first, as
+// a process's session does not change. Of a request that names no user nothing is kept, and its session is looked up
+// each time.
+TEST_F(ClientProcessTable, AProcessOfAUserIsLookedUpOnceAndOneOfNoUserEachTime) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    const DWORD client = StartClient();
+    sessions.processSessions[client] = 2;
+    EXPECT_EQ(table.Note(ours, client).session, std::optional<uint32_t>(2));
+    EXPECT_EQ(table.Note({}, client).session, std::optional<uint32_t>(2));
+    sessions.processSessions[client] = 3;
+    EXPECT_EQ(table.Note(ours, client).session, std::optional<uint32_t>(2)) << "kept";
+    EXPECT_EQ(table.Note({}, client).session, std::optional<uint32_t>(3)) << "looked up";
+    EXPECT_EQ(table.Note(theirs, client).session, std::optional<uint32_t>(3)) << "another user's is another entry";
+
+    const DWORD unnamed = StartClient();
+    table.Note({}, unnamed);
+    EXPECT_EQ(table.UserOf(unnamed), std::nullopt);
+    End(unnamed);
+    table.Note(ours, unnamed);
+    EXPECT_EQ(table.UserOf(unnamed), std::nullopt) << "an ended process is not kept";
 }
 
 }  // namespace

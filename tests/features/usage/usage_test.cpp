@@ -30,7 +30,7 @@ struct Surroundings final : Implements<IFeatureManager, INotifyUIM> {
         posted.emplace_back(json);
     }
     bool PostUserRequest(const char*, const char*, const RequestContext&) override { return false; }
-    void NoteClient(const UserKey&, uint32_t) override {}
+    NotedClient NoteClient(const UserKey&, uint32_t) override { return {}; }
     void SendUninstallComplete() override { notified.emplace_back("uninstalled"); }
     void GetFeatureUsageComplete(const std::string& usage) override { notified.push_back("usage " + usage); }
 

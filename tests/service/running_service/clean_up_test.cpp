@@ -33,7 +33,7 @@ protected:
     }
 
     void Start() {
-        host.emplace([this](DWORD) { return std::wstring(user.load()); });
+        host.emplace([this](DWORD) { return UserOfSid(user.load()); });
         ASSERT_TRUE(host->AwaitStartUp());
         user = kOurs;
         ours.Register();

@@ -26,7 +26,7 @@ protected:
     }
 
     void Start(bool awaitStartUp = true) {
-        host.emplace([this](DWORD) { return std::wstring(user.load()); });
+        host.emplace([this](DWORD) { return UserOfSid(user.load()); });
         if (awaitStartUp) {
             ASSERT_TRUE(host->AwaitStartUp());
         }

@@ -177,7 +177,7 @@ TEST_F(Routing, AFeaturesRepliesGoToTheClientsOfTheUserThatAskedIt) {
 class RoutingBetweenUsers : public Routing {
 protected:
     void Start(bool awaitStartUp = true) {
-        host.emplace([this](DWORD) { return std::wstring(user.load()); });
+        host.emplace([this](DWORD) { return UserOfSid(user.load()); });
         if (awaitStartUp) {
             ASSERT_TRUE(host->AwaitStartUp());
         }
@@ -259,28 +259,11 @@ TEST_F(RoutingBetweenUsers, AFeatureKnowsTheUserThatAskedWhateverTheSession) {
     ExpectNothingMoreOfTheOther();
 }
 
-// The host hands over whatever text it has for the client's user. One that is no SID is no user, and is never
-// converted when no SID can be that long.
-TEST_F(RoutingBetweenUsers, AUserTextThatIsNoSidIsNoUser) {
+// The host hands over the key that it has for the client's user; one that is no user is none.
+TEST_F(RoutingBetweenUsers, AKeyThatIsNoUserIsNoUser) {
     Start();
-    // As many sub-authorities as a SID may have, each of the largest value.
-    std::wstring longest = L"S-1-5";
-    for (int i = 0; i < 15; ++i) longest += L"-4294967295";
-    user = longest.c_str();
-    EXPECT_EQ(Ask(kDashboard, "user"), WideToUtf8(longest));
-
-    std::wstring sixteen = L"S-1-5";
-    for (int i = 0; i < 16; ++i) sixteen += L"-1";
-    const std::wstring noUsers[] = {L"",
-                                    L"S-1-0xFFFFFFFFFFFF" + longest.substr(5) + L"55",
-                                    L"S-1-5-21-7000-1001" + std::wstring(167, L' '),
-                                    std::wstring(10000, L'7'),
-                                    L"S-1-5-21-" + std::wstring(10000, L'7'),
-                                    sixteen};
-    for (const std::wstring& text : noUsers) {
-        user = text.c_str();
-        EXPECT_EQ(Ask(kDashboard, "user"), "none") << text.size() << " characters";
-    }
+    user = L"not a SID";
+    EXPECT_EQ(Ask(kDashboard, "user"), "none");
     user = kOurs;
     EXPECT_EQ(Ask(kDashboard, "user"), WideToUtf8(kOurs));
 }
@@ -611,10 +594,22 @@ TEST_F(Routing, AClientWhosePipeIsBackSoonKeepsItsName) {
     EXPECT_THAT(Logged(), Not(HasSubstr("Dropping the client Away")));
 }
 
+// The process of a client whose user the host names is looked up once while the service keeps it: a process's
+// session does not change. Without a user, nothing is kept, and each request's session is looked up (below).
 TEST_F(Routing, AFeatureKnowsTheSessionOfTheClientThatAsked) {
     auto& sessions = computer.Component<sim::Sessions>();
     sessions.processSessions[GetCurrentProcessId()] = 2;
     Start();
+    EXPECT_EQ(Ask(kDashboard, "session"), "2");
+    sessions.processSessions[GetCurrentProcessId()] = 3;
+    EXPECT_EQ(Ask(kBenchmark, "session"), "2") << "as it was found first";
+}
+
+TEST_F(Routing, AFeatureKnowsTheSessionOfEachRequestWhoseUserIsNotNamed) {
+    auto& sessions = computer.Component<sim::Sessions>();
+    sessions.processSessions[GetCurrentProcessId()] = 2;
+    ASSERT_TRUE(host.emplace([](DWORD) { return UserKey(); }).AwaitStartUp());
+    ui.Register();
     EXPECT_EQ(Ask(kDashboard, "session"), "2");
     sessions.processSessions[GetCurrentProcessId()] = 3;
     EXPECT_EQ(Ask(kBenchmark, "session"), "3");

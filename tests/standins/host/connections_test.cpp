@@ -4,6 +4,7 @@
 #include <list>
 #include <system_error>
 
+#include "common/access_list.h"
 #include "common/owned.h"
 #include "standins/host/request_pipe.h"
 #include "tests/service/service_support/ui_client.h"
@@ -43,7 +44,7 @@ protected:
                          WaitForSingleObject(release.get(), INFINITE);
                          return std::string("{}");
                      },
-                     [](DWORD) { return std::wstring(L"S-1-5-21-1-2-3-1001"); }};
+                     [](DWORD) { return UserOfSid(L"S-1-5-21-1-2-3-1001"); }};
 };
 
 TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
@@ -70,7 +71,7 @@ TEST_F(Connections, OneProcessHoldsOnlySoManyAndTheNextIsClosedUnanswered) {
 
 TEST_F(Connections, NoSecondServerOfThePipeStarts) {
     const auto handler = [](const std::string&, const RequestPipe::Caller&) { return std::string(); };
-    EXPECT_THROW(RequestPipe(handler, [](DWORD) { return std::wstring(); }), std::system_error);
+    EXPECT_THROW(RequestPipe(handler, [](DWORD) { return UserKey(); }), std::system_error);
 }
 
 }  // namespace

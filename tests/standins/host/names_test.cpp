@@ -17,7 +17,7 @@ namespace {
 using standins::ClientPipes;
 using testing::HasSubstr;
 
-constexpr wchar_t kUser[] = L"S-1-5-21-1-2-3-1001";
+const UserKey kUser = UserOfSid(L"S-1-5-21-1-2-3-1001");
 
 using Names = SimulatedTest;
 
@@ -69,8 +69,8 @@ TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
 }
 
 // The users that hold places of their own, each as many as one user may.
-std::wstring UserOfPlace(size_t place) {
-    return L"S-1-5-21-7000-" + std::to_wstring(2000 + place / ClientPipes::kMostClientsOfAUser);
+UserKey UserOfPlace(size_t place) {
+    return UserOfSid((L"S-1-5-21-7000-" + std::to_wstring(2000 + place / ClientPipes::kMostClientsOfAUser)).c_str());
 }
 
 // Processes of several users that hold every place for a client and end: their places and names are free at once, for
@@ -106,7 +106,8 @@ TEST_F(Names, OneUsersProcessesTakeOnlyTheirUsersPlaces) {
     Started started;
     ClientProcesses processes;
     ClientPipes pipes(processes);
-    const auto subscribe = [&](const std::wstring& user, size_t tries) {
+    const auto subscribe = [&](const std::wstring& sid, size_t tries) {
+        const UserKey user = UserOfSid(sid.c_str());
         size_t taken = 0;
         for (size_t i = 0; i < tries; ++i) {
             const DWORD owner = started.Start();
@@ -125,7 +126,7 @@ TEST_F(Names, OneUsersProcessesTakeOnlyTheirUsersPlaces) {
         taken += expected;
     }
     EXPECT_EQ(subscribe(L"S-1-5-21-7000-1999", 1), 0u) << "every place is taken";
-    EXPECT_TRUE(pipes.Subscribe(ClientPipes::kInterfaceName, started.Start(), L"S-1-5-21-7000-1999", {}));
+    EXPECT_TRUE(pipes.Subscribe(ClientPipes::kInterfaceName, started.Start(), UserOfSid(L"S-1-5-21-7000-1999"), {}));
 }
 
 // The owner of a name is held in the host's one table of client processes, where a user keeps only so many: however
@@ -143,7 +144,7 @@ TEST_F(Names, AUsersFloodOfProcessesLeavesTheOwnerOfANameKnown) {
     ASSERT_TRUE(delivered());  // and so the owner is seen to serve the pipe
 
     Started flood;
-    const UserKey user = UserOfSid(kUser);
+    const UserKey& user = kUser;
     for (size_t i = 0; i < ClientProcesses::kMostProcessesOfAUser; ++i) processes.Note(user, flood.Start());
     EXPECT_EQ(processes.UserOf(GetCurrentProcessId()), user);
     EXPECT_EQ(processes.UserOf(GetProcessId(flood.Processes().front().get())), std::nullopt)

@@ -49,7 +49,7 @@ TEST_F(Waiting, LongMessagesForAllUsersHoldOnlySoMuch) {
     ClientPipes pipes(processes);
     for (int user = 1; user <= 5; ++user) {
         const DWORD owner = owners.Start();
-        const std::wstring sid = L"S-1-5-21-7000-" + std::to_wstring(1000 + user);
+        const UserKey sid = UserOfSid((L"S-1-5-21-7000-" + std::to_wstring(1000 + user)).c_str());
         for (int client = 0; client < (user < 5 ? 2 : 1); ++client) {
             ASSERT_TRUE(pipes.Subscribe(Format("User%dClient%d", user, client), owner, sid, {}));
         }

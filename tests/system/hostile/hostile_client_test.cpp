@@ -109,7 +109,7 @@ protected:
 
     void StartService() {
         ASSERT_TRUE(
-            host.emplace([this](DWORD process) { return process == hostile ? L"hostile" : ProcessUserSid(process); })
+            host.emplace([this](DWORD process) { return process == hostile ? UserKey() : ProcessUser(process); })
                 .AwaitStartUp());
     }
 };
@@ -162,7 +162,7 @@ TEST_F(HostileClient, LeavesTheServiceAnsweringAndTheComputerAsItWas) {
 // cancel ends them all and tells each asker whose scan or start it ends, of either user.
 TEST_F(HostileClient, AUsersFloodOfClassificationsTakesOnlyItsShareAndACancelTellsEveryAsker) {
     std::atomic<const wchar_t*> user = L"S-1-5-21-7000-1001";
-    ASSERT_TRUE(host.emplace([&](DWORD) { return std::wstring(user.load()); }).AwaitStartUp());
+    ASSERT_TRUE(host.emplace([&](DWORD) { return UserOfSid(user.load()); }).AwaitStartUp());
     UiClient ours("Ours");
     ours.Register();
     user = L"S-1-5-21-7000-1002";
