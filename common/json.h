@@ -20,8 +20,22 @@ std::optional<Json::Value> ParseJson(std::string_view text, std::string* error =
 
 // For a message from another process: UTF-8, exactly one JSON text as RFC 8259 has it (so no comments, no byte-order
 // mark, no number such as 01, 5. or -, no comma before a closing bracket), each key of an object once, a surrogate
-// escape only as a high one followed straight by a low one, and a nesting of at most 1000. Nothing for anything else.
+// escape only as a high one followed straight by a low one, a number that a double can hold, and a nesting of at most
+// 1000. Nothing for anything else. Each string is decoded into a buffer that is wiped, so that what a message held
+// lies only in the value, for WipeStrings, and not even there when the message is refused.
 std::optional<Json::Value> ParseStrictJson(std::string_view text);
+
+// A request read as ParseStrictJson reads it, and, where it is refused, its command type under `commandKey` for
+// answering the refusal in kind: only the number leaves, so nothing can act on the request. That is read where the one
+// fault is a surrogate escape that is not half of a pair, which then stands for U+FFFD, the replacement character: a
+// text from JavaScript may hold one, as a string cut in the middle of a pair does. A missing one reads as 0, as
+// ReadCommandType has it; there is none for a text refused for anything else, one that is no object, or a command type
+// that is not an exact integer.
+struct StrictRequest {
+    std::optional<Json::Value> root;  // nothing where the text is refused
+    std::optional<uint32_t> refusedCommand;
+};
+StrictRequest ParseStrictRequest(std::string_view text, const char* commandKey);
 
 // Compact, with members sorted by name and a line feed at the end.
 std::string WriteJson(const Json::Value& value);
@@ -73,13 +87,6 @@ Integer ExactOrZero(const Json::Value& value) {
 inline uint32_t ReadCommandType(const Json::Value& value) {
     return ExactOrZero<uint32_t>(value);
 }
-
-// The command type under `key` of a request that ParseStrictJson refused, for answering the refusal in kind: only the
-// number leaves, so nothing can act on the request. It is read where the one fault is a surrogate escape that is not
-// half of a pair, which then stands for U+FFFD, the replacement character: a text from JavaScript may hold one, as a
-// string cut in the middle of a pair does. A missing one reads as 0, as ReadCommandType has it. Nothing for a text
-// refused for anything else, one that is no object, or a command type that is not an exact integer.
-std::optional<uint32_t> CommandTypeOfRefused(std::string_view text, const char* key);
 
 // The disk that a request names, by its place in the device list, which the disk-information manager keeps in 8 bits.
 // Whether that disk exists is for the feature to ask.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gmock/gmock.h>
+#include <json/reader.h>
 
 #include "common/base64.h"
 #include "common/bytes.h"
@@ -70,6 +71,83 @@ TEST(JsonText, IsWrittenCompactlyAndBadInputGivesNothing) {
     EXPECT_FALSE(ParseJson(""));
     EXPECT_FALSE(ParseJson(R"({"a":)"));
     EXPECT_FALSE(ParseJson(std::string(100'000, '[')));
+}
+
+// jsoncpp's own strict reader, which takes more, is the yardstick for what a strict text means.
+Json::Value ReadByJsoncpp(const std::string& text) {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder.settings_["strictRoot"] = false;
+    Json::Value root;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) << text;
+    return root;
+}
+
+TEST(StrictJson, MeansWhatJsoncppReadsAndTakesNoMore) {
+    using Texts = std::vector<std::string>;
+    for (const std::string& text :
+         Texts{R"({"a":[1,-1,0,-0,2.5,-0.5e-3,1E2,true,false,null,{},[]],"b":{"c":"d"}})", "9223372036854775807",
+               "9223372036854775808", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+               "-9223372036854775809", R"("\"\\\/\b\f\n\r\t\u0041\u00fc\u20ac\ud83d\ude00 \u0000 ü")",
+               " \t\n\r[ 1 , \"x\" ] ", R"("")", std::string(1000, '[') + std::string(1000, ']')}) {
+        const std::optional<Json::Value> strict = ParseStrictJson(text);
+        ASSERT_TRUE(strict) << text;
+        const Json::Value expected = ReadByJsoncpp(text);
+        EXPECT_EQ(*strict, expected) << text;
+        EXPECT_EQ(strict->type(), expected.type()) << text;
+        EXPECT_EQ(WriteJson(*strict), WriteJson(expected)) << text;
+    }
+    for (const std::string& text : Texts{"",
+                                         " ",
+                                         "1 2",
+                                         "[1,]",
+                                         R"({"a":1,})",
+                                         R"({"a":1,"a":2})",
+                                         R"({"a" 1})",
+                                         R"({1:2})",
+                                         "[1e400]",
+                                         "-1e400",
+                                         "[1e-400]",
+                                         "tru",
+                                         "nul",
+                                         "[true1]",
+                                         R"("\ud800")",
+                                         R"("\udc00x")",
+                                         R"("\ud800\u0041")",
+                                         R"("\x")",
+                                         "\"a\tb\"",
+                                         "\"a",
+                                         "[\"\\\"]",
+                                         "\xEF\xBB\xBF{}",
+                                         "\"\xC3(\"",
+                                         "'a'",
+                                         "[01]",
+                                         std::string(1001, '[') + std::string(1001, ']')}) {
+        EXPECT_FALSE(ParseStrictJson(text)) << text;
+    }
+}
+
+// A lone surrogate refuses the request, yet tells its command; any other fault tells nothing.
+TEST(StrictJson, GivesTheCommandOfARequestRefusedOnlyForALoneSurrogate) {
+    const struct {
+        const char* text;
+        bool read;
+        std::optional<uint32_t> command;
+    } cases[] = {
+        {R"({"T":8,"name":"x\ud83d\ude00"})", true, {}},
+        {R"({"T":8,"name":"x\ud83d"})", false, 8},
+        {R"({"name":"\udc00","T":3})", false, 3},
+        {R"({"name":"\udc00"})", false, 0},
+        {R"({"T":1.5,"name":"\udc00"})", false, {}},
+        {R"({"T":8,"name":"x\ud83d",})", false, {}},
+        {R"(["\udc00"])", false, {}},
+    };
+    for (const auto& [text, read, command] : cases) {
+        const StrictRequest request = ParseStrictRequest(text, "T");
+        EXPECT_EQ(request.root.has_value(), read) << text;
+        EXPECT_EQ(request.refusedCommand, command) << text;
+    }
 }
 
 TEST(JsonIntegers, AreReadOnlyWhenWrittenAsIntegersThatFit) {

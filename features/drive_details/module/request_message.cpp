@@ -34,11 +34,12 @@ DiskUse DiskUseOf(Command command) {
 }  // namespace
 
 bool DDPresMsg::Parse(const std::string& text) {
-    auto root = ParseStrictJson(text);
+    // A name typed in the interface may end in half of a surrogate pair; its refusal is still the name's.
+    StrictRequest parsed = ParseStrictRequest(text, "DD_CMD_TYPE");
+    std::optional<Json::Value>& root = parsed.root;
     if (!root) {
         LOG_REFUSAL(L"Failed to parse the message");
-        // A name typed in the interface may end in half of a surrogate pair; its refusal is still the name's.
-        command = static_cast<Command>(CommandTypeOfRefused(text, "DD_CMD_TYPE").value_or(0));
+        command = static_cast<Command>(parsed.refusedCommand.value_or(0));
         return false;
     }
     const ScopeExit wipe([&] { WipeStrings(*root); });  // it may hold a portable drive's password

@@ -1,13 +1,9 @@
 // A password or PSID that a request brought must be gone from the process's heaps once the request is done: neither
-// kept by anyone nor left in memory that was freed without being wiped.
+// kept by anyone nor left in memory that was freed without being wiped, not even in part.
 //
 // The requests go to the feature modules themselves, so the copies that the service and the feature manager make on
-// the way (pipe buffers, queued requests), which are not wiped, do not arise here. One copy is allowed for each
-// request: jsoncpp's own string, into which it decodes a text before it makes the value, is freed unwiped. It cannot
-// be told apart from any other string freed unwiped, which it therefore stands for. What can be told apart is a
-// value's text, which jsoncpp keeps behind its length in four bytes: that is what the wipes are for. The heap reuses
-// freed memory in whole aligned units, so the start of a copy may be gone, but where it began still shows in where
-// what is left lies: a string's text starts on the heap's alignment, a value's four bytes after it.
+// the way (pipe buffers, queued requests), which are not wiped, do not arise here. The heap reuses freed memory, so the
+// start of a copy may be gone: what is left of it is found by the secret's second half.
 #include <windows.h>
 
 #include <algorithm>
@@ -36,12 +32,7 @@ struct Copy {
     size_t missing;
     bool inUse;
 
-    // Where its first character lies or lay, from the start of an aligned unit of the heap.
-    size_t Offset() const { return reinterpret_cast<uintptr_t>(at - missing) % MEMORY_ALLOCATION_ALIGNMENT; }
-    std::string Describe() const {
-        return std::to_string(missing) + " missing, " + (inUse ? "in use" : "freed") + ", " + std::to_string(Offset()) +
-               " bytes into a unit";
-    }
+    std::string Describe() const { return std::to_string(missing) + " missing, " + (inUse ? "in use" : "freed"); }
 };
 
 // A fixed list: nothing may be allocated while a heap is locked. A heap can lie inside a block of another, so a place
@@ -90,22 +81,11 @@ Copies FindInHeaps(std::string_view secret) {
     return copies;
 }
 
-struct Verdict {
-    std::vector<std::string> forbidden;  // how each copy that may not be there looks
-    size_t decodingBuffers = 0;          // and each other string freed unwiped
-};
-
-Verdict Judge(const Copies& copies) {
-    Verdict verdict;
-    for (size_t i = 0; i < copies.count; ++i) {
-        const Copy& copy = copies.found[i];
-        if (!copy.inUse && copy.Offset() == 0) {
-            ++verdict.decodingBuffers;
-        } else {
-            verdict.forbidden.push_back(copy.Describe());
-        }
-    }
-    return verdict;
+// How each copy looks.
+std::vector<std::string> Describe(const Copies& copies) {
+    std::vector<std::string> described;
+    for (size_t i = 0; i < copies.count; ++i) described.push_back(copies.found[i].Describe());
+    return described;
 }
 
 // Letters and digits, as a PSID has them, from the system's generator, and never on the heap.
@@ -120,8 +100,8 @@ std::string_view MakeSecret(SecretText& secret, size_t length) {
 
 class SecretCopies : public FeatureTest {
 protected:
-    // Sends the request, with %s for the secret, to the loaded feature, and judges what the heaps hold afterwards.
-    Verdict SendWithSecret(const char* form, size_t length, bool serviceStep) {
+    // Sends the request, with %s for the secret, to the loaded feature, and tells what the heaps hold afterwards.
+    std::vector<std::string> SendWithSecret(const char* form, size_t length, bool serviceStep) {
         SecretText secret{};
         const std::string_view text = MakeSecret(secret, length);
         std::array<char, kLongestSecret + 200> request{};  // room for the longest form
@@ -135,9 +115,9 @@ protected:
         Wipe(request);
         replies.TakeAll();
         serviceMessages.TakeAll();
-        const Verdict verdict = Judge(FindInHeaps(text));
+        const Copies copies = FindInHeaps(text);
         Wipe(secret);
-        return verdict;
+        return Describe(copies);
     }
 };
 
@@ -155,7 +135,7 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
         {L"Ombrel.dll", R"({"CMD_TYPE":23,"diskIndex":0,"psid":"%s"})"},
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"usePassword":true,"name":"n","d":"%s"})"},
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":9,"usePassword":true,"name":"n","d":"%s"})"},
-        // A name that ends in half of a surrogate pair is refused, and the request read once more for its command type.
+        // A name that ends in half of a surrogate pair is refused, and the request read for its command type.
         {L"Glorvin.dll", R"({"DD_CMD_TYPE":8,"DD_DISK_INDEX":0,"usePassword":true,"name":"n\ud800","d":"%s"})"},
     };
     Start(rows[0].library);
@@ -165,9 +145,7 @@ TEST_F(SecretCopies, NoPasswordOrPsidOutlivesItsRequest) {
         Load(row.library);
         for (const size_t length : {32u, 64u, 100u, 150u, 200u, 250u, 300u, 400u, 500u, 700u, 1000u}) {
             SCOPED_TRACE(std::string(row.request) + ", " + std::to_string(length) + " characters");
-            const Verdict verdict = SendWithSecret(row.request, length, row.serviceStep);
-            EXPECT_THAT(verdict.forbidden, IsEmpty());
-            EXPECT_LE(verdict.decodingBuffers, 1u);
+            EXPECT_THAT(SendWithSecret(row.request, length, row.serviceStep), IsEmpty());
         }
     }
 }
