@@ -69,8 +69,18 @@ uint32_t Computer::TakeDriveNumber(std::optional<uint32_t> wanted) {
     return number;
 }
 
+void Computer::SetRecording(bool recording) {
+    {
+        const std::lock_guard lock(mutex_);
+        recording_ = recording;
+    }
+    // Outside the list's lock, which a device's handlers may take while they hold the device's own.
+    for (Device* device : Devices()) device->SetRecording(recording);
+}
+
 Device& Computer::Adopt(std::unique_ptr<Device> device) {
     const std::lock_guard lock(mutex_);
+    device->SetRecording(recording_);
     return *devices_.emplace_back(std::move(device));
 }
 

@@ -52,6 +52,10 @@ public:
         return components_.Get<State>(*this);
     }
 
+    // Whether its devices keep the record of what they received, those added later too. Off where nothing reads the
+    // record, which would otherwise grow with every command for as long as the computer lives.
+    void SetRecording(bool recording);
+
     uint32_t TakeDriveNumber(std::optional<uint32_t> wanted = {});
     uint32_t TakeDeviceInstance() { return ++lastInstance_; }
 
@@ -63,6 +67,7 @@ private:
     // Every open of a device reads the list, on as many threads as the product runs; only adding writes to it.
     mutable SlimLock mutex_;
     std::vector<std::unique_ptr<Device>> devices_;
+    bool recording_ = true;
     std::set<uint32_t> driveNumbers_;
     std::atomic<uint32_t> lastInstance_ = 0;
     std::atomic<int> openHandles_ = 0;

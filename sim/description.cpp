@@ -58,6 +58,7 @@ Drive& BuildDrive(Computer& computer, const Json::Value& drive) {
 }
 
 void Build(Computer& computer, const Json::Value& description) {
+    computer.SetRecording(false);
     for (const Json::Value& drive : description["drives"]) BuildDrive(computer, drive);
     for (const std::string& name : description.getMemberNames()) {
         if (name != "drives") LookUp<Section::Reader>(name)(computer, description[name]);

@@ -35,7 +35,8 @@ struct Section {
     Section(const std::string& name, Reader reader);
 };
 
-// Both throw for a kind or a section that nothing reads.
+// Both throw for a kind or a section that nothing reads. A described computer serves a process that a test or the demo
+// starts, where nothing reads what its devices received, so Build turns their record off.
 void Build(Computer& computer, const Json::Value& description);
 Drive& BuildDrive(Computer& computer, const Json::Value& drive);
 

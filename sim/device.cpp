@@ -88,6 +88,11 @@ void Device::SetRecording(bool recording) {
     recording_ = recording;
 }
 
+bool Device::IsRecording() const {
+    const auto lock = Lock();
+    return recording_;
+}
+
 void Device::Inject(Fault fault) {
     const auto lock = Lock();
     faults_.push_back(fault);

@@ -65,6 +65,7 @@ public:
     int OpeningCount() const { return openingCount_; }  // attempts, ever
     void ForgetReceived();
     void SetRecording(bool recording);  // off for long runs and benchmarks
+    bool IsRecording() const;
 
     // Faults.
     void Inject(Fault fault);

@@ -1,9 +1,5 @@
 // soak_memory: the host's memory after 10,000 mixed requests with 100 rescans and 20 hot-plugs, against its memory
 // after the first 1,000. The requests come from Node.js, in a process of its own, and every one must be answered.
-#include <windows.h>
-
-#include <psapi.h>
-
 #include "bench/support/measure.h"
 #include "common/json.h"
 #include "common/text.h"
@@ -62,12 +58,6 @@ constexpr ServiceRequest kServiceRequests[] = {
     {"queryState", "state"}, {"givePolicy", "drives"},  {"getUpdates", "features"},
     {"getLocale", "value"},  {"getNotices", "notices"}, {"getSysNotices", "system"},
 };
-
-double PrivateMebibytes() {
-    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof counters};
-    bench::Require(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters), "memory figures");
-    return static_cast<double>(counters.PagefileUsage) / sim::kMiB;
-}
 
 class Soak {
 public:
@@ -142,9 +132,9 @@ private:
 void MeasureSoak() {
     Soak soak;
     soak.RunUpTo(kFirstRequests);
-    const double early = PrivateMebibytes();
+    const double early = bench::PrivateMebibytes();
     soak.RunUpTo(kRequests);
-    bench::Report("soak_memory", PrivateMebibytes(), early, kGoal, "MiB");
+    bench::Report("soak_memory", bench::PrivateMebibytes(), early, kGoal, "MiB");
 }
 
 }  // namespace

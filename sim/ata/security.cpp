@@ -18,6 +18,7 @@ size_t TrustedBlocks(const AtaCommand& command) {
 AtaSecurity::AtaSecurity(AtaDrive& drive) {
     EDriveState() = 0x01;
     opal->onRevert = [&drive] { drive.sectors.Erase(); };
+    opal->isRecording = [&drive] { return drive.IsRecording(); };
     AddTrustedCommands(drive);
     AddVendorLogs(drive);
 

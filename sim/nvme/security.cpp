@@ -29,6 +29,7 @@ NvmeSecurity::NvmeSecurity(NvmeController& controller) : controller_(controller)
         controller_.drive.sectors.Erase();
         singleUserMode.reset();
     };
+    opal.isRecording = [this] { return controller_.drive.IsRecording(); };
     controller.drive.OnPowerCycle([this] {
         opal.PowerCycle();
         if (passwordStatus.value_or(0) & kPasswordEnabledBit) passwordStatus = kPasswordLocked;

@@ -39,6 +39,7 @@ TcgPortableDrive::TcgPortableDrive(Computer& computer, const DriveSetup& setup)
     portable::OnVendorProtocol(controller, portable::kFingerprintProtocol,
                                std::bind_front(&portable::FingerprintReader::Handle, &reader));
     translation.isLocked = [this] { return opal.IsLocked(); };
+    opal.isRecording = [this] { return IsRecording(); };
     OnPowerCycle([this] {
         opal.PowerCycle();
         shadow.PowerCycle();

@@ -134,7 +134,8 @@ bool OpalDevice::AcceptComPacket(std::span<const uint8_t> message) {
     } else if (session_ && numbers == (uint64_t{session_->tperNumber} << 32 | session_->hostNumber)) {
         reply = ContinueSession(payload, exchange);
     }
-    exchanges.push_back(exchange);
+    ++exchangeCount_;
+    if (isRecording()) exchanges.push_back(exchange);
     if (tamper) tamper(exchange, reply);
     waitingReply_ = Frame(baseComId, numbers, reply);
     return true;

@@ -58,16 +58,18 @@ public:
     bool HasOpenSession() const { return session_.has_value(); }
 
     // Answers the n-th ComPacket from now (1 is the next) with a failure. A refused commit rolls back.
-    void RefuseExchange(size_t n) { refusedExchange_ = exchanges.size() + n; }
+    void RefuseExchange(size_t n) { refusedExchange_ = exchangeCount_ + n; }
 
     uint16_t baseComId = 0x1004;
     std::string psid = kPsid;
-    tcg::OpalTables tables{kMsid};  // as committed
-    std::vector<Exchange> exchanges;
+    tcg::OpalTables tables{kMsid};    // as committed
+    std::vector<Exchange> exchanges;  // kept while `isRecording` says so
     int stackResets = 0;
 
     // The drive erases its media here.
     std::function<void()> onRevert;
+    // The drive's own record of commands decides.
+    std::function<bool()> isRecording = [] { return true; };
     // Lets a test rewrite the token payload of a reply.
     std::function<void(const Exchange&, tcg::Octets& payload)> tamper;
 
@@ -94,12 +96,13 @@ private:
 
     tcg::Caller Authenticate(const tcg::Value& parameters) const;
     tcg::Value RunMethod(const tcg::MethodCall& call);
-    bool IsRefused() const { return exchanges.size() + 1 == refusedExchange_; }
+    bool IsRefused() const { return exchangeCount_ + 1 == refusedExchange_; }
 
     std::optional<Session> session_;
     uint32_t nextTperNumber_ = 0x1001;
     tcg::Octets waitingReply_;
     bool stackResetDone_ = false;
+    size_t exchangeCount_ = 0;  // ever
     size_t refusedExchange_ = 0;
 };
 
