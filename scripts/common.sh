@@ -138,27 +138,39 @@ die() {
     exit 1
 }
 
+# job_runs PID: whether PID, a job of this shell, runs still. The jobs that the scripts wait for are watched through
+# this, and waited for only once they have ended: bash's `wait -n` does not see a job that ended before it was called,
+# and a `wait` that a trap has cut short can lose the status of a job that ends meanwhile (it then has 0, or -1).
+job_runs() {
+    local stat fields
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -ra fields <<<"${stat##*) }"
+    [[ ${fields[0]} != Z && ${fields[1]} == "$BASHPID" ]]
+}
+
 # run_script SCRIPT [ARGUMENT...]: runs another of these scripts, which names its own failure: this one then stops with
-# its status, without naming the failure a second time. Only an end by a signal, which the other could not name, is
-# named here. This script ends only once the other has: a signal that reaches this one alone (make passes its kill to
-# its own child only) is passed on, and the other, which has the terminal's signals too, ends its steps and says so.
+# its status, without naming the failure a second time. Ctrl-C, a closed terminal and a kill (INT, HUP, TERM) are said
+# by the set-up, which ends its steps first, or came to the user's whole terminal; only an end by another signal, which
+# the other could not name (KILL), is named here, and this script then fails with status 1, which its own caller does
+# not name again. This script ends only once the other has: a signal that reaches this one alone (make passes its kill
+# to its own child only) is passed on.
 run_script() {
-    local status=0 id signal child input
+    local status=0 signal child input
     exec {input}<&0
     # A job of a script ignores Ctrl-C's signals, unless it is given them back.
     env --default-signal=INT,QUIT "$root/scripts/$1" "${@:2}" <&"$input" {input}<&- &
     child=$!
     exec {input}<&-
     for signal in INT TERM HUP; do trap "kill -$signal $child 2>/dev/null || true" "$signal"; done
-    # wait returns early for each signal that this script takes, with no id.
-    until
-        id=''
-        wait -n -p id "$child" && status=0 || status=$?
-        [[ -n ${id:-} ]]
-    do :; done
+    # A signal's trap runs once the pause that it came in has ended (Ctrl-C ends the pause itself).
+    while job_runs "$child"; do sleep 0.1 || true; done
     trap - INT TERM HUP
+    wait "$child" && status=0 || status=$?
     ((status == 0)) && return 0
-    ((status <= 128 || status == 130)) || say "scripts/$* was ended by signal $((status - 128))"
+    if ((status > 128)) && [[ " 129 130 143 " != *" $status "* ]]; then
+        say "scripts/$* was ended by signal $((status - 128)) ($(kill -l "$status"))"
+        status=1
+    fi
     exit "$status"
 }
 
@@ -166,8 +178,10 @@ run_script() {
 parallel_jobs=${JOBS:-$(nproc)}
 [[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] || die "JOBS is the number of jobs to run at once, not '$parallel_jobs'"
 
-# The command that the user ran: a make target's, which the Makefile names, or this script's own.
-user_command=${OSTRIVAN_COMMAND:-${0#"$root/"}${*:+ $*}}
+# The command that the user ran, with what its command line set: a make target's, which the Makefile names, or this
+# script's own.
+user_command=${OSTRIVAN_COMMAND:-$(printf '%q ' "$root/scripts/${0##*/}" "$@")}
+user_command=${user_command% }
 
 # Run through sudo in a user's checkout, a script would leave files of root's in it, built against a cache of root's,
 # which the user's next run can neither use nor change. The set-up asks sudo itself for what needs root; a script that

@@ -198,9 +198,13 @@ settled() {
     failed_job=''
     while ((${#pending[@]})); do
         id=''
-        wait -n -p id "${pending[@]}" && status=0 || status=$?
-        # Without an id, wait was cut short by a signal, whose trap ends the steps.
-        [[ -n ${id:-} ]] || continue
+        for job in "${pending[@]}"; do job_runs "$job" || { id=$job && break; }; done
+        if [[ -z $id ]]; then
+            # A signal's trap, which ends the steps, runs once the pause that it came in has ended.
+            sleep 0.1 || true
+            continue
+        fi
+        wait "$id" && status=0 || status=$?
         group_ended "$id"
         unset 'step_groups[$id]'
         if ((status != 0)); then
@@ -220,11 +224,22 @@ end_wine() {
     WINEPREFIX=$1 wineserver -w 2>/dev/null || true
 }
 
-# end_steps: ends the steps under way, each with all that it started, the Wine of the prefix that one was making, and
-# the keep-alive of sudo's password, and waits until they are gone: nothing of the set-up outlives it, nor writes on
-# into folders that the next run starts afresh.
+# lock_holder: who holds the cache's lock, and since when, as that set-up wrote it in the lock's file: text to follow
+# "waiting for another set-up to finish".
+lock_holder() {
+    local pid user since command
+    IFS=$'\t' read -r pid user since command <"$cache/lock" 2>/dev/null || return 0
+    [[ $pid =~ ^[0-9]+$ && $since =~ ^[0-9]+$ ]] || return 0
+    printf ': %s, by %s (process %s), since %s' "\`$command\`" "$user" "$pid" "$(date -d "@$since" '+%F %T')"
+    [[ -d /proc/$pid ]] || printf '; that process has ended, and what it started (apt, say) still holds the lock'
+}
+
+# end_steps: ends the steps under way, each with all that it started, the Wine of the prefix that one was making, the
+# keep-alive of sudo's password and a wait for another set-up, and waits until they are gone: nothing of the set-up
+# outlives it, nor writes on into folders that the next run starts afresh.
 end_steps() {
     local group
+    [[ -z ${waiting:-} ]] || kill -TERM "$waiting" 2>/dev/null || true
     for group in "${!step_groups[@]}"; do kill -TERM -- "-$group" 2>/dev/null || true; done
     [[ -z ${keep_alive:-} ]] || kill -TERM "$keep_alive" 2>/dev/null || true
     [[ -z $wine_step ]] || end_wine "$wine_step"
@@ -629,9 +644,6 @@ done
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
 refuse_others "$cache" "$cache/logs" "$cache/lock"
 make_folder "$cache/logs"
-exec 9>"$cache/lock"
-hand_over "$cache/lock"
-flock -n 9 || { say "waiting for another set-up to finish" && flock 9; }
 # A trap runs with the redirections of the command that it cut short (into a log, say): what it says goes where this
 # script's own errors go.
 exec {said_to}>&2
@@ -639,6 +651,19 @@ trap on_exit EXIT
 trap 'interrupted INT' INT
 trap 'interrupted TERM' TERM
 trap 'interrupted HUP' HUP
+# One set-up at a time works in a cache, whichever checkout it runs for. The one that holds the lock names itself in
+# the lock's file, for those that wait for it; it is waited for in the background, since a signal cuts short only the
+# shell's own wait, and the set-up then stops like every other step.
+exec 9>>"$cache/lock"
+hand_over "$cache/lock"
+if ! flock -n 9; then
+    say "waiting for another set-up to finish$(lock_holder)"
+    flock 9 &
+    waiting=$!
+    wait "$waiting"
+    waiting=''
+fi
+printf '%s\t%s\t%s\t%s\n' $$ "$(id -un)" "$(date +%s)" "$user_command" >"$cache/lock"
 
 # Every preset gets the whole Wine, 32-bit half included, so that the set of Wine packages (and the templates named
 # after it) is the same whichever preset comes first. Only the templates are asked for by programs that run.

@@ -19,6 +19,28 @@ check() { # check DESCRIPTION COMMAND...
     fi
 }
 
+# alive PID: whether the process runs still (not ended, nor a zombie).
+alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status"; }
+within() { # within SECONDS COMMAND...: whether COMMAND succeeds before SECONDS have passed
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+# session_left SESSION: the processes of SESSION that still run.
+session_left() {
+    local stat fields
+    for stat in /proc/[0-9]*/stat; do
+        stat=$(cat "$stat" 2>/dev/null) || continue
+        read -ra fields <<<"${stat##*) }"
+        [[ ${fields[3]} != "$1" || ${fields[0]} == Z ]] || echo "${stat%% (*}"
+    done
+}
+# server_of PREFIX: the process id of the stand-in Wine of PREFIX.
+server_of() { cat "$FAKE_STATE/servers/$(realpath -m "$1" | sha256sum | cut -c1-12)"; }
+
 # A Windows program's headers, enough for the width to be read off: MZ, the PE header's place, PE, the machine.
 windows_program() { # windows_program FILE MACHINE_BYTES
     { printf 'MZ' && head -c 58 /dev/zero && printf '\100\0\0\0PE\0\0' && printf "$2"; } >"$1"
@@ -435,16 +457,6 @@ check "and removes build/" [ ! -e "$checkout/build" ]
 # Ctrl-C on the terminal reaches the set-up (the terminal's foreground process group, here one of its own), which ends
 # the steps under way, each in a group of its own, and the Wine of the prefix that it was making; the same command
 # then starts again cleanly. The set-up is started with Ctrl-C's signal as the terminal would leave it, not ignored.
-# alive PID: whether the process runs still (not ended, nor a zombie).
-alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$1/status"; }
-within() { # within SECONDS COMMAND...: whether COMMAND succeeds before SECONDS have passed
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.1
-    done
-}
 # interrupt_setup FILE PRESET [SIGNAL]: starts the set-up, and once FILE of $FAKE_STATE is there, interrupts it as
 # Ctrl-C does, or sends SIGNAL to it alone, as `kill` does.
 interrupt_setup() {
@@ -455,7 +467,6 @@ interrupt_setup() {
     within 30 eval '! alive $setup' || kill -KILL -- "-$setup"
     wait "$setup"
 }
-server_of() { cat "$FAKE_STATE/servers/$(realpath -m "$1" | sha256sum | cut -c1-12)"; }
 new_machine
 made_but
 FAKE_WINEBOOT_HANGS=1 interrupt_setup wineboot win64
@@ -494,16 +505,6 @@ status=$?
 check "a set-up that is ended ends the builds under way (it said: $(cat "$machine/output"))" \
     eval '[ $status -eq 143 ] && ! alive "$(cat "$FAKE_STATE/compiler")"'
 
-# session_left SESSION: the processes of SESSION that still run.
-session_left() {
-    local stat fields
-    for stat in /proc/[0-9]*/stat; do
-        stat=$(cat "$stat" 2>/dev/null) || continue
-        read -ra fields <<<"${stat##*) }"
-        [[ ${fields[3]} != "$1" || ${fields[0]} == Z ]] || echo "${stat%% (*}"
-    done
-}
-
 # When make is killed, it passes the signal to its child alone (configure.sh), which passes it on to the set-up: make
 # ends only once the set-up has ended its steps, and nothing of it is left.
 new_machine
@@ -519,8 +520,35 @@ kill -TERM "$make_pid"
 wait "$make_pid"
 check "a kill of make ends the set-up's builds before make ends (it said: $(cat "$machine/output"))" \
     eval '! alive "$(cat "$FAKE_STATE/compiler")" && [ -z "$(session_left "$make_pid")" ]'
-check "and says once that the set-up was interrupted (it said: $(cat "$machine/output"))" \
-    [ "$(grep -c '^==> interrupted' "$machine/output")" -eq 1 ]
+check "and says once why it ended, the set-up's interruption (it said: $(cat "$machine/output"))" \
+    [ "$(grep -c -e '^==> interrupted' -e 'ended by signal' "$machine/output")" -eq 1 ] &&
+    grep -q '^==> interrupted' "$machine/output"
+
+# A set-up waits for another that works in the same cache, and says whose it is and since when. Ctrl-C while it waits
+# stops it, and make, like every other step: nothing after it runs.
+new_machine
+made_but
+copy_checkout
+FAKE_WINEBOOT_HANGS=1 setsid "$root/scripts/setup.sh" win64 >"$machine/first" 2>&1 &
+first=$!
+within 30 [ -s "$FAKE_STATE/wineboot" ] || echo "the first set-up never reached wineboot" >>"$machine/output"
+setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' make -C "$checkout" demo >"$machine/output" 2>&1 &
+second=$!
+within 30 grep -q 'waiting for another set-up' "$machine/output"
+kill -INT -- "-$second"
+within 30 eval '! alive $second' || kill -KILL -- "-$second"
+wait "$second"
+status=$?
+output=$(cat "$machine/output")
+check "the wait names the set-up that it waits for, and since when (it said: $output)" grep -Eqx "==> waiting for \
+another set-up to finish: \`$root/scripts/setup.sh win64\`, by $(id -un) \(process $first\), since \
+$(date +%F) [0-9:]{8}" <<<"$output"
+check "Ctrl-C while it waits stops make before anything is configured (status $status; it said: $output)" \
+    [ $status -ne 0 -a ! -e "$machine/state/cmake.log" ]
+check "saying once that it was interrupted (it said: $output)" \
+    [ "$(grep -c -e '^==> interrupted' -e '^error' <<<"$output")" -eq 1 ] && grep -q '^==> interrupted' <<<"$output"
+kill -TERM "$first"
+wait "$first"
 
 # A closed terminal sends SIGHUP to the set-up, and a second one comes from the shell that it ran from: the second,
 # during the clean-up, may not keep the Wine of the prefix under way from being ended.
