@@ -88,6 +88,65 @@ find_wine() {
 }
 find_wine
 
+# end_wine PREFIX: ends the Wine that runs in PREFIX (its wineserver, with all its programs), if one does, and waits
+# until it is gone.
+end_wine() {
+    WINEPREFIX=$1 wineserver -k 2>/dev/null || true
+    WINEPREFIX=$1 wineserver -w 2>/dev/null || true
+}
+
+# A program runs under Wine (scripts/wine-run.sh) in a folder of its own in the cache, wine/run.*, which holds a prefix
+# of about 120 MB. The run holds a lock on the folder's file `held` for as long as it lives, and ends its Wine and
+# removes the folder however it ends, but a run ended by SIGKILL cannot: the set-up removes what such a run left
+# (remove_ended_runs), and tells an ended run by its lock alone. A run makes its folder and takes that lock while it
+# holds the lock of all runs, wine/runs.lock, shared, which the set-up holds alone: no folder is taken for ended between
+# its making and its lock.
+
+# new_run: makes a run's folder, in $run, and holds its lock on the file descriptor $held_lock.
+new_run() {
+    local runs
+    make_folder "$cache/wine"
+    exec {runs}>>"$cache/wine/runs.lock"
+    hand_over "$cache/wine/runs.lock"
+    flock -s "$runs"
+    run=$(mktemp -d "$cache/wine/run.XXXXXX")
+    exec {held_lock}>"$run/held"
+    flock -n "$held_lock"
+    exec {runs}>&-
+}
+
+# remove_ended_runs: removes the folders of the Wine runs that have ended, and first the Wine of each, which runs on
+# after a SIGKILL of its run until its program ends.
+remove_ended_runs() {
+    local runs folder
+    [[ -d $cache/wine ]] || return 0
+    exec {runs}>>"$cache/wine/runs.lock"
+    hand_over "$cache/wine/runs.lock"
+    flock "$runs"
+    for folder in "$cache"/wine/run.*; do
+        [[ -d $folder ]] && run_ended "$folder" || continue
+        end_wine "$folder/prefix"
+        rm -rf "$folder"
+    done
+    exec {runs}>&-
+}
+
+# run_ended FOLDER: whether the run of FOLDER has ended: no process holds its lock. The folder of a run of an earlier
+# version of wine-run.sh has no lock; it is taken for ended once it is ten minutes old (such a run has made its prefix
+# and gone into it within seconds) and no process works in it any longer.
+run_ended() {
+    if [[ -e $1/held ]]; then
+        flock -n "$1/held" true
+        return
+    fi
+    local folder cwd
+    [[ -n $(find "$1" -maxdepth 0 -mmin +10) ]] || return 1
+    folder=$(realpath "$1")
+    for cwd in /proc/[0-9]*/cwd; do
+        [[ $(readlink "$cwd" 2>/dev/null) != "$folder"/* ]] || return 1
+    done
+}
+
 # Whether the kernel itself runs i386 programs: a tiny static one asks it for the machine's name, which is x86_64 only
 # when no emulator (such as a qemu-i386 binfmt handler) stands in between.
 kernel_runs_i386() {

@@ -217,13 +217,6 @@ settled() {
     done
 }
 
-# end_wine PREFIX: ends the Wine that runs in PREFIX (its wineserver, with all its programs), if one does, and waits
-# until it is gone.
-end_wine() {
-    WINEPREFIX=$1 wineserver -k 2>/dev/null || true
-    WINEPREFIX=$1 wineserver -w 2>/dev/null || true
-}
-
 # lock_holder: who holds the cache's lock, and since when, as that set-up wrote it in the lock's file: text to follow
 # "waiting for another set-up to finish".
 lock_holder() {
@@ -664,6 +657,7 @@ if ! flock -n 9; then
     waiting=''
 fi
 printf '%s\t%s\t%s\t%s\n' $$ "$(id -un)" "$(date +%s)" "$user_command" >"$cache/lock"
+remove_ended_runs
 
 # Every preset gets the whole Wine, 32-bit half included, so that the set of Wine packages (and the templates named
 # after it) is the same whichever preset comes first. Only the templates are asked for by programs that run.

@@ -5,7 +5,8 @@
 #
 # BIN_FOLDER's files and PROGRAM appear in C:\Ostrivan, so logs, the registry, pipes and mutexes are private to the run.
 # A 32-bit PROGRAM runs in a 32-bit prefix, or with OSTRIVAN_WOW64=1 in a 64-bit one, as on most users' machines.
-# OSTRIVAN_TIME_LIMIT (seconds) ends a run that hangs; OSTRIVAN_KEEP_PREFIX=1 keeps the prefix for a look at its logs.
+# OSTRIVAN_TIME_LIMIT (seconds) ends a run that hangs; OSTRIVAN_KEEP_PREFIX=1 keeps the prefix for a look at its logs,
+# in wine/kept.* of the cache, until it is removed by hand.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -32,16 +33,44 @@ esac
 [[ -d $template ]] || OSTRIVAN_PRESETS='' run_script setup.sh wine
 [[ -d $template ]] || die "no Wine prefix ${template##*/} for the installed Wine; see $cache/logs/wine-${template##*/}.log"
 
-run=$(mktemp -d "$cache/wine/run.XXXXXX")
-export WINEPREFIX=$run/prefix
-folder=$WINEPREFIX/drive_c/Ostrivan
-
+# However the run ends, by its end, a failure or any signal, however many come, it ends its Wine and removes its
+# folder. Its program runs in a process group of its own (timeout's), which a terminal's signals do not reach, and
+# every process of the prefix answers to its wineserver. The clean-up ignores further signals, as what it runs does
+# (wineserver -k): a closing terminal sends a second SIGHUP, and make passes on what it gets. Then the run ends as the
+# signal would have ended it.
+ending_signals=(HUP INT QUIT PIPE ALRM TERM USR1 USR2)
+run='' wine='' output=''
 clean_up() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    if [[ -n ${OSTRIVAN_KEEP_PREFIX:-} ]]; then say "kept $folder"; else rm -rf "$run"; fi
+    trap '' "${ending_signals[@]}"
+    [[ -z $wine ]] || kill -TERM "$wine" 2>/dev/null || true
+    if [[ -n $run ]]; then
+        end_wine "$run/prefix"
+        # Until timeout has ended, its program might start the wineserver anew.
+        [[ -z $wine ]] || wait "$wine" 2>/dev/null || true
+        end_wine "$run/prefix"
+    fi
+    [[ -z $output ]] || wait "$output" 2>/dev/null || true
+    # A kept prefix leaves the runs' folders, which the set-up removes once their run has ended.
+    if [[ -n $run && -n ${OSTRIVAN_KEEP_PREFIX:-} ]]; then
+        mv "$run" "$cache/wine/kept.${run##*.}"
+        say "kept $cache/wine/kept.${run##*.}/prefix/drive_c/Ostrivan"
+    elif [[ -n $run ]]; then
+        rm -rf "$run"
+    fi
+    run=''
+}
+ended_by() { # ended_by SIGNAL
+    clean_up
+    trap - EXIT "$1"
+    kill -"$1" $$
+    exit $((128 + $(kill -l "$1"))) # where the signal was ignored when this script started
 }
 trap clean_up EXIT
+for signal in "${ending_signals[@]}"; do trap "ended_by $signal" "$signal"; done
+
+new_run
+export WINEPREFIX=$run/prefix
+folder=$WINEPREFIX/drive_c/Ostrivan
 
 link_or_copy() { cp -alf "$@" 2>/dev/null || cp -af --remove-destination "$@"; }
 
@@ -54,13 +83,20 @@ link_or_copy "$bin"/. "$folder"
 
 unset NODE_OPTIONS NODE_EXTRA_CA_CERTS # meant for the host's Node.js
 
-# Output goes through a file: Node.js cannot write to a host pipe, and Wine's own services would hold one open.
+# Output goes through a file: Node.js cannot write to a host pipe, and Wine's own services would hold one open. What
+# runs here in the background does not hold the run's lock: only this script's life does.
 cd "$folder"
 : >"$run/output"
-timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "${wine_start[@]}" "$loader" "C:\\Ostrivan\\${program##*/}" "$@" </dev/null >>"$run/output" 2>&1 &
-pid=$!
-tail -n +1 -s 0.05 -f --pid=$pid "$run/output" | tr -d '\r'
+timeout -k 5 "${OSTRIVAN_TIME_LIMIT:-600}" "${wine_start[@]}" "$loader" "C:\\Ostrivan\\${program##*/}" "$@" \
+    </dev/null >>"$run/output" 2>&1 {held_lock}>&- &
+wine=$!
+tail -n +1 -s 0.05 -f --pid=$wine "$run/output" {held_lock}>&- | tr -d '\r' {held_lock}>&- &
+output=$!
+# wait returns early for a signal, whose trap ends the run.
 status=0
-wait $pid || status=$?
+wait $wine || status=$?
+wine=''
+wait $output || true
+output=''
 ((status != 124)) || say "${program##*/} ran into its time limit"
 exit $status

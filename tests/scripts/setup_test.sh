@@ -148,7 +148,8 @@ FAKE
         >"$machine/bin/apt-cache"
     # A loader: `wineboot --init` makes a prefix of $WINEARCH, anything else runs a program and says in which prefix.
     # With FAKE_DISK_FILLS, wineboot fills the disk and fails without a word, as Wine does on a full disk. With
-    # FAKE_WINEBOOT_HANGS, it starts Wine's programs in the prefix, notes its process id and works on for a minute.
+    # FAKE_WINEBOOT_HANGS, it starts Wine's programs in the prefix, notes its process id and works on for a minute; so
+    # does a program with FAKE_PROGRAM_HANGS, which the prefix's wineserver knows, as the real one knows its clients.
     cat >"$machine/bin/fake-wine-loader" <<'FAKE'
 #!/usr/bin/env bash
 case $1 in
@@ -167,7 +168,15 @@ wineboot)
     ln -s / "$WINEPREFIX/dosdevices/z:"
     ;;
 winecfg) ;;
-*) echo "ran $1 in a $(cat "$WINEPREFIX/architecture") prefix" ;;
+*)
+    echo "ran $1 in a $(cat "$WINEPREFIX/architecture") prefix"
+    if [[ -n ${FAKE_PROGRAM_HANGS:-} ]]; then
+        fake-wine-linger "$WINEPREFIX" 60
+        echo $$ >>"$FAKE_STATE/servers/$(realpath -m "$WINEPREFIX" | sha256sum | cut -c1-12).clients"
+        echo $$ >"$FAKE_STATE/program"
+        exec sleep 60
+    fi
+    ;;
 esac
 FAKE
     # fake-wine-linger PREFIX SECONDS: Wine's programs in PREFIX, which go on writing into it for SECONDS, or until its
@@ -183,15 +192,26 @@ setsid bash -c 'cd "$1/drive_c" && end=$((SECONDS + $2)) && while ((SECONDS < en
     : >"log.$RANDOM"; sleep 0.05; done' - "$1" "$2" </dev/null >/dev/null 2>&1 &
 echo $! >"$server"
 FAKE
-    # wineserver -k and -w end, and wait for the end of, the Wine of $WINEPREFIX, if one runs there.
+    # wineserver -k and -w end, and wait for the end of, the Wine of $WINEPREFIX, if one runs there, with its clients.
+    # With FAKE_WINESERVER_HOLDS, -k says that it has begun ($FAKE_STATE/holding), and ends nothing until the test has
+    # sent what is to come meanwhile ($FAKE_STATE/release).
     cat >"$machine/bin/wineserver" <<'FAKE'
 #!/usr/bin/env bash
 echo "$1 $WINEPREFIX" >>"$FAKE_STATE/wineserver.log"
+if [[ $1 == -k && -n ${FAKE_WINESERVER_HOLDS:-} ]]; then
+    : >"$FAKE_STATE/holding"
+    for ((tries = 0; tries < 600; tries++)); do [[ ! -e $FAKE_STATE/release ]] || break; sleep 0.05; done
+fi
 server=$FAKE_STATE/servers/$(realpath -m "$WINEPREFIX" | sha256sum | cut -c1-12)
 [[ -f $server ]] || exit 0
+processes=$(cat "$server" "$server.clients" 2>/dev/null)
 case $1 in
--k) kill "$(cat "$server")" 2>/dev/null ;;
--w) while grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$(cat "$server")/status"; do sleep 0.05; done ;;
+-k) kill $processes 2>/dev/null ;;
+-w)
+    for process in $processes; do
+        while grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$process/status"; do sleep 0.05; done
+    done
+    ;;
 esac
 exit 0
 FAKE
@@ -321,6 +341,68 @@ check "no template can reach the host's root" [ -z "$(find "$OSTRIVAN_CACHE/wine
 # An upgrade of Wine after set-up: the next program gets a template of the new Wine, not an error.
 sed -i 's/^wine64 1$/wine64 2/' "$machine/state/installed"
 check "a program after a Wine upgrade runs" [ "$(ran x64.exe)" = 'ran C:\Ostrivan\x64.exe in a win64 prefix' ]
+
+# A run ends its Wine and removes its folder however it ends: a closed terminal (SIGHUP to its process group), Ctrl-C
+# (SIGINT to it) or a kill of it alone, and whatever comes while it does (the closing terminal's second SIGHUP, what
+# make passes on). It ends by the first signal. Its program hangs, and runs on until its Wine is ended.
+runs() { find "$OSTRIVAN_CACHE/wine" -mindepth 1 -maxdepth 1 -name 'run.*'; }
+hanging_run() { # hanging_run: starts a run of a program that hangs, in a session of its own, as $run_pid
+    rm -f "$FAKE_STATE/program"
+    # With Ctrl-C's signal as a terminal leaves it, not ignored as in a background job.
+    FAKE_PROGRAM_HANGS=1 setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$root/scripts/wine-run.sh" \
+        "$machine/programs" "$machine/programs/x64.exe" >"$machine/output" 2>&1 &
+    run_pid=$!
+    within 30 [ -s "$FAKE_STATE/program" ] || echo "the program never started" >>"$machine/output"
+    program=$(cat "$FAKE_STATE/program")
+    run_folder=$(readlink "/proc/$program/cwd")
+    run_folder=${run_folder%/prefix/drive_c/Ostrivan}
+}
+for way in "HUP group" "INT group" "TERM alone"; do
+    read -r signal whom <<<"$way"
+    rm -f "$FAKE_STATE"/{holding,release}
+    export FAKE_WINESERVER_HOLDS=1
+    hanging_run
+    if [[ $whom == group ]]; then kill "-$signal" -- "-$run_pid"; else kill "-$signal" "$run_pid"; fi
+    within 30 [ -e "$FAKE_STATE/holding" ] || echo "the run never ended its Wine" >>"$machine/output"
+    for more in HUP HUP INT TERM; do kill "-$more" -- "-$run_pid"; done
+    : >"$FAKE_STATE/release"
+    within 30 eval '! alive $run_pid' || kill -KILL -- "-$run_pid"
+    wait "$run_pid" 2>/dev/null
+    status=$?
+    unset FAKE_WINESERVER_HOLDS
+    check "a run ended by SIG$signal ($whom) ends by it (it said: $(cat "$machine/output"))" \
+        [ $status -eq $((128 + $(kill -l "$signal"))) ]
+    check "and, whatever comes meanwhile, first ends its Wine and its program" eval '! alive "$program" && \
+        ! alive "$(server_of "$run_folder/prefix")" && [ -z "$(session_left "$run_pid")" ]'
+    check "and removes its folder: $(runs)" [ -n "$run_folder" -a -z "$(runs)" ]
+done
+
+# A run that is killed outright (SIGKILL) can do neither: the set-up ends the Wine of each run that has ended, and
+# removes its folder, and keeps those of the runs that live. A folder of a run of the scripts before, which holds no
+# lock, goes once it is old and no process works in it any longer.
+hanging_run
+killed_program=$program killed_folder=$run_folder
+kill -KILL "$run_pid"
+wait "$run_pid" 2>/dev/null
+hanging_run
+legacy=$OSTRIVAN_CACHE/wine/run.before
+mkdir -p "$legacy"{1,2,3}/prefix
+(cd "$legacy"2/prefix && exec sleep 60) &
+worker=$!
+touch -d '-1 hour' "$legacy"{1,2}
+output=$("$root/scripts/setup.sh" wine 2>&1)
+check "after a run that was killed, the set-up passes (it said: $output)" [ $? -eq 0 ]
+check "and ends its Wine and its program" \
+    eval '! alive "$killed_program" && ! alive "$(server_of "$killed_folder/prefix")"'
+check "then removes its folder" [ -n "$killed_folder" -a ! -e "$killed_folder" ]
+check "and keeps the folder and the Wine of a run that lives" \
+    [ -d "$run_folder/prefix" -a "$(cat "$FAKE_STATE/program")" = "$program" ] && alive "$program"
+check "of the folders before, the old one that nobody works in goes" [ ! -e "$legacy"1 -a -d "$legacy"2 -a -d "$legacy"3 ]
+kill "$worker"
+kill -TERM "$run_pid"
+wait "$run_pid" 2>/dev/null
+rm -rf "$legacy"{2,3}
+check "the run that lived ends as any other: $(runs)" [ -z "$(runs)" ] && ! alive "$program"
 
 # What `make demo` does first on a new machine: one run of the 64-bit preset installs Wine, then makes the templates
 # that its programs use, named after Wine as installed.
