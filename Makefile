@@ -3,8 +3,8 @@
 PRESETS := win64 win32 win32test linux linux32
 JOBS ?= $(shell nproc)
 export JOBS
-# The command, for a script that has to tell the user to run it otherwise.
-export OSTRIVAN_COMMAND := $(strip make -C $(CURDIR) $(MAKECMDGOALS))
+# The command, with the variables that its command line set, for a script that has to tell the user to run it otherwise.
+export OSTRIVAN_COMMAND := $(strip make -C $(CURDIR) $(MAKECMDGOALS) $(MAKEOVERRIDES))
 
 .PHONY: help demo test bench package format clean $(PRESETS)
 .NOTPARALLEL:

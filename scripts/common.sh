@@ -242,42 +242,43 @@ parallel_jobs=${JOBS:-$(nproc)}
 user_command=${OSTRIVAN_COMMAND:-$(printf '%q ' "$root/scripts/${0##*/}" "$@")}
 user_command=${user_command% }
 
-# Run through sudo in a user's checkout, a script would leave files of root's in it, built against a cache of root's,
-# which the user's next run can neither use nor change. The set-up asks sudo itself for what needs root; a script that
-# only installs packages sets packages_only before it sources this, and may be run through sudo.
-refuse_sudo() {
-    ((EUID == 0)) && [[ ${SUDO_UID:-0} != 0 && $(stat -c %u "$root") != 0 ]] || return 0
+# A checkout of another user's is that user's, configured or not: root, through sudo or itself, would leave files of
+# its own in it (build/) and in the cache that it notes, built against a cache of root's, which the user's next run
+# could neither use, change nor remove; and Wine refuses to run root's programs in prefixes that are the user's. So
+# root is refused there, with the command to run instead. The set-up asks sudo itself for what needs root; a script
+# that only installs packages sets packages_only before it sources this, and may be run as root anywhere.
+refuse_root() {
+    ((EUID == 0)) && [[ $(stat -c %u "$root") != 0 ]] || return 0
     local owner
     owner=$(stat -c %U "$root")
-    die "run this as $owner, without sudo (\`make demo\`, not \`sudo make demo\`): the set-up asks for the password" \
-        "itself when it installs packages, and what root would make in $root could not be changed by $owner"
+    [[ ${SUDO_UID:-0} == 0 ]] ||
+        die "run this as $owner, without sudo (\`make demo\`, not \`sudo make demo\`): the set-up asks for the" \
+            "password itself when it installs packages, and what root would make in $root could not be changed by" \
+            "$owner"
+    local whose="this checkout is $owner's" where=it
+    [[ -z $configured_cache ]] || whose+=", configured with $owner's cache $configured_cache" where="it and in that cache"
+    die "$whose: $owner could neither change nor remove what root would leave in $where; run the command as" \
+        "$owner instead (\`runuser -u $owner -- $user_command\`)"
 }
 
-# Root itself (not through sudo) in a checkout that another user configured would take that user's cache from
-# build/cache, and leave files of root's there that the user could neither change nor remove; and Wine refuses to run
-# root's programs in prefixes that are the user's. Installing the packages alone uses root's own cache, and says so;
-# anything else is refused, with the command to run instead. A cache that OSTRIVAN_CACHE names is taken as it is named.
+# Root itself (not through sudo) installing the packages in a checkout that another user configured would take that
+# user's cache from build/cache for its logs and probe: it uses its own, and says so. A cache that OSTRIVAN_CACHE names
+# is taken as it is named.
 keep_to_own_cache() {
     ((EUID == 0)) && [[ -z ${SUDO_UID:-} && -z ${OSTRIVAN_CACHE:-} && $cache == "$configured_cache" ]] || return 0
     local owner
     owner=$(owner_of "$cache")
     [[ $owner != root ]] || return 0
-    if [[ -n ${packages_only:-} ]]; then
-        cache=$default_cache
-        find_wine
-        [[ $(owner_of "$cache") == root ]] || die "root's cache $cache lies in a folder of another user's: set" \
-            "OSTRIVAN_CACHE to a folder of root's, then run the same command again"
-        say "this checkout is configured with $owner's cache $configured_cache: root uses its own, $cache"
-        return 0
-    fi
-    die "this checkout is configured with $owner's cache $configured_cache, in which root would leave files that" \
-        "$owner could not remove: run the command as $owner instead (\`runuser -u $owner -- $user_command\`)"
+    cache=$default_cache
+    find_wine
+    [[ $(owner_of "$cache") == root ]] || die "root's cache $cache lies in a folder of another user's: set" \
+        "OSTRIVAN_CACHE to a folder of root's, then run the same command again"
+    say "this checkout is configured with $owner's cache $configured_cache: root uses its own, $cache"
 }
 
 # Removing the build folders (cleaning) uses no cache.
 if [[ -z ${cleaning:-} ]]; then
-    [[ -n ${packages_only:-} ]] || refuse_sudo
-    keep_to_own_cache
+    if [[ -n ${packages_only:-} ]]; then keep_to_own_cache; else refuse_root; fi
 fi
 
 # Run through sudo with the user's HOME (`sudo -E scripts/setup.sh`), a script would leave folders and files of root's

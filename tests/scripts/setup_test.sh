@@ -846,13 +846,17 @@ if ((EUID == 0)); then
     check "installing the packages alone through sudo is allowed (it said: $output)" \
         grep -q '^install .*build-essential' "$machine/state/apt.log"
 
-    # Root without sudo (CI, a container) in a checkout of another user's is not refused: that user did not ask.
+    # Root itself (not through sudo) in a checkout of another user's that nobody has configured yet would leave a
+    # build/ and a cache note of root's there: refused, with the command to run as the owner, as it was given.
     new_machine
     made_but
     copy_checkout nobody
-    output=$(env -u SUDO_UID -u SUDO_USER "$checkout/scripts/setup.sh" win64 2>&1)
-    check "root without sudo sets up a preset in another user's checkout (it said: $output)" \
-        [ $? -eq 0 -a "$(templates_made)" -eq $templates ]
+    output=$(env -u SUDO_UID -u SUDO_USER make -C "$checkout" demo JOBS=3 2>&1)
+    check "root itself in another user's new checkout is refused, with the command to run (it said: $output)" \
+        grep -qx "error: this checkout is nobody's: nobody could neither change nor remove what root would leave in \
+it; run the command as nobody instead (\`runuser -u nobody -- make -C $checkout demo JOBS=3\`)" <<<"$output"
+    check "before it makes anything" \
+        [ ! -e "$checkout/build" -a ! -e "$OSTRIVAN_CACHE/logs" -a ! -s "$machine/state/apt.log" ]
 
     # Through `sudo -E`, which keeps the user's HOME, what the set-up makes in the user's cache (its folders, logs,
     # lock and the probe of the kernel) is the user's, not root's; in root's own home it stays root's.
@@ -887,12 +891,15 @@ if ((EUID == 0)); then
     output=$(cd "$checkout" && "${as_root_itself[@]}" OSTRIVAN_COMMAND="make -C $checkout demo" \
         scripts/configure.sh win64 2>&1)
     check "root refuses to use the cache of the user who configured the checkout (it said: $output)" grep -qx \
-        "error: this checkout is configured with nobody's cache $owners, in which root would leave files that nobody \
-could not remove: run the command as nobody instead (\`runuser -u nobody -- make -C $checkout demo\`)" <<<"$output"
+        "error: this checkout is nobody's, configured with nobody's cache $owners: nobody could neither change nor \
+remove what root would leave in it and in that cache; run the command as nobody instead (\`runuser -u nobody -- make \
+-C $checkout demo\`)" <<<"$output"
     output=$("${as_root_itself[@]}" "$checkout/scripts/wine-run.sh" "$machine/programs" "$machine/programs/x64.exe" \
         2>&1)
-    check "and so do the programs that it would run there (it said: $output)" \
-        grep -q "^error: this checkout is configured with nobody's cache" <<<"$output"
+    check "and so do the programs that it would run there (it said: $output)" grep -qF "error: this checkout is \
+nobody's, configured with nobody's cache $owners: nobody could neither change nor remove what root would leave in it \
+and in that cache; run the command as nobody instead (\`runuser -u nobody -- $checkout/scripts/wine-run.sh \
+$machine/programs $machine/programs/x64.exe\`)" <<<"$output"
     output=$("${as_root_itself[@]}" "$checkout/scripts/setup.sh" 2>&1)
     check "installing the packages, it uses its own cache and says so (it said: $output)" grep -qx "==> this checkout \
 is configured with nobody's cache $owners: root uses its own, $machine/root/.cache/ostrivan" <<<"$output"
