@@ -633,17 +633,18 @@ kill -TERM "$first"
 wait "$first"
 
 # A closed terminal sends SIGHUP to the set-up, and a second one comes from the shell that it ran from: the second,
-# during the clean-up, may not keep the Wine of the prefix under way from being ended.
+# during the clean-up, may not keep the Wine of the prefix under way from being ended. It comes once the clean-up has
+# begun to end that Wine.
 new_machine
 made_but
-sed -i 's/^-k) kill/-k) sleep 1 \&\& kill/' "$machine/bin/wineserver" # so that the second comes while it works
-FAKE_WINEBOOT_HANGS=1 setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$root/scripts/setup.sh" win64 \
-    >"$machine/output" 2>&1 &
+FAKE_WINESERVER_HOLDS=1 FAKE_WINEBOOT_HANGS=1 setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' \
+    "$root/scripts/setup.sh" win64 >"$machine/output" 2>&1 &
 setup=$!
 within 30 [ -s "$FAKE_STATE/wineboot" ] || echo "the set-up never reached wineboot" >>"$machine/output"
 kill -HUP -- "-$setup"
-sleep 0.3
+within 30 [ -e "$FAKE_STATE/holding" ] || echo "the set-up never ended the Wine" >>"$machine/output"
 kill -HUP -- "-$setup"
+: >"$FAKE_STATE/release"
 wait "$setup" 2>/dev/null # of a job that a signal ended, the shell would say so
 status=$?
 partial=$(echo "$OSTRIVAN_CACHE"/wine/template-*.partial)
@@ -652,23 +653,33 @@ check "and, in spite of the second SIGHUP, the Wine of the prefix that it was ma
     eval '! alive "$(server_of "$partial")" && [ -z "$(session_left "$setup")" ]'
 
 # npm takes the signal and tidies up before it ends: the set-up waits for it, and the same command, run at once, finds
-# nothing of it still at work.
-new_machine
-made_but "node/$lock_digest"
-cat >"$machine/bin/npm" <<'FAKE'
+# nothing of it still at work. An npm that ignores the signal is killed, after ten seconds, with all that it started.
+for npm in tidies ignores; do
+    new_machine
+    made_but "node/$lock_digest"
+    cat >"$machine/bin/npm" <<'FAKE'
 #!/usr/bin/env bash
 echo $$ >"$FAKE_STATE/npm"
-[[ -n ${FAKE_NPM_SLOW:-} ]] || { mkdir node_modules && exit 0; }
-trap 'for i in 1 2 3 4 5 6 7 8; do : >"tidied.$i"; sleep 0.1; done; exit 1' TERM
+[[ -n ${FAKE_NPM:-} ]] || { mkdir node_modules && exit 0; }
+if [[ $FAKE_NPM == tidies ]]; then
+    trap 'for i in 1 2 3 4 5 6 7 8; do : >"tidied.$i"; sleep 0.1; done; exit 1' TERM
+else
+    trap '' TERM
+fi
 sleep 60 &
+echo $! >"$FAKE_STATE/npm_child"
 wait
 FAKE
-FAKE_NPM_SLOW=1 interrupt_setup npm win64
-status=$?
-check "Ctrl-C in the node step stops the set-up (it said: $(cat "$machine/output"))" [ $status -eq 130 ]
-check "once npm has ended" eval '! alive "$(cat "$FAKE_STATE/npm")"'
-output=$("$root/scripts/setup.sh" win64 2>&1)
-check "the same command, run at once, passes (it said: $output)" [ $? -eq 0 -a -d "$OSTRIVAN_CACHE/node/$lock_digest" ]
+    FAKE_NPM=$npm interrupt_setup npm_child win64
+    status=$?
+    check "Ctrl-C in the node step stops the set-up, whose npm $npm the signal (it said: $(cat "$machine/output"))" \
+        [ $status -eq 130 ]
+    check "once npm and what it started have ended" \
+        eval '! alive "$(cat "$FAKE_STATE/npm")" && ! alive "$(cat "$FAKE_STATE/npm_child")"'
+    output=$("$root/scripts/setup.sh" win64 2>&1)
+    check "the same command, run at once, passes (it said: $output)" \
+        [ $? -eq 0 -a -d "$OSTRIVAN_CACHE/node/$lock_digest" ]
+done
 
 # Libraries build at once. Where one fails, the others are ended, and the set-up ends only once they are gone; the
 # failure is said once, also where two fail at once.
