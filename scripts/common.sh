@@ -132,15 +132,15 @@ remove_ended_runs() {
 }
 
 # run_ended FOLDER: whether the run of FOLDER has ended: no process holds its lock. The folder of a run of an earlier
-# version of wine-run.sh has no lock; it is taken for ended once it is ten minutes old (such a run has made its prefix
-# and gone into it within seconds) and no process works in it any longer.
+# version of wine-run.sh has no lock, and that version also kept its prefix there when asked to: such a folder is taken
+# for ended once it is a day old (its run made its prefix and went into it within seconds) and no process works in it.
 run_ended() {
     if [[ -e $1/held ]]; then
         flock -n "$1/held" true
         return
     fi
     local folder cwd
-    [[ -n $(find "$1" -maxdepth 0 -mmin +10) ]] || return 1
+    [[ -n $(find "$1" -maxdepth 0 -mmin +1440) ]] || return 1
     folder=$(realpath "$1")
     for cwd in /proc/[0-9]*/cwd; do
         [[ $(readlink "$cwd" 2>/dev/null) != "$folder"/* ]] || return 1

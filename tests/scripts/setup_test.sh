@@ -375,7 +375,7 @@ for way in "HUP group" "INT group" "TERM alone"; do
     check "and, whatever comes meanwhile, first ends its Wine and its program" eval '! alive "$program" && \
         ! alive "$(server_of "$run_folder/prefix")" && [ -z "$(session_left "$run_pid")" ]'
     check "and removes its folder: $(runs)" [ -n "$run_folder" -a -z "$(runs)" ]
-done
+done 2>/dev/null # the shell would say of each run that a signal ended it
 
 # A run that is killed outright (SIGKILL) can do neither: the set-up ends the Wine of each run that has ended, and
 # removes its folder, and keeps those of the runs that live. A folder of a run of the scripts before, which holds no
@@ -389,7 +389,7 @@ legacy=$OSTRIVAN_CACHE/wine/run.before
 mkdir -p "$legacy"{1,2,3}/prefix
 (cd "$legacy"2/prefix && exec sleep 60) &
 worker=$!
-touch -d '-1 hour' "$legacy"{1,2}
+touch -d '-2 days' "$legacy"{1,2}
 output=$("$root/scripts/setup.sh" wine 2>&1)
 check "after a run that was killed, the set-up passes (it said: $output)" [ $? -eq 0 ]
 check "and ends its Wine and its program" \
@@ -616,7 +616,7 @@ first=$!
 within 30 [ -s "$FAKE_STATE/wineboot" ] || echo "the first set-up never reached wineboot" >>"$machine/output"
 setsid perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' make -C "$checkout" demo >"$machine/output" 2>&1 &
 second=$!
-within 30 grep -q 'waiting for another set-up' "$machine/output"
+within 30 grep -qs 'waiting for another set-up' "$machine/output"
 kill -INT -- "-$second"
 within 30 eval '! alive $second' || kill -KILL -- "-$second"
 wait "$second"
