@@ -125,7 +125,7 @@ remove_ended_runs() {
     flock "$runs"
     for folder in "$cache"/wine/run.*; do
         [[ -d $folder ]] && run_ended "$folder" || continue
-        end_wine "$folder/prefix"
+        end_wine "$folder/prefix" {runs}>&-
         rm -rf "$folder"
     done
     exec {runs}>&-

@@ -635,7 +635,7 @@ for preset in "$@"; do
     [[ " win32 win64 win32test linux linux32 wine " == *" $preset "* ]] || die "unknown preset '$preset'"
 done
 command -v apt-get >/dev/null || die "the build sets itself up through apt: use Debian 12"
-refuse_others "$cache" "$cache/logs" "$cache/lock"
+refuse_others "$cache" "$cache/logs" "$cache/lock" "$cache/wine"
 make_folder "$cache/logs"
 # A trap runs with the redirections of the command that it cut short (into a log, say): what it says goes where this
 # script's own errors go.
