@@ -256,7 +256,8 @@ refuse_root() {
             "password itself when it installs packages, and what root would make in $root could not be changed by" \
             "$owner"
     local whose="this checkout is $owner's" where=it
-    [[ -z $configured_cache ]] || whose+=", configured with $owner's cache $configured_cache" where="it and in that cache"
+    [[ -z $configured_cache ]] ||
+        whose+=", configured with $owner's cache $configured_cache" where="it and in that cache"
     die "$whose: $owner could neither change nor remove what root would leave in $where; run the command as" \
         "$owner instead (\`runuser -u $owner -- $user_command\`)"
 }

@@ -397,7 +397,8 @@ check "and ends its Wine and its program" \
 check "then removes its folder" [ -n "$killed_folder" -a ! -e "$killed_folder" ]
 check "and keeps the folder and the Wine of a run that lives" \
     [ -d "$run_folder/prefix" -a "$(cat "$FAKE_STATE/program")" = "$program" ] && alive "$program"
-check "of the folders before, the old one that nobody works in goes" [ ! -e "$legacy"1 -a -d "$legacy"2 -a -d "$legacy"3 ]
+check "of the folders before, the old one that nobody works in goes" \
+    [ ! -e "$legacy"1 -a -d "$legacy"2 -a -d "$legacy"3 ]
 kill "$worker"
 kill -TERM "$run_pid"
 wait "$run_pid" 2>/dev/null
