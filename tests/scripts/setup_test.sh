@@ -646,6 +646,8 @@ kill -HUP -- "-$setup"
 within 30 [ -e "$FAKE_STATE/holding" ] || echo "the set-up never ended the Wine" >>"$machine/output"
 kill -HUP -- "-$setup"
 : >"$FAKE_STATE/release"
+# The Wine would otherwise end by itself only after a minute.
+within 20 eval '! alive $setup' || { echo "the set-up did not end" >>"$machine/output" && kill -KILL -- "-$setup"; }
 wait "$setup" 2>/dev/null # of a job that a signal ended, the shell would say so
 status=$?
 partial=$(echo "$OSTRIVAN_CACHE"/wine/template-*.partial)
