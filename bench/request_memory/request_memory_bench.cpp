@@ -3,6 +3,7 @@
 // built from a description, as that of a host started on its own is, and the requests come from Node.js, in a process
 // of its own.
 #include "bench/support/measure.h"
+#include "bench/support/process_memory.h"
 #include "common/json.h"
 #include "sim/description.h"
 #include "standins/host/service_host.h"

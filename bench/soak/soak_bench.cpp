@@ -1,6 +1,7 @@
 // soak_memory: the host's memory after 10,000 mixed requests with 100 rescans and 20 hot-plugs, against its memory
 // after the first 1,000. The requests come from Node.js, in a process of its own, and every one must be answered.
 #include "bench/support/measure.h"
+#include "bench/support/process_memory.h"
 #include "common/json.h"
 #include "common/text.h"
 #include "sim/portable/tcg_portable_drive.h"

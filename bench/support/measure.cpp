@@ -1,16 +1,10 @@
 #include "bench/support/measure.h"
 
-#include <windows.h>
-
-#include <psapi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-
-#include "common/sizes.h"
 
 namespace ostrivan::bench {
 
@@ -38,12 +32,6 @@ void Compare(const std::string& name, double goal, const std::function<void()>& 
         bestYardstick = std::min(bestYardstick, SecondsOf(yardstick));
     }
     Report(name, bestOurs * 1000, bestYardstick * 1000, goal, "ms");
-}
-
-double PrivateMebibytes() {
-    PROCESS_MEMORY_COUNTERS counters{.cb = sizeof counters};
-    Require(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters), "memory figures");
-    return static_cast<double>(counters.PagefileUsage) / kMiB;
 }
 
 void Require(bool condition, const char* what) {

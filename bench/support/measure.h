@@ -15,9 +15,6 @@ void Report(const std::string& name, double ours, double yardstick, double goal,
 void Compare(const std::string& name, double goal, const std::function<void()>& ours,
              const std::function<void()>& yardstick, int rounds = 5);
 
-// The memory that the process has committed for itself, in MiB: what a leak makes grow.
-double PrivateMebibytes();
-
 // Ends the benchmark unless the measured work did what it should: a fast failure is no result.
 void Require(bool condition, const char* what);
 
