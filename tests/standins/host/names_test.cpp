@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "standins/host/client_pipes.h"
 #include "tests/service/service_support/ui_client.h"
+#include "tests/standins/host/suspended_processes.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan::test {
@@ -20,25 +21,6 @@ using testing::HasSubstr;
 const UserKey kUser = UserOfSid(L"S-1-5-21-1-2-3-1001");
 
 using Names = SimulatedTest;
-
-// The processes that a test starts, suspended, ended with it.
-class Started {
-public:
-    ~Started() {
-        for (const Handle& process : processes_) TerminateProcess(process.get(), 0);
-    }
-    DWORD Start() {
-        wchar_t program[MAX_PATH] = {};
-        EXPECT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
-        processes_.push_back(StartProcess(program, L"", CREATE_SUSPENDED | CREATE_NO_WINDOW));
-        EXPECT_TRUE(processes_.back()) << GetLastError();
-        return GetProcessId(processes_.back().get());
-    }
-    const std::vector<Handle>& Processes() const { return processes_; }
-
-private:
-    std::vector<Handle> processes_;
-};
 
 TEST_F(Names, ANameWhoseOwnerServesItsPipeIsNotTakenAtTheRegistration) {
     UiClient twin("Twin");
@@ -77,7 +59,7 @@ UserKey UserOfPlace(size_t place) {
 // another process's registration, without a message between that could have found them gone.
 TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce) {
     const size_t places = ClientPipes::kMostClients - 1;  // beside the interface's own
-    Started started;
+    SuspendedProcesses started;
     std::vector<DWORD> owners;
     while (owners.size() * ClientPipes::kMostNamesPerProcess < places) owners.push_back(started.Start());
     ClientProcesses processes;
@@ -103,7 +85,7 @@ TEST_F(Names, TheClientsOfProcessesThatHaveEndedGiveUpTheirPlacesAndNamesAtOnce)
 // One user's processes, four names each, take only that user's places, however many they try for: each other user
 // still finds as many, until all are taken, and the interface's own name finds its place beside them.
 TEST_F(Names, OneUsersProcessesTakeOnlyTheirUsersPlaces) {
-    Started started;
+    SuspendedProcesses started;
     ClientProcesses processes;
     ClientPipes pipes(processes);
     const auto subscribe = [&](const std::wstring& sid, size_t tries) {
@@ -143,7 +125,7 @@ TEST_F(Names, AUsersFloodOfProcessesLeavesTheOwnerOfANameKnown) {
     };
     ASSERT_TRUE(delivered());  // and so the owner is seen to serve the pipe
 
-    Started flood;
+    SuspendedProcesses flood;
     const UserKey& user = kUser;
     for (size_t i = 0; i < ClientProcesses::kMostProcessesOfAUser; ++i) processes.Note(user, flood.Start());
     EXPECT_EQ(processes.UserOf(GetCurrentProcessId()), user);

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "interfaces/feature/feature.h"
 #include "standins/host/client_pipes.h"
+#include "tests/standins/host/suspended_processes.h"
 #include "tests/support/simulated_test.h"
 
 namespace ostrivan::test {
@@ -20,31 +21,13 @@ using standins::WaitingLimit;
 
 using Waiting = SimulatedTest;
 
-// Clients whose owners, suspended, never take a message: what is sent to them waits.
-class Owners {
-public:
-    ~Owners() {
-        for (const Handle& process : processes_) TerminateProcess(process.get(), 0);
-    }
-    DWORD Start() {
-        wchar_t program[MAX_PATH] = {};
-        EXPECT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
-        processes_.push_back(StartProcess(program, L"", CREATE_SUSPENDED | CREATE_NO_WINDOW));
-        EXPECT_TRUE(processes_.back()) << GetLastError();
-        return GetProcessId(processes_.back().get());
-    }
-
-private:
-    std::vector<Handle> processes_;
-};
-
 // Four users' two clients each hold 30 MiB apiece, 60 of each user's 64 MiB and 240 in all; a fifth user's client
 // then finds no room in all for another 30 MiB, though its user holds nothing, and it is told which limit it passed.
 TEST_F(Waiting, LongMessagesForAllUsersHoldOnlySoMuch) {
     constexpr size_t kSize = 30 * kMiB;
     static_assert(4 * 2 * kSize <= LongRoom::kMostInAll && 4 * 2 * kSize + kSize > LongRoom::kMostInAll);
     static_assert(2 * kSize <= LongRoom::kMostForUser && kSize > WaitingLimit::kMostBytes);
-    Owners owners;
+    SuspendedProcesses owners;
     ClientProcesses processes;
     ClientPipes pipes(processes);
     for (int user = 1; user <= 5; ++user) {
