@@ -230,6 +230,9 @@ run_script() {
         say "scripts/$* was ended by signal $((status - 128)) ($(kill -l "$status"))"
         status=1
     fi
+    # Ended by Ctrl-C, a closed terminal or a kill, this script ends by the same signal: make, and the shell that ran
+    # it, then take the command for interrupted rather than failed, and run nothing after it.
+    ((status <= 128)) || kill -"$((status - 128))" $$
     exit "$status"
 }
 

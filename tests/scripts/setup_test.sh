@@ -630,6 +630,8 @@ check "Ctrl-C while it waits stops make before anything is configured (status $s
     [ $status -ne 0 -a ! -e "$machine/state/cmake.log" ]
 check "saying once that it was interrupted (it said: $output)" \
     [ "$(grep -c -e '^==> interrupted' -e '^error' <<<"$output")" -eq 1 ] && grep -q '^==> interrupted' <<<"$output"
+check "and make takes its recipe for interrupted, not failed (it said: $output)" \
+    grep -q '^make: \*\*\* \[Makefile:[0-9]*: demo\] Interrupt$' <<<"$output"
 kill -TERM "$first"
 wait "$first"
 
