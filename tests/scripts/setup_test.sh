@@ -632,6 +632,16 @@ check "saying once that it was interrupted (it said: $output)" \
     [ "$(grep -c -e '^==> interrupted' -e '^error' <<<"$output")" -eq 1 ] && grep -q '^==> interrupted' <<<"$output"
 check "and make takes its recipe for interrupted, not failed (it said: $output)" \
     grep -q '^make: \*\*\* \[Makefile:[0-9]*: demo\] Interrupt$' <<<"$output"
+# A kill of the waiting set-up alone (as make's, passed on) stops it too, without waiting for the other to finish.
+setsid "$root/scripts/setup.sh" win64 >"$machine/output" 2>&1 &
+second=$!
+within 30 grep -qs 'waiting for another set-up' "$machine/output"
+kill -TERM "$second"
+within 10 eval '! alive $second' || kill -KILL -- "-$second"
+wait "$second"
+status=$?
+check "a kill of a set-up that waits for another ends it by the kill (status $status; it said: $(cat \
+    "$machine/output"))" [ $status -eq 143 ]
 kill -TERM "$first"
 wait "$first"
 
