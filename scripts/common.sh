@@ -255,9 +255,8 @@ refuse_root() {
     local owner
     owner=$(stat -c %U "$root")
     [[ ${SUDO_UID:-0} == 0 ]] ||
-        die "run this as $owner, without sudo (\`make demo\`, not \`sudo make demo\`): the set-up asks for the" \
-            "password itself when it installs packages, and what root would make in $root could not be changed by" \
-            "$owner"
+        die "run this as $owner, without sudo (\`$user_command\`): the set-up asks for the password itself when it" \
+            "installs packages, and what root would make in $root could not be changed by $owner"
     local whose="this checkout is $owner's" where=it
     [[ -z $configured_cache ]] ||
         whose+=", configured with $owner's cache $configured_cache" where="it and in that cache"

@@ -863,9 +863,9 @@ check "and installs nothing" [ ! -s "$machine/state/apt.log" ]
 if ((EUID == 0)); then
     new_machine
     copy_checkout nobody
-    output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody "$checkout/scripts/configure.sh" win64 2>&1)
-    check "through sudo in a user's checkout, a build is refused (it said: $output)" \
-        grep -q '^error: run this as nobody, without sudo (`make demo`, not `sudo make demo`)' <<<"$output"
+    output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody make -C "$checkout" test JOBS=3 2>&1)
+    check "through sudo in a user's checkout, a build is refused, with the command as it was given (it said: $output)" \
+        grep -qF "error: run this as nobody, without sudo (\`make -C $checkout test JOBS=3\`)" <<<"$output"
     check "at once, before it installs or makes anything" \
         [ ! -s "$machine/state/apt.log" -a ! -e "$OSTRIVAN_CACHE" -a ! -e "$checkout/build" ]
     output=$(SUDO_UID=$(id -u nobody) SUDO_USER=nobody "$checkout/scripts/setup.sh" 2>&1)
