@@ -209,10 +209,10 @@ job_runs() {
 
 # run_script SCRIPT [ARGUMENT...]: runs another of these scripts, which names its own failure: this one then stops with
 # its status, without naming the failure a second time. Ctrl-C, a closed terminal and a kill (INT, HUP, TERM) are said
-# by the set-up, which ends its steps first, or came to the user's whole terminal; only an end by another signal, which
-# the other could not name (KILL), is named here, and this script then fails with status 1, which its own caller does
-# not name again. This script ends only once the other has: a signal that reaches this one alone (make passes its kill
-# to its own child only) is passed on.
+# by the set-up, which ends its steps first, or came to the user's whole terminal, and this script then ends by the same
+# signal; only an end by another signal, which the other could not name (KILL), is named here, and this script then
+# fails with status 1, which its own caller does not name again. This script ends only once the other has: a signal that
+# reaches this one alone (make passes its kill to its own child only) is passed on.
 run_script() {
     local status=0 signal child input
     exec {input}<&0
@@ -230,10 +230,17 @@ run_script() {
         say "scripts/$* was ended by signal $((status - 128)) ($(kill -l "$status"))"
         status=1
     fi
-    # Ended by Ctrl-C, a closed terminal or a kill, this script ends by the same signal: make, and the shell that ran
-    # it, then take the command for interrupted rather than failed, and run nothing after it.
-    ((status <= 128)) || kill -"$((status - 128))" $$
+    ((status <= 128)) || end_by_signal "$(kill -l "$status")"
     exit "$status"
+}
+
+# end_by_signal SIGNAL: ends this script by SIGNAL, as what ended it, or its step, would have: make, and the shell that
+# ran it, then take the command for interrupted rather than failed, and run nothing after it. Where the signal was
+# ignored when this script started, it ends with the status that the signal would have given.
+end_by_signal() {
+    trap - "$1"
+    kill -"$1" $$
+    exit $((128 + $(kill -l "$1")))
 }
 
 # How many jobs a build runs at once: JOBS, or one for each processor.

@@ -258,9 +258,7 @@ interrupted() {
     on_exit
     trap - EXIT
     say "interrupted; what was finished is kept, and the same command goes on from there" 2>&"$said_to" || true
-    trap - "$1"
-    kill -"$1" $$
-    exit $((128 + $(kill -l "$1"))) # where the signal was ignored when this script started
+    end_by_signal "$1"
 }
 
 # step LOG FOLDER RECIPE [ARGUMENT...]: runs the recipe in FOLDER, with its output in LOG.

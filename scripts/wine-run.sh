@@ -61,9 +61,8 @@ clean_up() {
 }
 ended_by() { # ended_by SIGNAL
     clean_up
-    trap - EXIT "$1"
-    kill -"$1" $$
-    exit $((128 + $(kill -l "$1"))) # where the signal was ignored when this script started
+    trap - EXIT
+    end_by_signal "$1"
 }
 trap clean_up EXIT
 for signal in "${ending_signals[@]}"; do trap "ended_by $signal" "$signal"; done
