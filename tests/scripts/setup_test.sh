@@ -631,7 +631,7 @@ check "Ctrl-C while it waits stops make before anything is configured (status $s
 check "saying once that it was interrupted (it said: $output)" \
     [ "$(grep -c -e '^==> interrupted' -e '^error' <<<"$output")" -eq 1 ] && grep -q '^==> interrupted' <<<"$output"
 check "and make takes its recipe for interrupted, not failed (it said: $output)" \
-    grep -q '^make: \*\*\* \[Makefile:[0-9]*: demo\] Interrupt$' <<<"$output"
+    grep -Eq '^make(\[[0-9]+\])?: \*\*\* \[Makefile:[0-9]*: demo\] Interrupt$' <<<"$output"
 # A kill of the waiting set-up alone (as make's, passed on) stops it too, without waiting for the other to finish.
 setsid "$root/scripts/setup.sh" win64 >"$machine/output" 2>&1 &
 second=$!
