@@ -56,10 +56,7 @@ private:
 
 void MeasureRequests() {
     Requests requests;
-    requests.RunUpTo(kFirstRequests);
-    const double early = bench::PrivateMebibytes();
-    requests.RunUpTo(kRequests);
-    bench::Report("request_memory", bench::PrivateMebibytes(), early, kGoal, "MiB");
+    bench::CompareGrowth("request_memory", kGoal, kFirstRequests, kRequests, [&](int upTo) { requests.RunUpTo(upTo); });
 }
 
 }  // namespace

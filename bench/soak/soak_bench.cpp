@@ -132,10 +132,7 @@ private:
 
 void MeasureSoak() {
     Soak soak;
-    soak.RunUpTo(kFirstRequests);
-    const double early = bench::PrivateMebibytes();
-    soak.RunUpTo(kRequests);
-    bench::Report("soak_memory", bench::PrivateMebibytes(), early, kGoal, "MiB");
+    bench::CompareGrowth("soak_memory", kGoal, kFirstRequests, kRequests, [&](int upTo) { soak.RunUpTo(upTo); });
 }
 
 }  // namespace
