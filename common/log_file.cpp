@@ -3,6 +3,8 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "common/files.h"
@@ -16,10 +18,26 @@ namespace {
 // it is open.
 constexpr uint64_t kSizeLimit = 0x100000;
 
+// The seconds in a name "<prefix><seconds>.log", or nothing where the name is of another form.
+std::optional<uint64_t> SecondsIn(std::wstring_view name, size_t prefixSize) {
+    constexpr std::wstring_view kExtension = L".log";
+    if (name.size() <= prefixSize + kExtension.size() || !name.ends_with(kExtension)) return std::nullopt;
+    const std::wstring_view digits = name.substr(prefixSize, name.size() - prefixSize - kExtension.size());
+    if (digits.size() > 19 || !std::ranges::all_of(digits, [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+        return std::nullopt;
+    }
+    uint64_t seconds = 0;
+    for (const wchar_t c : digits) seconds = seconds * 10 + static_cast<uint64_t>(c - L'0');
+    return seconds;
+}
+
 }  // namespace
 
 LogFile::LogFile(std::wstring folder, std::wstring_view namePrefix, Bytes preamble)
-    : folder_(std::move(folder)), pathPrefix_((folder_ + L"\\").append(namePrefix)), preamble_(std::move(preamble)) {
+    : folder_(std::move(folder)),
+      pathPrefix_((folder_ + L"\\").append(namePrefix)),
+      namePrefixSize_(namePrefix.size()),
+      preamble_(std::move(preamble)) {
     if (!IsFolder(folder_)) CreateFolder(folder_);
     Open();
 }
@@ -53,12 +71,19 @@ std::wstring LogFile::ChooseFile() const {
     auto files = FindFiles(pathPrefix_ + L"*.log");
     std::ranges::sort(files, [](const auto& a, const auto& b) { return StrCmpIW(a.cFileName, b.cFileName) < 0; });
 
+    // The second in which the file is begun, unless the newest file has that second or a later one already (it was
+    // filled within a second, or the clock went back): then the one after it, so that each new file has a name of its
+    // own and is the newest by name.
+    auto seconds = static_cast<uint64_t>(platform::Clock().Seconds());
     if (!files.empty()) {
         if (files.back().nFileSizeLow < kSizeLimit) return folder_ + L"\\" + files.back().cFileName;
+        if (const auto newest = SecondsIn(files.back().cFileName, namePrefixSize_); newest && *newest >= seconds) {
+            seconds = *newest + 1;
+        }
         files.pop_back();
         for (const auto& old : files) RemoveFile(folder_ + L"\\" + old.cFileName);
     }
-    return pathPrefix_ + std::to_wstring(platform::Clock().Seconds()) + L".log";
+    return pathPrefix_ + std::to_wstring(seconds) + L".log";
 }
 
 }  // namespace ostrivan

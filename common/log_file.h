@@ -7,7 +7,9 @@
 
 namespace ostrivan {
 
-// The current one of a folder's files "<prefix><seconds>.log". Only it and the one before it are kept.
+// The current one of a folder's files "<prefix><seconds>.log", named for the second in which it was begun, or the next
+// one free where a file filled within that second. Only it and the one before it are kept, each of 1 MiB and the line
+// that reached it at most.
 // Once a file could not be opened, nothing is written any more. Not for two threads at once.
 class LogFile {
 public:
@@ -24,6 +26,7 @@ private:
 
     const std::wstring folder_;
     const std::wstring pathPrefix_;
+    const size_t namePrefixSize_;
     const Bytes preamble_;
     Handle file_;
     uint64_t size_ = 0;

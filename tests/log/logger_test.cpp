@@ -134,23 +134,41 @@ TEST_F(Logger, KeepsTheNewestTwoFilesAndReusesOneThatHasRoom) {
     test::PutFile(folder / L"Log\\VOSVC_1000000002.log", Bytes(kMiB));
     ASSERT_NE(Get(), nullptr);
     EXPECT_THAT(Files(), ElementsAre(L"VOSVC_1000000002.log", kNewFile));
+
+    // After a clock that went back, the new file is still the newest by name.
+    Restart();
+    ASSERT_TRUE(RemoveTree(folder / L"Log"));
+    test::PutFile(folder / L"Log\\VOSVC_1646489999.log", Bytes(kMiB));
+    ASSERT_NE(Get(), nullptr);
+    EXPECT_THAT(Files(), ElementsAre(L"VOSVC_1646489999.log", L"VOSVC_1646490000.log"));
 }
 
-TEST_F(Logger, RotatesOnlyOnceTheFileIsPastOneMiBAndTheSecondHasChanged) {
+// A file is left once it is past 1 MiB, however soon, for one of a name of its own; each holds 1 MiB and the line that
+// reached it at most, opened once.
+TEST_F(Logger, BeginsAFileOfItsOwnOnceOneIsPastOneMiBEvenWithinItsSecond) {
     constexpr size_t kOverhead = 1 + 98 + 2;  // byte-order mark, fields, line end
     WriteAsTheService();
     Get()->Log(1, L"f", L"t", 3, std::wstring(kMiB / 2 - kOverhead, L'x').c_str());
     ASSERT_EQ(Content().size(), kMiB / 2);
     Get()->Log(1, L"f", L"t", 3, L"at the limit");
-    EXPECT_EQ(std::ranges::count(Content(), L'\xFEFF'), 1);
     Get()->Log(1, L"f", L"t", 3, L"same second");
-    EXPECT_EQ(std::ranges::count(Content(), L'\xFEFF'), 2);
-
-    computer.clock.Advance(std::chrono::seconds(1));
-    Get()->Log(1, L"f", L"t", 3, L"next second");
     EXPECT_THAT(Files(), ElementsAre(kNewFile, L"VOSVC_1646488932.log"));
-    EXPECT_THAT(Content(L"VOSVC_1646488932.log"), HasSubstr(L"next second"));
-    EXPECT_THAT(Content(), Not(HasSubstr(L"next second")));
+    EXPECT_THAT(Content(), HasSubstr(L"at the limit"));
+    EXPECT_THAT(Content(), Not(HasSubstr(L"same second")));
+
+    // Lines of 2200 bytes: the file begun for "same second" takes 477 of them, the next 477, the one after the rest.
+    constexpr size_t kLineBytes = (98 + 1000 + 2) * 2;
+    for (int i = 0; i < 999; ++i) Get()->Log(1, L"f", L"t", 3, std::wstring(1000, L'y').c_str());
+    Get()->Log(1, L"f", L"t", 3, (L"last" + std::wstring(996, L'y')).c_str());
+    EXPECT_THAT(Files(), ElementsAre(L"VOSVC_1646488933.log", L"VOSVC_1646488934.log"));
+    for (const wchar_t* name : {L"VOSVC_1646488933.log", L"VOSVC_1646488934.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(Content(name).size() * 2, kMiB + kLineBytes);
+        EXPECT_EQ(std::ranges::count(Content(name), L'\xFEFF'), 1);
+    }
+    EXPECT_EQ(Content(L"VOSVC_1646488933.log").size() * 2, 2 + 477 * kLineBytes);
+    EXPECT_EQ(Content(L"VOSVC_1646488934.log").size() * 2, 2 + 46 * kLineBytes);
+    EXPECT_THAT(Content(L"VOSVC_1646488934.log"), HasSubstr(L"last"));
 }
 
 TEST_F(Logger, GivesRacingThreadsOneLoggerAndKeepsTheirLinesWhole) {
