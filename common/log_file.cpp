@@ -14,10 +14,6 @@
 namespace ostrivan {
 namespace {
 
-// A file below this size is reused, and a file above it is left; one of exactly this size takes a last line only while
-// it is open.
-constexpr uint64_t kSizeLimit = 0x100000;
-
 // The seconds in a name "<prefix><seconds>.log", or nothing where the name is of another form.
 std::optional<uint64_t> SecondsIn(std::wstring_view name, size_t prefixSize) {
     constexpr std::wstring_view kExtension = L".log";
@@ -43,7 +39,7 @@ LogFile::LogFile(std::wstring folder, std::wstring_view namePrefix, Bytes preamb
 }
 
 bool LogFile::Write(ByteView line) {
-    if (file_ && size_ > kSizeLimit) Open();
+    if (file_ && size_ > kLogFileSize) Open();
     if (!file_) return false;
     if (!std::exchange(needsPreamble_, false)) return Append(line);
 
@@ -76,7 +72,7 @@ std::wstring LogFile::ChooseFile() const {
     // own and is the newest by name.
     auto seconds = static_cast<uint64_t>(platform::Clock().Seconds());
     if (!files.empty()) {
-        if (files.back().nFileSizeLow < kSizeLimit) return folder_ + L"\\" + files.back().cFileName;
+        if (files.back().nFileSizeLow < kLogFileSize) return folder_ + L"\\" + files.back().cFileName;
         if (const auto newest = SecondsIn(files.back().cFileName, namePrefixSize_); newest && *newest >= seconds) {
             seconds = *newest + 1;
         }

@@ -7,6 +7,10 @@
 
 namespace ostrivan {
 
+// What a log file holds before the next line begins a new one. A file below it is written on; one that has reached it
+// takes a last line only while it is open.
+inline constexpr uint64_t kLogFileSize = 0x100000;
+
 // The current one of a folder's files "<prefix><seconds>.log", named for the second in which it was begun, or the next
 // one free where a file filled within that second. Only it and the one before it are kept, each of 1 MiB and the line
 // that reached it at most.

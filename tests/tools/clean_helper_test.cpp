@@ -1,5 +1,7 @@
 // Zammet.exe against a server of the test's own, byte by byte.
+#include "common/files.h"
 #include "common/process.h"
+#include "common/sizes.h"
 #include "tests/support/clean_handlers/clean_handlers.h"
 #include "tests/support/simulated_test.h"
 
@@ -120,6 +122,26 @@ TEST_F(CleanHelper, WithoutAPipeExitsWithOneAndLogsWhereverItCan) {
     Launch(folder / L"Zammet.exe");
     EXPECT_EQ(ExitCode(), 1u);
     EXPECT_THAT(ReadTextFile(folder / L"Zammet.log").value_or(""), EndsWith("error = 2\r\n"));
+}
+
+// Its log keeps the newest lines, in two files of 1 MiB and a line at most, as the service's does.
+TEST_F(CleanHelper, MovesAFullLogAsideForTheOneBeforeAndBeginsItAnew) {
+    const test::ScratchFolder folder;
+    test::PutFile(folder / L"Zammet.exe", ReadWholeFile(InModuleFolder(L"Zammet.exe")).value());
+    const std::string almostFull(kMiB - 10, 'x');
+    test::PutFile(folder / L"Log\\Zammet.log", almostFull);
+    test::PutFile(folder / L"Log\\Zammet.old.log", "the oldest lines");
+
+    // Two lines: the first fills the file, and the second finds it full.
+    Launch(folder / L"Zammet.exe");
+    EXPECT_EQ(ExitCode(), 1u);
+
+    const std::string previous = ReadTextFile(folder / L"Log\\Zammet.old.log").value_or("");
+    EXPECT_TRUE(previous.starts_with(almostFull));
+    EXPECT_THAT(previous.substr(almostFull.size()), ContainsRegex(R"(^\S+ \S+ INF +ZAMMET +wmain +\d+ +)"
+                                                                  R"(Main: Process launched\r\n$)"));
+    EXPECT_THAT(ReadTextFile(folder / L"Log\\Zammet.log").value_or(""),
+                ContainsRegex(R"(^\S+ \S+ ERR +ZAMMET +wmain +\d+ +CreateFile failed error = 2\r\n$)"));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The helper's own log, Zammet.log. It runs in the user's session, so it stays away from the service's logger.
+//
+// Several helpers may write it in turn, so each line is appended in one write to a file that is opened for that line
+// alone. Like the service's, the log keeps its newest lines in two files of 1 MiB: a line that finds Zammet.log full
+// first moves it to Zammet.old.log, in place of the one before, and begins Zammet.log anew.
 #pragma once
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -30,17 +33,18 @@ namespace ostrivan::clean {
 // What goes before a function's name. A class whose lines carry its name declares one of its own.
 inline constexpr char kLogScope[] = "";
 
-// Made for one line, so that the file is never held open. Lines are dropped when it cannot be opened.
+// Made for one line, which it writes as it ends, so that the file is never held open. The line is dropped when the
+// file cannot be opened, or is full and cannot be moved aside.
 class LightLogger {
 public:
-    LightLogger();
-    virtual ~LightLogger() = default;
+    LightLogger() = default;
+    virtual ~LightLogger();
 
     // The caller adds the message and the end of the line.
     std::wostream& WriteLinePrefix(std::string_view level, std::string_view function, int line);
 
 private:
-    std::wofstream file_;
+    std::wostringstream line_;
 };
 
 }  // namespace ostrivan::clean
