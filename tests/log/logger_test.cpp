@@ -195,6 +195,31 @@ TEST_F(Logger, GivesRacingThreadsOneLoggerAndKeepsTheirLinesWhole) {
     EXPECT_THAT(counts, testing::Each(testing::Pair(testing::SizeIs(98 + 50 + 1), kLines)));
 }
 
+// What a flood held back is said as the log closes, though its minute has not passed: the budget's count and the
+// count of a repeated line alike.
+TEST_F(Logger, WritesEveryCountThatItHoldsAsItCloses) {
+    const LogAskers* askers = nullptr;
+    library.Find<decltype(GetLogAskers)>("GetLogAskers")(&askers);
+    ASSERT_NE(askers, nullptr);
+    const LogAsker flooder{LogAsker::Kind::kUser, 1, {1}};
+    const LogAsker refused{LogAsker::Kind::kUser, 1, {2}};
+    // 128 lines a minute for a user: the last 5 of these are held back.
+    for (int i = 0; i < 133; ++i) askers->log(&flooder, kLogPlain, 1, L"f", L"t", 3, L"flood");
+    for (int i = 0; i < 3; ++i) askers->log(&refused, kLogRepeatable, 2, L"g", L"t", 4, L"refused");
+    computer.clock.Advance(std::chrono::seconds(30));
+    Get()->Log(3, L"h", L"t", 3, L"the service's last line");
+    const std::wstring beforeClosing = Content();
+    EXPECT_EQ(std::ranges::count(Split(beforeClosing, L'\n'), true,
+                                 [](const std::wstring& line) { return line.ends_with(L"flood\r"); }),
+              128);
+    EXPECT_THAT(beforeClosing, Not(HasSubstr(L"more")));
+
+    library = {};
+    const std::wstring closed = Content().substr(beforeClosing.size());
+    EXPECT_THAT(closed, HasSubstr(L"flood (and 4 more over the budget since the last)\r\n"));
+    EXPECT_THAT(closed, HasSubstr(L"refused (and 1 more like it since the last)\r\n"));
+}
+
 // Last, because reporting the failure makes this copy of the library hold itself for the rest of the process.
 TEST_F(Logger, YieldsNoLoggerForAnUnusableLevelAndTriesAgainLater) {
     Configure(R"({"LOG_LEVEL":"x"})");
