@@ -47,6 +47,8 @@ extern const wchar_t* const kLogTag;
 //
 //     LOG_REFUSAL(L"Failed to parse the message");
 //
+// A failure, LOG_ERROR or LOG_CRITICAL, on a thread that works for a client is folded so without being asked.
+//
 // A line written for someone other than the thread's asker names it with the _FOR forms: a LogAsker, or the
 // RequestContext of the request that caused it (common/request_asker.h).
 #define LOG_REPEATABLE_FOR(site, asker, level, message)                              \

@@ -78,7 +78,8 @@ static_assert(std::is_trivially_copyable_v<LogAsker> && sizeof(LogAsker) == 24);
 enum LogHow : unsigned {
     kLogPlain = 0,
     // A line that a client can cause as often as it likes, such as the refusal of its request: the same line from the
-    // same place for the same client is written once a minute at most, with the count of those held back.
+    // same place for the same client is written once a minute at most, with the count of those held back. A line at
+    // kLogError or above for a client is written so however it comes.
     kLogRepeatable = 1,
 };
 

@@ -56,7 +56,7 @@ public:
             const LogAsker& who = asker.kind == LogAsker::Kind::kThread ? boundAsker : asker;
             const std::lock_guard lock(mutex_);
             now_ = platform::Clock().Ticks();
-            if (how == kLogRepeatable) {
+            if (how == kLogRepeatable || IsClientsFailure(who, level)) {
                 Pass(repeated_.Admit(who, LineSite{line, function, module}, level, text, now_));
             } else {
                 Pass(repeated_.Due(now_));
@@ -68,6 +68,15 @@ public:
     }
 
 private:
+    // A failure that a client's request meets, in any library, a client can cause as often as it likes (a wrong
+    // password, a drive that it names and that is not there), so it is folded as a refusal is, or one repeated
+    // failure would take the user's budget, and the user's other lines of the minute with it.
+    static bool IsClientsFailure(const LogAsker& asker, unsigned level) {
+        using Kind = LogAsker::Kind;
+        return level >= kLogError &&
+               (asker.kind == Kind::kUser || asker.kind == Kind::kSession || asker.kind == Kind::kUnknown);
+    }
+
     void Pass(const std::vector<PendingLine>& lines) {
         for (const PendingLine& line : lines) {
             Pass(line.asker, line.site.line, line.site.function.c_str(), line.site.module.c_str(), line.level,

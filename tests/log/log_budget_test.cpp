@@ -228,6 +228,38 @@ TEST_F(LogBudget, ARefusalCountsForTheUserThatTheHostNamesWhateverTheClient) {
     EXPECT_EQ(Lines("Refused: the service's own"), 1u);
 }
 
+// A failure that a client's request meets is written once a minute from each place for that client, as a refusal is,
+// with the count of the others: so a client that causes one again and again keeps its user's budget for the user's
+// other lines. The service's own failures, those of a thread bound to no one, and a client's other lines are not
+// folded.
+TEST_F(LogBudget, AClientsRepeatedFailureIsWrittenOnceAMinuteAndLeavesItsUserTheBudget) {
+    const auto fail = [](const std::wstring& text) { LOG_ERROR(text); };
+    const auto failCritically = [](const std::wstring& text) { LOG_CRITICAL(text); };
+    {
+        const BindRequest request(ClientOf(L"S-1-5-21-10-20-30-6001", 1));
+        for (int i = 0; i < 301; ++i) {
+            fail(L"Failed to unlock, ret: 7");
+            failCritically(L"TCG status " + std::to_wstring(i % 3));
+        }
+        for (int i = 0; i < 100; ++i) Write(L"the user's other line");
+    }
+    EXPECT_EQ(Lines("Failed to unlock, ret: 7"), 1u);
+    EXPECT_EQ(Lines("TCG status "), 1u);
+    EXPECT_EQ(Lines("the user's other line"), 100u);
+    {
+        const BindRequest service(ThreadBinding::OfService());
+        for (int i = 0; i < 3; ++i) fail(L"the service's own failure");
+    }
+    for (int i = 0; i < 3; ++i) fail(L"a failure of a thread bound to no one");
+    EXPECT_EQ(Lines("the service's own failure"), 3u);
+    EXPECT_EQ(Lines("a failure of a thread bound to no one"), 3u);
+
+    computer.clock.Advance(RepeatedLines::kInterval);
+    Write(L"a minute on");
+    EXPECT_EQ(Lines("Failed to unlock, ret: 7 (and 299 more like it since the last)", true), 1u);
+    EXPECT_EQ(Lines("TCG status 0 (and 299 more like it since the last, with 1, 2)", true), 1u);
+}
+
 TEST_F(LogBudget, ACountNamesOnlyTheNumbersOfWhatIsWritten) {
     const RequestContext client = ClientOf(L"S-1-5-21-10-20-30-4001", 1);
     const std::wstring kept = L"Refused: " + std::wstring(RepeatedLines::kLongestKept - 9, L'x');

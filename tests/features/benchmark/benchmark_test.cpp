@@ -1,4 +1,6 @@
 #include "common/json.h"
+#include "common/log.h"
+#include "common/text.h"
 #include "sim/ata/sata_drive.h"
 #include "sim/ata/usb_drive.h"
 #include "sim/folder_security.h"
@@ -171,13 +173,18 @@ TEST_F(Benchmark, TakesTheBestRunButTheFirst) {
 }
 
 // A busy machine can fail the interpreter's start of the program, which the interpreter reports with exit code 9009.
-// Such a start reaches no program, so the attempts are counted in the log, where each has its line.
+// Such a start reaches no program, so the attempts are counted in the log, where each has its line, or, as a failure
+// that a client's request meets again within a minute, is counted in the line that says how many more were like it.
 TEST_F(Benchmark, StartsTheProgramAgainWhenTheInterpreterCouldNotStartIt) {
     const auto attempts = [&] {
-        const std::string log = Logged();
-        const std::string_view line = "could not start DiskSpd, attempt";
+        computer.clock.Advance(std::chrono::minutes(1));
+        LOG_INFO(L"the attempts held back are counted now");
         int count = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        for (const std::string& line : Split(Logged(), '\n')) {
+            if (!Contains(line, "could not start DiskSpd, attempt")) continue;
+            const size_t more = line.find(" (and ");
+            count += 1 + (more == std::string::npos ? 0 : std::stoi(line.substr(more + 6)));
+        }
         return count;
     };
     Start(L"Quenlo.dll");

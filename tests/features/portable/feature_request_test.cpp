@@ -1,4 +1,5 @@
 #include "common/access_list.h"
+#include "common/log.h"
 #include "common/owned.h"
 #include "common/request_context.h"
 #include "interfaces/feature/feature_ids.h"
@@ -146,6 +147,31 @@ TEST_F(PortableRequests, RevertsALockedDrive) {
     EXPECT_EQ(Do(23, R"("psid":"WRONG")"), 17);
     EXPECT_EQ(Do(23, R"("psid":")" + drive.opal.psid + '"'), kDone);
     EXPECT_EQ(State()["Mode"], 1);
+}
+
+// A client that tries a wrong password again and again has each line of a try written once, and the count of the others
+// a minute on; the user's other lines of the minute are written all the same.
+TEST_F(PortableRequests, AWrongPasswordTriedAgainAndAgainIsLoggedOnceAMinuteWithItsCount) {
+    Connect().LockWith("word");
+    service.requestSession = 1;
+    service.requestUser = UserOfSid(L"S-1-5-21-7000-1101");
+    constexpr int kTries = 301;
+    for (int i = 0; i < kTries; ++i) ASSERT_EQ(Do(5, R"("d":"PwWrongGuess01")"), 7);
+    // The drive library's lines of a try and the feature's.
+    for (const char* line :
+         {"TCG status has error: 1", "Failed to begin the session, ret: 2", "Failed to unlock, ret: 7"}) {
+        EXPECT_EQ(TimesLogged(line), 1u) << line;
+    }
+    {
+        const BindRequest asked(service.Asker(kAsker));
+        LOG_INFO(L"the user's next line");
+    }
+    EXPECT_EQ(TimesLogged("the user's next line"), 1u);
+
+    computer.clock.Advance(std::chrono::minutes(1));
+    LOG_INFO(L"a minute on");
+    EXPECT_EQ(TimesLogged("Failed to begin the session, ret: 2 (and 299 more like it since the last)"), 1u);
+    EXPECT_EQ(TimesLogged("Failed to unlock, ret: 7 (and 299 more like it since the last)"), 1u);
 }
 
 TEST_F(PortableRequests, BadParametersGetTheirErrorAndReachNoDrive) {
