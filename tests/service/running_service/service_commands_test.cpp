@@ -65,6 +65,34 @@ TEST_F(ServiceCommands, FromAClientReachNoFeatureAndAreAnsweredAsACommandThatItC
     }
 }
 
+// Their user floods the portable feature with the service's notices of a drive that came, beside ours, who asks once:
+// none of theirs reaches the feature, so nothing runs ahead of ours, as alone; and the flood's refusal is written once,
+// for them, not once a notice.
+TEST_F(ServiceCommands, AUsersFloodOfNoticesRunsAheadOfNoOtherUsersRequestAndIsLoggedOnce) {
+    constexpr wchar_t kOurs[] = L"S-1-5-21-7000-1001";
+    constexpr wchar_t kTheirs[] = L"S-1-5-21-7000-1002";
+    std::atomic<const wchar_t*> user = kOurs;
+    host.emplace([&](DWORD) { return UserOfSid(user.load()); });
+    ASSERT_TRUE(host->AwaitStartUp());
+    ui.Register();
+    test::UiClient theirs{"Theirs"};
+    user = kTheirs;
+    theirs.Register();
+
+    constexpr int kFlood = 40;
+    for (int i = 0; i < kFlood; ++i) {
+        theirs.Push(features::kPortable.guid,
+                    R"({"CMD_TYPE":11,"devpath":"usbstor#disk&ven_velmora&prod_x#)" + std::to_string(i) + R"("})");
+    }
+    user = kOurs;
+    EXPECT_EQ(Ask(features::kPortable, "history"), "") << "what ran ahead of ours";
+    // Their next request follows their notices, which have no answer.
+    user = kTheirs;
+    theirs.Push(features::kPortable.guid, "after");
+    EXPECT_EQ(theirs.Next(features::kPortable.guid), "after");
+    EXPECT_EQ(TimesLogged("Refused a request that only the service sends, CMD_TYPE: 11"), 1u);
+}
+
 // The usage feature takes requests from the service's usage control alone; its answers go back to that control.
 TEST_F(ServiceCommands, TheUsageFeatureTakesNoClientsRequestAtAll) {
     test::InstallRealFeature(features::kUsage);
