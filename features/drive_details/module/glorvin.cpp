@@ -59,7 +59,7 @@ int Glorvin::ProcessCmd(const char* json) {
         // A clean-up command takes its job when its turn comes, so that what waits keeps no other user's command from
         // starting.
         if (readable && business_ && IsCleanUpCommand(request.command)) {
-            return QueueCleanUp({Secret<std::string>(json), ThisRequest(), request.command}) ? kSuccess : kFailure;
+            return QueueCleanUp({std::move(request), ThisRequest()}) ? kSuccess : kFailure;
         }
         // The feature stays busy for the arbiter until its last job has ended, also while a clean-up outlasts the
         // commands that came after it.
@@ -87,7 +87,7 @@ bool Glorvin::QueueCleanUp(CleanUp cleanUp) {
         if (!cleanUpLimit_.TryTake(user)) {
             LOG_REFUSAL(L"Refused a clean-up, since " << kMostWaitingCleanUpsOfAUser << L" of its user or "
                                                       << kMostWaitingCleanUps << L" in all wait");
-            SendToUi(GlorvinFeatMsg::RefusalOf(cleanUp.command).ToStr());
+            SendToUi(GlorvinFeatMsg::RefusalOf(cleanUp.request.command).ToStr());
             return false;
         }
         cleanUps_.Push(user, std::move(cleanUp));
@@ -111,14 +111,14 @@ void Glorvin::RunNextCleanUp() {
         SendToUi(GlorvinFeatMsg(Reply::Error).ToStr());
         return;
     }
-    RunCleanUpCommand(next.request.c_str(), job);
+    RunCleanUpCommand(next.request, job);
 }
 
 // On the clean-up thread: the reply goes straight to the interface and leaves the command thread's response alone.
-void Glorvin::RunCleanUpCommand(const std::string& json, JobClaim& job) {
+void Glorvin::RunCleanUpCommand(const DDPresMsg& request, JobClaim& job) {
     std::string refusal = GlorvinFeatMsg(Reply::Error).ToStr();
     const std::optional<std::string> reply = Guard(
-        LOG_SITE, std::nullopt, [&] { return ReplyTo(json.c_str(), refusal); }, kUnexpectedJson);
+        LOG_SITE, std::nullopt, [&] { return ReplyTo(request, /*readable=*/true, refusal); }, kUnexpectedJson);
     const bool done = reply && RequestToCompleteJobToVintrel() == kSuccess;
     job.End();
     SendToUi(done ? *reply : reply ? GlorvinFeatMsg(Reply::Error).ToStr() : refusal);
@@ -141,12 +141,6 @@ int Glorvin::_ProcessDDCmdImp(const DDPresMsg& request, bool readable) {
     if (!reply) return kFailure;
     response_ = std::move(*reply);
     return kSuccess;
-}
-
-std::optional<std::string> Glorvin::ReplyTo(const char* json, std::string& refusal) {
-    DDPresMsg request;
-    const bool readable = request.Parse(Secret<std::string>(json ? json : ""));
-    return ReplyTo(request, readable, refusal);
 }
 
 // Nothing where the request is refused or cannot be carried out: `refusal` then holds the reply for that, the

@@ -57,22 +57,20 @@ private:
         uint64_t totalSpace = 0;
     };
 
-    // A clean-up command, with whoever asked for it, waiting for its turn.
+    // A clean-up command, as read, with whoever asked for it, waiting for its turn.
     struct CleanUp {
-        Secret<std::string> request;
+        DDPresMsg request;
         RequestContext asker;
-        Command command = Command::None;
     };
 
     // glorvin.cpp
     // False, with the refusal sent, where the asker's user has as many waiting as it may, or all users have.
     bool QueueCleanUp(CleanUp cleanUp);
     void RunNextCleanUp();
-    void RunCleanUpCommand(const std::string& json, JobClaim& job);
+    void RunCleanUpCommand(const DDPresMsg& request, JobClaim& job);
     // ProcessDDCmd for a request that has been read; `readable` is what its Parse gave.
     int ProcessParsed(const DDPresMsg& request, bool readable);
     int _ProcessDDCmdImp(const DDPresMsg& request, bool readable);
-    std::optional<std::string> ReplyTo(const char* json, std::string& refusal);
     std::optional<std::string> ReplyTo(const DDPresMsg& request, bool readable, std::string& refusal);
     std::optional<GlorvinFeatMsg> Execute(const DDPresMsg& request);
     static void ClassifyResultRelay(CLASSIFY_SCAN_RESULT result);
