@@ -45,7 +45,8 @@ std::optional<GlorvinFeatMsg> Glorvin::StartClassifyScan(const DDPresMsg& reques
     return reply;
 }
 
-// Unless a cancel has dropped that start meanwhile.
+// Unless a cancel has dropped that start meanwhile. A held start is handed on from the thread of the scan before it, so
+// the scan is begun as its own asker's: its threads carry that binding, and what they log counts for that user.
 void Glorvin::BeginScan(uint64_t serial) {
     const std::lock_guard calls(scanCalls_);
     std::optional<ClassifyStart> start;
@@ -54,6 +55,7 @@ void Glorvin::BeginScan(uint64_t serial) {
         if (classifying_ && classifying_->serial == serial) start = classifying_;
     }
     if (!start || closing_) return;
+    const BindRequest asked(start->asker);
     business_->StartClassifyScan(start->volume, start->usedSpace, start->totalSpace);
 }
 

@@ -1,8 +1,13 @@
 // Sorting a volume's files into types.
+#include <algorithm>
 #include <thread>
 
 #include "common/access_list.h"
 #include "common/json.h"
+#include "common/log.h"
+#include "common/request_context.h"
+#include "common/text.h"
+#include "log/logger/line_budget.h"
 #include "sim/wow64.h"
 #include "tests/features/drive_details/details_fixture.h"
 
@@ -192,6 +197,28 @@ TEST_F(ThreeClients, AStartWhileAScanRunsIsAnsweredAtOnceAndItsResultGoesToItsAs
     EXPECT_EQ(second["CLASSIFY_RESULT"]["TOT_NUM_FILES"], 1);
     EXPECT_EQ(thirdsReplies.Next(), first) << "the same volume, scanned again for its own asker";
     for (Inbox* inbox : {&replies, &othersReplies, &thirdsReplies}) EXPECT_THAT(inbox->TakeAll(), IsEmpty());
+}
+
+// A start that waits is handed on from the thread of the scan before it, which works for that scan's asker: the scan it
+// begins works for its own, so that what it logs counts against its own user's budget.
+TEST_F(ThreeClients, AHandedOnScanLogsForItsOwnAsker) {
+    constexpr char kCannotList[] = "Invalid Hanlde due to error:123";
+    const auto cannotList = [&] {
+        return std::ranges::count_if(Split(Logged(), '\n'),
+                                     [&](const std::string& line) { return Contains(line, kCannotList); });
+    };
+    const auto before = cannotList();
+    EXPECT_EQ(Begin("D:\\"), Started("D:\\"));
+    EXPECT_EQ(SendAsOther(Start("D:\\a|b\\")), kSuccess);
+    EXPECT_EQ(othersReplies.Next(), Started("D:\\a|b\\"));
+    {
+        const BindRequest asked(service.Asker(kOtherAsker));
+        for (uint64_t i = 0; i < 2 * logger::LineBudget::kLinesAMinute; ++i) LOG_INFO(L"A line of theirs, " << i);
+    }
+    computer.clock.Run(20);  // both scans end well within the budget's minute
+    EXPECT_EQ(replies.Next()["ERR_TYPE"], 0);
+    EXPECT_EQ(othersReplies.Next()["ERR_TYPE"], 6);
+    EXPECT_EQ(cannotList(), before) << "held back for their user";
 }
 
 // Each client whose scan or start a cancel ends is told, once, as the one that cancels is.
