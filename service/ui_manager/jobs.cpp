@@ -6,9 +6,9 @@
 #include "common/guard.h"
 #include "common/history_files.h"
 #include "common/json.h"
-#include "common/log_asker.h"
 #include "common/owned.h"
 #include "common/request_asker.h"
+#include "common/request_context.h"
 #include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/feature/feature_ids.h"
@@ -291,8 +291,8 @@ void Jobs::RunNext() {
         places_.Give(first->asker.Share());
         return std::move(*first);
     }();
-    // Whoever posted this turn, the job's lines count against its own asker.
-    const BindLogAsker bound(LogAskerOf(next.asker));
+    // Whoever posted this turn, the job works for its own asker, and its lines count against that asker.
+    const BindRequest bound(next.asker);
     if (!router_.IsStopping()) next.job();
 }
 
