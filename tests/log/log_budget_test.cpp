@@ -1,5 +1,7 @@
 // Every line that a client causes counts against its user's budget, wherever it is written, and past the budget is
 // counted, never dropped unsaid; the service's own lines and other users' are not held back by it.
+#include <functional>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -9,6 +11,8 @@
 #include "common/repeated_lines.h"
 #include "common/request_context.h"
 #include "common/text.h"
+#include "common/thread.h"
+#include "common/work_queue.h"
 #include "log/logger/line_budget.h"
 #include "sim/computer.h"
 #include "tests/log/counted_log.h"
@@ -182,6 +186,38 @@ TEST_F(LogBudget, ACarriedBindingCountsForItsUserAndANestedOneEndsWithItsScope) 
     computer.clock.Advance(LineBudget::kInterval);
     Write(L"a minute later");
     EXPECT_EQ(Lines("A's line after B's (and 1 more over the budget since the last)", true), 1u);
+}
+
+// Each way of handing work to another thread carries the binding of the thread that hands it on: what the work logs
+// for a client counts against that client's user, though the thread that runs it was started by no one's.
+TEST_F(LogBudget, WorkHandedToAnotherThreadCountsForTheUserItWasHandedOnFor) {
+    WorkQueue queue;
+    WorkerPool pool;
+    const std::vector<std::pair<std::wstring, std::function<void(Task)>>> carriers = {
+        {L"a thread", [](Task task) { Thread{std::move(task)}; }},  // joined as it goes
+        {L"a work queue", [&](Task task) { queue.Post(std::move(task)); }},
+        {L"a worker pool", [&](Task task) { pool.Post("a key", std::move(task)); }},
+    };
+    int user = 0;
+    for (const auto& [carrier, handOn] : carriers) {
+        SCOPED_TRACE(WideToUtf8(carrier));
+        const std::wstring sid = L"S-1-5-21-10-20-30-" + std::to_wstring(6101 + user++);
+        const std::wstring line = L"a line handed on to " + carrier;
+        {
+            const BindRequest asked(ClientOf(sid.c_str(), 1));
+            for (uint64_t i = 0; i < LineBudget::kLinesAMinute; ++i) Write(L"the user's own line");
+            std::promise<void> ran;
+            handOn([&] {
+                Write(line);
+                ran.set_value();
+            });
+            ran.get_future().wait();
+        }
+        EXPECT_EQ(Lines(WideToUtf8(line)), 0u) << "held back: its user's budget is used up";
+        computer.clock.Advance(LineBudget::kInterval);
+        WriteAsTheService(L"a minute later");
+        EXPECT_EQ(Lines(WideToUtf8(line)), 1u) << "written as its user's a minute on, not dropped";
+    }
 }
 
 TEST_F(LogBudget, UsersBeyondTheTableShareOneBudgetAndSilenceNeitherTheOthersNorTheService) {
