@@ -68,7 +68,7 @@ below_features() { # the pattern, what it names, files
 }
 below_features 'interfaces/feature/' "the features' interfaces" \
     common/log*.h common/log*.cpp common/repeated_lines.* log/logger/*.h log/logger/*.cpp
-mapfile -t knows_users < <(find platform sim napi_modules -name '*.h' -o -name '*.cpp')
+mapfile -t knows_users < <(find platform sim napi_modules standins/host -name '*.h' -o -name '*.cpp')
 below_features 'interfaces/feature/(request_context|feature)\.h' "a request's context" interfaces/user_key.h \
     common/user_asker.* common/access_list.* common/client_processes.* "${knows_users[@]}"
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "interfaces/abi.h"
+#include "interfaces/addressing.h"
 #include "interfaces/feature/request_context.h"
 
 namespace ostrivan {
@@ -17,9 +18,6 @@ struct IFeatBehaviorManager;
 struct IKivDevIndexList;
 struct IKivManager;
 struct ISysInfoManager;
-
-// Stands in place of a feature GUID on messages that are not for the user interface but for whom their "to" names.
-inline constexpr char kServiceSenderId[] = "{0A761AD8-D914-49BE-B937-06688ACA8FA3}";
 
 // Both texts live only for the call. What the callback gets is for the request that the calling thread runs or acts
 // for (interfaces/feature/request_context.h).

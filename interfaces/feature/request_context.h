@@ -11,14 +11,11 @@
 #include <optional>
 #include <type_traits>
 
+#include "interfaces/addressing.h"
 #include "interfaces/log/logger.h"
 #include "interfaces/user_key.h"
 
 namespace ostrivan {
-
-// The host's own number for a client and its user (IUIManager::PushMessageFor); none for a request that no client
-// named by the host asked for.
-inline constexpr uint32_t kNoOrigin = 0;
 
 // A client's Windows session, as the service found it when the request came in.
 class ClientSession {

@@ -9,7 +9,7 @@
 #include "common/json.h"
 #include "common/log.h"
 #include "common/owned.h"
-#include "interfaces/feature/feature.h"
+#include "interfaces/addressing.h"
 #include "standins/host/process_user.h"
 
 namespace ostrivan::standins {

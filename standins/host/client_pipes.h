@@ -10,7 +10,7 @@
 #include "common/client_processes.h"
 #include "common/handle.h"
 #include "common/work_queue.h"
-#include "interfaces/feature/feature.h"
+#include "interfaces/addressing.h"
 #include "standins/host/pipe_io.h"
 #include "standins/host/user_routing.h"
 #include "standins/host/waiting_limit.h"

@@ -5,7 +5,7 @@
 
 #include "common/factory.h"
 #include "common/log.h"
-#include "interfaces/feature/feature.h"
+#include "interfaces/addressing.h"
 #include "interfaces/result.h"
 #include "standins/host/process_user.h"
 

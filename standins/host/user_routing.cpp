@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "interfaces/feature/feature.h"
+#include "interfaces/addressing.h"
 
 namespace ostrivan::standins {
 namespace {

@@ -18,7 +18,8 @@
 #include <set>
 #include <string>
 
-#include "interfaces/feature/request_context.h"
+#include "interfaces/addressing.h"
+#include "interfaces/user_key.h"
 
 namespace ostrivan::standins {
 
