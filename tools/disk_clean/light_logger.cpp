@@ -20,10 +20,11 @@ std::wstring LogFolder() {
     return usable ? folder : GetModuleFolder();
 }
 
-// Shared with every other helper, which may move the file aside while this one has it open.
-Handle OpenToAppend(const std::wstring& path) {
-    return OpenWithOwnRights(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
+// Shared with every other helper, which may move the file aside while this one has it open. The right to move it
+// aside is asked for only when the file is full: a reader that does not share deletion, as most do not, then keeps
+// no line from being written.
+Handle OpenToAppend(const std::wstring& path, DWORD access) {
+    return OpenWithOwnRights(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -33,11 +34,13 @@ Handle OpenToAppend(const std::wstring& path) {
 Handle OpenWithRoom(const std::wstring& folder) {
     const std::wstring path = folder + L'\\' + kLogName;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Handle file = OpenToAppend(path);
+        Handle file = OpenToAppend(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES);
         if (!file) return {};
         if (FileSize(file.get()).value_or(kLogFileSize) < kLogFileSize) return file;
+        file = {};
+        const Handle full = OpenToAppend(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE);
         const Handle folderHandle = OpenFolderFor(OpenWithOwnRights, folder);
-        RenameIntoFolder(file.get(), folderHandle.get(), kPreviousName);
+        if (full) RenameIntoFolder(full.get(), folderHandle.get(), kPreviousName);
     }
     return {};
 }
